@@ -1,0 +1,19 @@
+#pragma once
+// Context — what lives across scene loads: the clock, the random generator, the log, and the
+// platform services the runner plugs in (the saved store, input, the scene manager).
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+
+class Input;
+class KeyValueStore;
+class SceneManager;
+
+struct Context {
+    Time time;
+    Random random;
+    Log log;
+    KeyValueStore* store = nullptr;        // set by the runner
+    Input* input = nullptr;                // set by the runner
+    SceneManager* sceneManager = nullptr;  // set by the scene manager
+};

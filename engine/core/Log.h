@@ -1,0 +1,36 @@
+#pragma once
+// Log — information and error lines.
+//
+//   log.Info("CarBuilt" + std::to_string(index));
+//   log.Error("Coins Pool not found!");
+//
+// Lines are printed (to stdout, one per line, exactly the text given) while echo is on, and
+// always kept in memory while capture is on, so tests can read what the game said.
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Log {
+public:
+    enum class Level { Info, Error };
+    struct Line {
+        Level level;
+        std::string text;
+    };
+
+    void Info(std::string_view text);   // an information line
+    void Error(std::string_view text);  // an error line
+
+    void SetEcho(bool echo) { echo_ = echo; }            // print lines as they come (default on)
+    void SetCapture(bool capture) { capture_ = capture; } // keep lines in memory (default off)
+    const std::vector<Line>& Lines() const { return lines_; } // captured lines, oldest first
+    bool Contains(std::string_view text) const;          // a captured line equals text
+    int Count(std::string_view text) const;              // how many captured lines equal text
+    void Clear() { lines_.clear(); }                     // forget captured lines
+
+private:
+    void Write(Level level, std::string_view text);
+    bool echo_ = true;
+    bool capture_ = false;
+    std::vector<Line> lines_;
+};

@@ -1,0 +1,155 @@
+#pragma once
+// Scene — owns its objects and runs the frame.
+//
+//   Scene scene(context);
+//   GameObject& worker = scene.CreateObject("Worker");
+//   worker.AddComponent<Walker>();
+//   GameObject& pileTemplate = scene.CreateTemplate("Pile");   // cloned, never run
+//   scene.Begin();                                             // every component wakes
+//   GameObject& pile = scene.Clone(pileTemplate, {3, 0, 4}, glm::quat(1, 0, 0, 0));
+//   scene.RunFrame();
+//   scene.Destroy(pile);                                       // gone at the end of the frame
+//
+// The frame (fixed order; the runner samples input before and commits the store after):
+//    2. pending Start calls          3. physics step, trigger enter / leave
+//    4. Update                       5. sequences due this frame resumed
+//    6. tweens advanced              7. animators advanced, clip events
+//    8. LateUpdate                   9. draw
+//   10. end-of-frame sequences      11. destroyed objects removed
+//
+// Services (tweens, sequences, physics, ...) are per scene, reached through accessors such as
+// scene.tweens(), made on first use, and stepped in the phases above.
+#include <cstddef>
+#include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Context.h"
+#include "engine/core/GameObject.h"
+
+class SequenceRunner;
+class TweenEngine;
+
+enum class FramePhase { Physics, Sequences, Tweens, Animators, Draw, EndOfFrame };
+
+// A per-scene service. The scene owns it and calls it in every phase of every frame.
+class SceneService {
+public:
+    virtual ~SceneService() = default;
+    virtual void Step(FramePhase /*phase*/) {}
+    // The component's object stopped being active in the hierarchy.
+    virtual void OnComponentDeactivated(Component& /*component*/) {}
+    // The component is about to be deleted (its object was destroyed, or it was).
+    virtual void OnComponentRemoved(Component& /*component*/) {}
+};
+
+class Scene {
+public:
+    explicit Scene(Context& context);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // What lives across scenes.
+    Context& context() const { return *context_; }
+    Time& time() const { return context_->time; }
+    Random& random() const { return context_->random; }
+    Log& log() const { return context_->log; }
+    KeyValueStore& store() const { return *context_->store; }   // the runner must have set one
+    Input& input() const { return *context_->input; }           // the runner must have set one
+    SceneManager& sceneManager() const { return *context_->sceneManager; }
+
+    // Per-scene services (each defined by its own library).
+    SequenceRunner& sequences();
+    TweenEngine& tweens();
+    template <class T> T& Service();            // finds or makes the service of type T
+    template <class T> T* FindService() const;  // the service if it was made
+
+    // Objects.
+    GameObject& CreateObject(std::string_view name, GameObject* parent = nullptr);
+    GameObject& CreateTemplate(std::string_view name);  // inactive in the world, whatever its flag
+    // Deep copy of original and its children with their components; Refs that pointed inside
+    // original point inside the copy. Under parent the local pose is kept; as a root, the world
+    // pose. The copy keeps original's own active flag and, in a running scene, wakes at once.
+    GameObject& Clone(const GameObject& original, GameObject* parent = nullptr);
+    GameObject& Clone(const GameObject& original, glm::vec3 position, glm::quat rotation,
+                      GameObject* parent = nullptr);
+    void Destroy(GameObject& object);       // with its children, at the end of the frame
+    void Destroy(Component& component);     // at the end of the frame
+    GameObject* FindObject(std::string_view name) const;  // first active object so named
+    template <class T> T* FindComponent() const;           // first on an active object
+    template <class T> void FindComponents(std::vector<T*>& out, bool includeInactive = false) const;
+    std::size_t objectCount() const { return objects_.size(); }
+
+    // Running.
+    void Begin();                // wakes (and enables) every component; once, after building
+    bool isRunning() const { return running_; }
+    void RunFrame();             // steps 2 to 11 of the frame
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    void OnComponentAttached(Component& component);
+    void RefreshComponents(GameObject& object);
+    void Refresh(Component& component);
+    GameObject& CopyHierarchy(const GameObject& original, GameObject* parent, std::vector<GameObject*>& made);
+    GameObject& CopyObject(const GameObject& original, GameObject* parent, std::vector<GameObject*>& made);
+    void WakeClone(const std::vector<GameObject*>& made);
+    void StepServices(FramePhase phase);
+    void RunPendingStarts();
+    void RemoveDestroyed();
+    void RemoveComponent(Component& component);
+    void CollectSubtree(GameObject& root, std::vector<GameObject*>& out);
+    SceneService* FindServiceByKey(const void* key) const;
+    SceneService& AddService(const void* key, std::unique_ptr<SceneService> service);
+
+    Context* context_;
+    bool running_ = false;
+    std::vector<std::unique_ptr<GameObject>> objects_;   // creation order
+    std::vector<Component*> components_;                  // creation order; walked by index
+    std::vector<Component*> pendingStarts_;
+    std::vector<GameObject*> destroyQueue_;
+    std::vector<Component*> componentDestroyQueue_;
+    std::vector<GameObject*> scratchObjects_;
+    std::vector<std::pair<const void*, std::unique_ptr<SceneService>>> services_;
+};
+
+// ---- templates ----
+
+namespace detail {
+template <class T>
+const void* ServiceKey() {
+    static const char key = 0;
+    return &key;
+}
+}  // namespace detail
+
+template <class T>
+T& Scene::Service() {
+    if (SceneService* found = FindServiceByKey(detail::ServiceKey<T>())) return static_cast<T&>(*found);
+    return static_cast<T&>(AddService(detail::ServiceKey<T>(), std::make_unique<T>(*this)));
+}
+
+template <class T>
+T* Scene::FindService() const {
+    return static_cast<T*>(FindServiceByKey(detail::ServiceKey<T>()));
+}
+
+template <class T>
+T* Scene::FindComponent() const {
+    for (const auto& object : objects_) {
+        if (!object->activeInHierarchy()) continue;
+        if (T* found = object->GetComponent<T>()) return found;
+    }
+    return nullptr;
+}
+
+template <class T>
+void Scene::FindComponents(std::vector<T*>& out, bool includeInactive) const {
+    for (const auto& object : objects_) {
+        if (object->isTemplate() || (!includeInactive && !object->activeInHierarchy())) continue;
+        object->GetComponents<T>(out);
+    }
+}
