@@ -1,0 +1,167 @@
+#include "engine/store/KeyValueStore.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <utility>
+
+#include "engine/core/Log.h"
+
+// The web build has no SQLite (desktop_* files are left out of it).
+#if defined(__EMSCRIPTEN__) && !defined(SCRAPWORKS_STORE_NO_SQLITE)
+#define SCRAPWORKS_STORE_NO_SQLITE 1
+#endif
+#ifndef SCRAPWORKS_STORE_NO_SQLITE
+#include "engine/store/SqliteBackend.h"
+#endif
+
+namespace {
+
+// OpenMemory: keeps nothing, never fails.
+class MemoryBackend final : public KeyValueBackend {
+public:
+    std::vector<KeyValueEntry> LoadAll() override { return {}; }
+    bool Write(std::span<const KeyValueChange>, std::string&) override { return true; }
+};
+
+// OpenFile when the save could not be opened (already logged): every write fails, quietly.
+class UnavailableBackend final : public KeyValueBackend {
+public:
+    std::vector<KeyValueEntry> LoadAll() override { return {}; }
+    bool Write(std::span<const KeyValueChange>, std::string& error) override {
+        error = "the save is not open";
+        return false;
+    }
+};
+
+}  // namespace
+
+KeyValueStore::KeyValueStore(std::unique_ptr<KeyValueBackend> backend, Log* log,
+                             bool failureAlreadyReported)
+    : backend_(std::move(backend)), log_(log), failing_(failureAlreadyReported) {
+    std::vector<KeyValueEntry> loaded = backend_->LoadAll();
+    entries_.reserve(loaded.size());
+    for (KeyValueEntry& e : loaded) {
+        entries_.insert_or_assign(std::move(e.key), Entry{e.value, true, false});
+    }
+    dirty_.reserve(64);
+    changes_.reserve(64);
+}
+
+KeyValueStore::~KeyValueStore() = default;
+
+std::unique_ptr<KeyValueStore> KeyValueStore::OpenMemory() {
+    return std::unique_ptr<KeyValueStore>(
+        new KeyValueStore(std::make_unique<MemoryBackend>(), nullptr, false));
+}
+
+std::unique_ptr<KeyValueStore> KeyValueStore::Open(std::unique_ptr<KeyValueBackend> backend,
+                                                   Log& log) {
+    if (!backend) backend = std::make_unique<MemoryBackend>();
+    return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(backend), &log, false));
+}
+
+std::unique_ptr<KeyValueStore> KeyValueStore::OpenFile(const std::string& path, Log& log) {
+#ifdef SCRAPWORKS_STORE_NO_SQLITE
+    log.Error("KeyValueStore: file saves are not available on this platform, so " + path +
+              " is not used; the game runs on values in memory and nothing is saved");
+    std::unique_ptr<KeyValueBackend> backend;
+#else
+    std::unique_ptr<KeyValueBackend> backend = OpenSqliteBackend(path, log);
+#endif
+    if (!backend) {
+        return std::unique_ptr<KeyValueStore>(
+            new KeyValueStore(std::make_unique<UnavailableBackend>(), &log, true));
+    }
+    return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(backend), &log, false));
+}
+
+std::string KeyValueStore::DefaultSavePath() {
+    auto trimmed = [](std::string dir) {
+        while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+        return dir;
+    };
+    // XDG Base Directory spec: a relative XDG_DATA_HOME is invalid and must be ignored.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    std::string base;
+    if (xdg != nullptr && xdg[0] == '/') {
+        base = trimmed(xdg);
+    } else {
+        std::string home;
+        if (const char* h = std::getenv("HOME"); h != nullptr && h[0] != '\0') {
+            home = h;
+        } else if (const passwd* pw = getpwuid(getuid()); pw != nullptr && pw->pw_dir != nullptr) {
+            home = pw->pw_dir;
+        }
+        if (home.empty()) return {};
+        base = trimmed(home) + "/.local/share";
+    }
+    if (base == "/") base.clear();
+    return base + "/scrapworks/save.db";
+}
+
+int KeyValueStore::GetInt(std::string_view key, int defaultValue) const {
+    auto it = entries_.find(key);
+    return it != entries_.end() && it->second.present ? it->second.value : defaultValue;
+}
+
+bool KeyValueStore::HasKey(std::string_view key) const {
+    auto it = entries_.find(key);
+    return it != entries_.end() && it->second.present;
+}
+
+void KeyValueStore::SetInt(std::string_view key, int value) {
+    auto it = entries_.find(key);
+    if (it == entries_.end()) {
+        it = entries_.emplace(std::string(key), Entry{value, true, false}).first;
+    } else {
+        Entry& e = it->second;
+        if (e.present && e.value == value) return;  // unchanged: nothing to write
+        e.value = value;
+        e.present = true;
+    }
+    MarkDirty(*it);
+}
+
+void KeyValueStore::DeleteKey(std::string_view key) {
+    auto it = entries_.find(key);
+    if (it == entries_.end() || !it->second.present) return;
+    it->second.present = false;  // the entry stays as a tombstone: no allocation if set again
+    MarkDirty(*it);
+}
+
+void KeyValueStore::MarkDirty(Map::value_type& entry) {
+    if (entry.second.dirty) return;
+    entry.second.dirty = true;
+    dirty_.push_back(&entry);
+}
+
+CommitResult KeyValueStore::Commit() {
+    if (dirty_.empty()) return CommitResult::NothingToCommit;
+
+    changes_.clear();
+    for (const Map::value_type* e : dirty_) {
+        changes_.push_back(KeyValueChange{e->first, e->second.value, !e->second.present});
+    }
+    if (!backend_->Write(changes_, error_)) {
+        // Changes stay dirty, so the next commit writes them together with anything newer.
+        if (!failing_) {
+            failing_ = true;
+            if (log_ != nullptr) {
+                log_->Error("KeyValueStore: could not save (" + error_ +
+                            "); the game keeps running on the values in memory and will keep "
+                            "trying to save");
+            }
+        }
+        return CommitResult::Failed;
+    }
+    for (Map::value_type* e : dirty_) e->second.dirty = false;
+    dirty_.clear();
+    if (failing_) {
+        failing_ = false;
+        if (log_ != nullptr)
+            log_->Info("KeyValueStore: saving works again; all pending changes are saved");
+    }
+    return CommitResult::Committed;
+}

@@ -1,0 +1,435 @@
+// The SQLite save behind KeyValueStore::OpenFile. The only file of the engine that includes
+// sqlite3.h (desktop_* files are left out of the web build).
+//
+// Format: one table, prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL).
+//
+// Journal: WAL with synchronous=NORMAL. Every Write is one transaction (BEGIN IMMEDIATE ...
+// COMMIT). In WAL mode a transaction is committed by appending its pages and a commit frame to
+// "<path>-wal"; a crash (the game killed at any instant) leaves either the whole transaction or
+// none of it, and SQLite replays or ignores the WAL at the next open, so the file is consistent
+// after a crash at any instant. With synchronous=NORMAL a COMMIT costs no fsync (the WAL is synced
+// at checkpoints), which keeps a commit every frame cheap: a crash of the game loses nothing that
+// Commit reported saved; a crash of the whole OS or a power cut can lose the last commits since the
+// last checkpoint, but still never tears the save. (synchronous=FULL would make every commit
+// survive a power cut too, for one fsync per commit.)
+//
+// Opening, in order: read-write (the normal case); if that fails for a reason of the machine, the
+// file read-only, then read-only "immutable" (a read-only folder where SQLite cannot create the
+// WAL index). A read-only save loads, its commits fail (logged once by the store), and every
+// kReopenEvery-th commit tries to reopen it read-write, so the disk coming back is noticed.
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/store/SqliteBackend.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kOpenBusyTimeoutMs = 250;  // another program holding the save at open: wait a bit
+constexpr int kReopenEvery = 120;        // read-only save: commits between read-write retries
+constexpr int kCorruptNameLimit = 100000;
+
+// One open connection and the statements kept for its life.
+struct Connection {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* begin = nullptr;
+    sqlite3_stmt* commit = nullptr;
+    sqlite3_stmt* rollback = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* erase = nullptr;
+
+    Connection() = default;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection() {
+        for (sqlite3_stmt* s : {begin, commit, rollback, upsert, erase}) sqlite3_finalize(s);
+        sqlite3_close(db);  // every statement is finalized: this closes (and checkpoints)
+    }
+};
+
+enum class Access {
+    ReadWrite,  // the normal save
+    ReadOnly,   // a write-protected file
+    Immutable,  // a write-protected folder too (no WAL index can be made); ignores a -wal file
+};
+
+enum class Outcome { Ok, Corrupt, CannotOpen };
+
+struct Attempt {
+    Outcome outcome = Outcome::CannotOpen;
+    std::unique_ptr<Connection> connection;
+    std::vector<KeyValueEntry> entries;
+    int badRows = 0;
+    bool readOnly = false;  // Ok, but cannot be written (a write-protected file, folder or disk)
+    std::string reason;     // for Corrupt / CannotOpen
+};
+
+// Errors that say something about the machine (locks, permissions, disk, memory), not about the
+// file's content: such a save must never be moved aside.
+bool IsEnvironmentError(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_NOMEM:
+        case SQLITE_READONLY:
+        case SQLITE_INTERRUPT:
+        case SQLITE_IOERR:
+        case SQLITE_FULL:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PROTOCOL:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+        case SQLITE_MISUSE:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool IsContentError(int rc) {
+    return (rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT;
+}
+
+Attempt Failure(Outcome outcome, std::string reason) {
+    Attempt a;
+    a.outcome = outcome;
+    a.reason = std::move(reason);
+    return a;
+}
+
+// `schemaStage`: the file is a readable database by now, so an error that is not about the machine
+// means the table is not what a save needs ("unusable table").
+Attempt FromError(sqlite3* db, int rc, bool schemaStage) {
+    const std::string message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    if (IsContentError(rc)) return Failure(Outcome::Corrupt, message);
+    if (schemaStage && !IsEnvironmentError(rc)) {
+        return Failure(Outcome::Corrupt, "unusable table prefs: " + message);
+    }
+    return Failure(Outcome::CannotOpen, message);
+}
+
+int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+int Prepare(sqlite3* db, const char* sql, sqlite3_stmt** out) {
+    return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr);
+}
+
+// "file:" URI for read-only opening; '%', '?' and '#' must be escaped in its path.
+std::string FileUri(const std::string& path, Access how) {
+    std::string uri = "file:";
+    for (const char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            static const char* hex = "0123456789ABCDEF";
+            uri += '%';
+            uri += hex[(static_cast<unsigned char>(c) >> 4) & 0xF];
+            uri += hex[static_cast<unsigned char>(c) & 0xF];
+        } else {
+            uri += c;
+        }
+    }
+    uri += how == Access::Immutable ? "?mode=ro&immutable=1" : "?mode=ro";
+    return uri;
+}
+
+// SQLite creates "-wal" and "-shm" with the permissions the save has at that moment. Made while the
+// save was write-protected, they would keep it read-only after it is writable again: give them
+// the save's permissions back (chmod only; nothing is deleted, other readers are unaffected).
+void MatchSidecarPermissions(const std::string& path) {
+    struct stat save {};
+    if (stat(path.c_str(), &save) != 0 || access(path.c_str(), W_OK) != 0) return;
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const std::string sidecar = path + suffix;
+        if (access(sidecar.c_str(), F_OK) == 0 && access(sidecar.c_str(), W_OK) != 0) {
+            chmod(sidecar.c_str(), save.st_mode & 07777);
+        }
+    }
+}
+
+// Opens the save as `how` says. `atOpen`: the first open of a session (wait for locks, check the
+// whole file, load every entry, create the table); otherwise a quick reopen in the middle of play
+// (no waiting, no check, nothing loaded).
+Attempt TryOpen(const std::string& path, Access how, bool atOpen) {
+    if (how == Access::ReadWrite) MatchSidecarPermissions(path);
+    auto c = std::make_unique<Connection>();
+    int rc = how == Access::ReadWrite
+                 ? sqlite3_open_v2(path.c_str(), &c->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                   nullptr)
+                 : sqlite3_open_v2(FileUri(path, how).c_str(), &c->db,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (rc != SQLITE_OK) return FromError(c->db, rc, false);
+    sqlite3_extended_result_codes(c->db, 1);
+    sqlite3_busy_timeout(c->db, atOpen ? kOpenBusyTimeoutMs : 0);
+    // Until the save is known to be good, closing must not checkpoint or delete its WAL: a save
+    // that turns out corrupt goes aside exactly as it was found, WAL included.
+    sqlite3_db_config(c->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+    // Nothing below writes to the file until it is known to be a usable save. The first statement
+    // reads the file: garbage and truncated headers show up here, damage deeper in the file (a
+    // truncated or overwritten page) in the check itself.
+    if (atOpen) {
+        sqlite3_stmt* check = nullptr;
+        rc = sqlite3_prepare_v2(c->db, "PRAGMA quick_check(1)", -1, &check, nullptr);
+        if (rc != SQLITE_OK) return FromError(c->db, rc, false);
+        rc = sqlite3_step(check);
+        std::string verdict;
+        if (rc == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(check, 0);
+            verdict = text != nullptr ? reinterpret_cast<const char*>(text) : "";
+        }
+        sqlite3_finalize(check);
+        if (rc != SQLITE_ROW) return FromError(c->db, rc, false);
+        if (verdict != "ok") return Failure(Outcome::Corrupt, "damaged database: " + verdict);
+    }
+
+    bool hasPrefs = false;
+    {
+        sqlite3_stmt* find = nullptr;
+        rc = sqlite3_prepare_v2(c->db, "SELECT 1 FROM sqlite_master WHERE name = 'prefs'", -1,
+                                &find, nullptr);
+        if (rc != SQLITE_OK) return FromError(c->db, rc, false);
+        rc = sqlite3_step(find);
+        hasPrefs = rc == SQLITE_ROW;
+        sqlite3_finalize(find);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return FromError(c->db, rc, false);
+    }
+    // SQLite opens a write-protected file read-only even when asked for read-write.
+    const bool writable = how == Access::ReadWrite && sqlite3_db_readonly(c->db, "main") == 0;
+    if (!hasPrefs) {
+        if (!writable) return Failure(Outcome::CannotOpen, "read-only, and not a save yet");
+        rc = Exec(c->db,
+                  "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)");
+        if (rc != SQLITE_OK) return FromError(c->db, rc, false);
+    }
+
+    // Statements for the life of the store. Keys and values are always bound, never in SQL text.
+    // A prefs table of the wrong shape (no such column, key not unique, a view) fails here.
+    sqlite3_stmt* select = nullptr;
+    if ((rc = Prepare(c->db, "BEGIN IMMEDIATE", &c->begin)) != SQLITE_OK ||
+        (rc = Prepare(c->db, "COMMIT", &c->commit)) != SQLITE_OK ||
+        (rc = Prepare(c->db, "ROLLBACK", &c->rollback)) != SQLITE_OK ||
+        (rc = Prepare(c->db,
+                      "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+                      "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                      &c->upsert)) != SQLITE_OK ||
+        (rc = Prepare(c->db, "DELETE FROM prefs WHERE key = ?1", &c->erase)) != SQLITE_OK ||
+        (rc = sqlite3_prepare_v2(c->db, "SELECT key, value FROM prefs", -1, &select, nullptr)) !=
+            SQLITE_OK) {
+        return FromError(c->db, rc, true);
+    }
+
+    Attempt ok;
+    if (atOpen) {
+        while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+            const int keyType = sqlite3_column_type(select, 0);
+            const sqlite3_int64 value = sqlite3_column_int64(select, 1);
+            if ((keyType != SQLITE_TEXT && keyType != SQLITE_BLOB) ||
+                sqlite3_column_type(select, 1) != SQLITE_INTEGER || value < INT_MIN ||
+                value > INT_MAX) {
+                ++ok.badRows;  // left in the file untouched; the game sees the key as unset
+                continue;
+            }
+            const void* bytes = keyType == SQLITE_TEXT
+                                    ? static_cast<const void*>(sqlite3_column_text(select, 0))
+                                    : sqlite3_column_blob(select, 0);
+            const auto size = static_cast<std::size_t>(sqlite3_column_bytes(select, 0));
+            const char* text = bytes != nullptr ? static_cast<const char*>(bytes) : "";
+            ok.entries.push_back(
+                {std::string(text, bytes != nullptr ? size : 0), static_cast<int>(value)});
+        }
+    } else {
+        rc = SQLITE_DONE;
+    }
+    sqlite3_finalize(select);
+    if (rc != SQLITE_DONE) return FromError(c->db, rc, true);
+
+    if (writable) {
+        // A usable save: switch it to WAL (kept in the file from then on).
+        rc = Exec(c->db, "PRAGMA journal_mode=WAL");
+        if (rc != SQLITE_OK) return FromError(c->db, rc, false);
+        rc = Exec(c->db, "PRAGMA synchronous=NORMAL");
+        if (rc != SQLITE_OK) return FromError(c->db, rc, false);
+        sqlite3_db_config(c->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    }
+    // During play a locked save fails the commit at once (retried next frame) rather than
+    // stalling a frame.
+    sqlite3_busy_timeout(c->db, 0);
+    ok.outcome = Outcome::Ok;
+    ok.readOnly = !writable;
+    ok.connection = std::move(c);
+    return ok;
+}
+
+class SqliteBackend final : public KeyValueBackend {
+public:
+    SqliteBackend(std::string path, std::unique_ptr<Connection> connection,
+                  std::vector<KeyValueEntry> entries, bool readOnly)
+        : path_(std::move(path)),
+          c_(std::move(connection)),
+          loaded_(std::move(entries)),
+          readOnly_(readOnly) {}
+
+    std::vector<KeyValueEntry> LoadAll() override { return std::move(loaded_); }
+
+    bool Write(std::span<const KeyValueChange> changes, std::string& error) override {
+        if (readOnly_ && !TryReopenWritable(error)) return false;
+        if (Step(c_->begin) != SQLITE_DONE) return Fail(error);
+        for (const KeyValueChange& change : changes) {
+            sqlite3_stmt* s = change.erased ? c_->erase : c_->upsert;
+            // SQLITE_STATIC: the key bytes stay valid until the statement is reset below. A null
+            // pointer would bind NULL, so an empty key is bound from "".
+            const char* bytes = change.key.data() != nullptr ? change.key.data() : "";
+            sqlite3_bind_text(s, 1, bytes, static_cast<int>(change.key.size()), SQLITE_STATIC);
+            if (!change.erased) sqlite3_bind_int(s, 2, change.value);
+            const int rc = sqlite3_step(s);
+            if (rc != SQLITE_DONE) Remember();  // before reset and rollback replace the message
+            sqlite3_reset(s);
+            sqlite3_clear_bindings(s);
+            if (rc != SQLITE_DONE) return Fail(error);
+        }
+        if (Step(c_->commit) != SQLITE_DONE) return Fail(error);
+        return true;
+    }
+
+private:
+    int Step(sqlite3_stmt* s) {
+        const int rc = sqlite3_step(s);
+        if (rc != SQLITE_DONE) Remember();
+        sqlite3_reset(s);
+        return rc;
+    }
+    void Remember() { last_.assign(path_).append(": ").append(sqlite3_errmsg(c_->db)); }
+    bool Fail(std::string& error) {
+        error.assign(last_);
+        // A failed statement inside BEGIN leaves the transaction open; some errors (I/O, full)
+        // make SQLite roll back by itself. Either way nothing of this Write stays.
+        if (sqlite3_get_autocommit(c_->db) == 0) {
+            sqlite3_step(c_->rollback);
+            sqlite3_reset(c_->rollback);
+        }
+        return false;
+    }
+    // Opened read-only: now and then, see whether the save can be written again.
+    bool TryReopenWritable(std::string& error) {
+        if (untilReopen_-- > 0) {
+            error.assign(last_);
+            return false;
+        }
+        untilReopen_ = kReopenEvery - 1;
+        Attempt a = TryOpen(path_, Access::ReadWrite, false);
+        if (a.outcome != Outcome::Ok || a.readOnly) {
+            last_.assign(path_).append(": ").append(
+                a.outcome == Outcome::Ok ? "attempt to write a readonly database" : a.reason);
+            error.assign(last_);
+            return false;
+        }
+        c_ = std::move(a.connection);
+        readOnly_ = false;
+        return true;
+    }
+
+    std::string path_;
+    std::unique_ptr<Connection> c_;
+    std::vector<KeyValueEntry> loaded_;
+    bool readOnly_ = false;
+    int untilReopen_ = 0;
+    std::string last_;  // the latest error, "<path>: <message>"
+};
+
+bool Exists(const fs::path& p) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(p, ec));
+}
+
+// Renames the save at `path` (and its WAL / rollback journal, which belong to it and must never
+// be replayed into a fresh save) to the first free "<path>.corrupt-N". Returns the new name, or
+// empty (with `why`) when it could not be moved.
+std::string MoveAside(const std::string& path, std::string& why) {
+    for (int n = 1; n <= kCorruptNameLimit; ++n) {
+        std::string aside = path + ".corrupt-" + std::to_string(n);
+        if (Exists(aside) || Exists(aside + "-wal") || Exists(aside + "-journal")) continue;
+        std::error_code ec;
+        fs::rename(path, aside, ec);
+        if (ec) {
+            why = ec.message();
+            return {};
+        }
+        for (const char* suffix : {"-wal", "-journal"}) {
+            if (Exists(path + suffix)) fs::rename(path + suffix, aside + suffix, ec);
+        }
+        fs::remove(path + "-shm", ec);  // shared-memory index: derived data, rebuilt on open
+        return aside;
+    }
+    why = "no free name";
+    return {};
+}
+
+}  // namespace
+
+std::unique_ptr<KeyValueBackend> OpenSqliteBackend(const std::string& path, Log& log) {
+    auto cannotOpen = [&](const std::string& reason) -> std::unique_ptr<KeyValueBackend> {
+        log.Error("KeyValueStore: cannot open the save " + path + " (" + reason +
+                  "); the game runs on values in memory and nothing is saved this session");
+        return nullptr;
+    };
+    // An empty name or ":memory:" would make SQLite open a temporary database, not a file.
+    if (path.empty()) return cannotOpen("no save path");
+    if (path == ":memory:" || path.rfind("file:", 0) == 0) return cannotOpen("not a file path");
+
+    const fs::path parent = fs::path(path).parent_path();
+    if (!parent.empty()) {
+        std::error_code ec;
+        fs::create_directories(parent, ec);
+        if (ec) {
+            return cannotOpen("cannot create the folder " + parent.string() + ": " + ec.message());
+        }
+    }
+
+    Attempt a = TryOpen(path, Access::ReadWrite, true);
+    if (a.outcome == Outcome::CannotOpen && Exists(path)) {
+        // A write-protected file or folder: play on what it holds (commits fail and say so).
+        for (Access how : {Access::ReadOnly, Access::Immutable}) {
+            Attempt ro = TryOpen(path, how, true);
+            if (ro.outcome == Outcome::Ok) {
+                a = std::move(ro);
+                break;
+            }
+        }
+    }
+    if (a.outcome == Outcome::Corrupt) {
+        const std::string corruptReason = a.reason;
+        a = Attempt{};  // close the file before renaming it
+        std::string why;
+        const std::string movedTo = MoveAside(path, why);
+        if (movedTo.empty()) {
+            return cannotOpen("it is not a readable save (" + corruptReason +
+                              ") and could not be moved aside: " + why);
+        }
+        a = TryOpen(path, Access::ReadWrite, true);
+        if (a.outcome != Outcome::Ok) {
+            return cannotOpen("it was not a readable save (" + corruptReason +
+                              ") and was moved to " + movedTo +
+                              ", but a fresh save cannot be started: " + a.reason);
+        }
+        log.Error("KeyValueStore: the save " + path + " was not a readable save (" + corruptReason +
+                  "); moved it to " + movedTo + " and started a fresh save");
+    }
+    if (a.outcome != Outcome::Ok) return cannotOpen(a.reason);
+
+    if (a.badRows > 0) {
+        log.Error("KeyValueStore: ignored " + std::to_string(a.badRows) +
+                  " unreadable entries in the save " + path + " (left in the file)");
+    }
+    return std::make_unique<SqliteBackend>(path, std::move(a.connection), std::move(a.entries),
+                                           a.readOnly);
+}
