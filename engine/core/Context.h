@@ -5,9 +5,11 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 
+class AnalyticsSink;
 class Input;
 class KeyValueStore;
 class SceneManager;
+class SocialSink;
 
 struct Context {
     Time time;
@@ -16,4 +18,6 @@ struct Context {
     KeyValueStore* store = nullptr;        // set by the runner
     Input* input = nullptr;                // set by the runner
     SceneManager* sceneManager = nullptr;  // set by the scene manager
+    AnalyticsSink* analytics = nullptr;    // set by the runner
+    SocialSink* social = nullptr;          // set by the runner
 };

@@ -28,6 +28,8 @@
 #include "engine/core/Context.h"
 #include "engine/core/GameObject.h"
 
+class NavWorld;
+class PhysicsWorld;
 class SequenceRunner;
 class TweenEngine;
 
@@ -63,6 +65,8 @@ public:
     // Per-scene services (each defined by its own library).
     SequenceRunner& sequences();
     TweenEngine& tweens();
+    PhysicsWorld& physics();
+    NavWorld& navigation();
     template <class T> T& Service();            // finds or makes the service of type T
     template <class T> T* FindService() const;  // the service if it was made
 
@@ -94,6 +98,7 @@ private:
     void OnComponentAttached(Component& component);
     void RefreshComponents(GameObject& object);
     void Refresh(Component& component);
+    void OnObjectDeactivated(GameObject& object);
     GameObject& CopyHierarchy(const GameObject& original, GameObject* parent, std::vector<GameObject*>& made);
     GameObject& CopyObject(const GameObject& original, GameObject* parent, std::vector<GameObject*>& made);
     void WakeClone(const std::vector<GameObject*>& made);
@@ -112,7 +117,7 @@ private:
     std::vector<Component*> pendingStarts_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
-    std::vector<GameObject*> scratchObjects_;
+    std::vector<GameObject*> dying_;                      // kept to reuse its memory
     std::vector<std::pair<const void*, std::unique_ptr<SceneService>>> services_;
 };
 

@@ -1,6 +1,5 @@
 #include "engine/core/SceneManager.h"
 
-#include <cassert>
 #include <string>
 
 SceneManager::SceneManager(Context& context) : context_(&context) { context.sceneManager = this; }
@@ -24,7 +23,10 @@ void SceneManager::LoadScene(int index) {
 }
 
 void SceneManager::LoadNow(int index) {
-    assert(index >= 0 && index < sceneCount());
+    if (index < 0 || index >= sceneCount()) {
+        context_->log.Error("No scene with index " + std::to_string(index));
+        return;
+    }
     // The old scene goes first: its objects let go of what they hold before the new ones wake.
     current_.reset();
     current_ = std::make_unique<Scene>(*context_);
@@ -32,6 +34,12 @@ void SceneManager::LoadNow(int index) {
     builders_[index](*current_);
     if (onLoaded_) onLoaded_(*current_);
     current_->Begin();
+}
+
+void SceneManager::Unload() {
+    current_.reset();
+    currentIndex_ = -1;
+    pendingIndex_ = -1;
 }
 
 void SceneManager::RunFrame() {

@@ -1,0 +1,90 @@
+#include "app/scrapworks/CommandLine.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+bool ParseNumber(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(text.c_str(), &end);
+    if (errno != 0 || end != text.c_str() + text.size() || !std::isfinite(value)) return false;
+    out = value;
+    return true;
+}
+
+bool ParseSeed(const std::string& text, std::uint64_t& out) {
+    if (text.empty() || text[0] == '-' || text[0] == '+') return false;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
+    if (errno != 0 || end != text.c_str() + text.size()) return false;
+    out = value;
+    return true;
+}
+
+}  // namespace
+
+CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
+    CommandLineResult result;
+    CommandLine& o = result.options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= arguments.size()) {
+                result.error = a + " needs a value";
+                return false;
+            }
+            out = arguments[++i];
+            return true;
+        };
+        std::string text;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--seconds") {
+            if (!value(text)) return result;
+            if (!ParseNumber(text, o.seconds) || o.seconds < 0) {
+                result.error = "--seconds needs a number of seconds >= 0, not '" + text + "'";
+                return result;
+            }
+        } else if (a == "--dt") {
+            if (!value(text)) return result;
+            if (!ParseNumber(text, o.frameSeconds) || o.frameSeconds <= 0 || o.frameSeconds > 1) {
+                result.error = "--dt needs a frame time in seconds above 0 and at most 1, not '" + text + "'";
+                return result;
+            }
+        } else if (a == "--input") {
+            if (!value(o.inputPath)) return result;
+        } else if (a == "--save") {
+            if (!value(o.savePath)) return result;
+            if (o.savePath.empty()) {
+                result.error = "--save needs a file path";
+                return result;
+            }
+        } else if (a == "--seed") {
+            if (!value(text)) return result;
+            if (!ParseSeed(text, o.seed)) {
+                result.error = "--seed needs a whole number >= 0, not '" + text + "'";
+                return result;
+            }
+        } else if (a == "--action") {
+            if (!value(text)) return result;
+            CommandLine::Action action;
+            const std::size_t at = text.find('@');
+            action.name = text.substr(0, at);
+            if (action.name.empty() ||
+                (at != std::string::npos && (!ParseNumber(text.substr(at + 1), action.atSeconds) || action.atSeconds < 0))) {
+                result.error = "--action needs NAME or NAME@SECONDS, not '" + text + "'";
+                return result;
+            }
+            o.actions.push_back(action);
+        } else {
+            result.error = "unknown argument '" + a + "'";
+            return result;
+        }
+    }
+    return result;
+}

@@ -1,0 +1,57 @@
+#include <doctest/doctest.h>
+
+#include "app/scrapworks/CommandLine.h"
+
+TEST_CASE("command line: defaults and every option") {
+    SUBCASE("nothing given") {
+        const auto r = ParseCommandLine({});
+        REQUIRE(r.ok());
+        CHECK_FALSE(r.options.headless);
+        CHECK(r.options.frameSeconds == doctest::Approx(1.0 / 60));
+        CHECK(r.options.seed == 1);
+    }
+    SUBCASE("all of them") {
+        const auto r = ParseCommandLine({"--headless", "--seconds", "2.5", "--dt", "0.02", "--input", "a.txt",
+                                         "--save", "/tmp/s.db", "--seed", "42", "--action", "GiveMoney",
+                                         "--action", "Reset@2.5"});
+        REQUIRE(r.ok());
+        CHECK(r.options.headless);
+        CHECK(r.options.seconds == 2.5);
+        CHECK(r.options.frameSeconds == 0.02);
+        CHECK(r.options.inputPath == "a.txt");
+        CHECK(r.options.savePath == "/tmp/s.db");
+        CHECK(r.options.seed == 42);
+        REQUIRE(r.options.actions.size() == 2);
+        CHECK(r.options.actions[0].name == "GiveMoney");
+        CHECK(r.options.actions[0].atSeconds == 0);
+        CHECK(r.options.actions[1].name == "Reset");
+        CHECK(r.options.actions[1].atSeconds == 2.5);
+    }
+}
+
+TEST_CASE("command line: bad arguments name the problem") {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--fly"}, "unknown argument '--fly'"},
+        {{"--seconds"}, "--seconds needs a value"},
+        {{"--seconds", "ten"}, "--seconds needs a number of seconds >= 0, not 'ten'"},
+        {{"--seconds", "-1"}, "--seconds needs a number of seconds >= 0, not '-1'"},
+        {{"--dt", "0"}, "--dt needs a frame time in seconds above 0 and at most 1, not '0'"},
+        {{"--dt", "nan"}, "--dt needs a frame time in seconds above 0 and at most 1, not 'nan'"},
+        {{"--seed", "-3"}, "--seed needs a whole number >= 0, not '-3'"},
+        {{"--seed", "1.5"}, "--seed needs a whole number >= 0, not '1.5'"},
+        {{"--save", ""}, "--save needs a file path"},
+        {{"--input"}, "--input needs a value"},
+        {{"--action", "@3"}, "--action needs NAME or NAME@SECONDS, not '@3'"},
+        {{"--action", "Go@soon"}, "--action needs NAME or NAME@SECONDS, not 'Go@soon'"},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.error);
+        const auto r = ParseCommandLine(c.arguments);
+        CHECK_FALSE(r.ok());
+        CHECK(r.error == c.error);
+    }
+}
