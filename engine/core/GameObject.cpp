@@ -24,9 +24,16 @@ void GameObject::RefreshActiveInHierarchy() {
     if (now == activeInHierarchy_) return;  // the children depend only on this and their own flags
     activeInHierarchy_ = now;
     scene_->RefreshComponents(*this);
-    // By index: an OnEnable / OnDisable above may re-parent children while we walk them.
-    for (std::size_t i = 0; i < transform_.children_.size(); ++i) {
-        transform_.children_[i]->owner_->RefreshActiveInHierarchy();
+    if (!now) scene_->OnObjectDeactivated(*this);
+    // NOTE: an OnEnable / OnDisable below may move children in or out of this list while we walk
+    // it. Walking on by index would then skip the child that slid into the freed slot and leave
+    // it running under an inactive parent, so start again whenever the slot we just did changed;
+    // children already brought up to date return at once.
+    const std::vector<Transform*>& children = transform_.children_;
+    for (std::size_t i = 0; i < children.size();) {
+        Transform* child = children[i];
+        child->owner_->RefreshActiveInHierarchy();
+        i = (i < children.size() && children[i] == child) ? i + 1 : 0;
     }
 }
 

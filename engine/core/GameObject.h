@@ -71,6 +71,7 @@ private:
     bool activeInHierarchy_ = false;
     bool isTemplate_ = false;
     bool destroyPending_ = false;
+    bool removing_ = false;      // its OnDisable / OnDestroy calls have begun (end of frame)
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -1,5 +1,7 @@
 #include "engine/core/Random.h"
 
+#include <algorithm>
+
 #include <glm/geometric.hpp>
 
 // A small permuted congruential generator: fast, tiny state, good enough for gameplay.
@@ -30,7 +32,13 @@ int Random::Range(int minInclusive, int maxExclusive) {
 float Random::Value() { return static_cast<float>(NextUInt() / 4294967295.0); }
 
 float Random::Range(float minInclusive, float maxInclusive) {
-    return minInclusive + (maxInclusive - minInclusive) * Value();
+    const float t = Value();
+    if (t >= 1.0f) return maxInclusive;
+    const float value = minInclusive + (maxInclusive - minInclusive) * t;
+    // NOTE: the rounding of (max - min) can carry the sum a hair past either end; keep it inside.
+    const float low = std::min(minInclusive, maxInclusive);
+    const float high = std::max(minInclusive, maxInclusive);
+    return std::clamp(value, low, high);
 }
 
 glm::vec3 Random::InsideUnitSphere() {

@@ -7,6 +7,7 @@
 // A Ref never dangles: it holds a slot index and a generation, and the slot's generation moves
 // on when the object is removed. Refs held by a component are remapped when the component is
 // cloned with its template (see Scene::Clone).
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 

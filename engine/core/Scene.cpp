@@ -22,17 +22,23 @@ Scene::Scene(Context& context) : context_(&context) {
 Scene::~Scene() {
     // Components hear OnDisable / OnDestroy while every service still exists; then the services
     // go (ending sequences and tweens), then the objects.
-    for (Component* c : components_) {
+    // NOTE: those calls may still make, clone or enable things. Nothing wakes any more, and the
+    // lists are walked by index because they may grow under us.
+    running_ = false;
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
         if (c->isOn_) {
             c->isOn_ = false;
             c->OnDisable();
         }
     }
-    for (Component* c : components_) {
-        if (c->awoken_) c->OnDestroy();
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c->awoken_ && !c->removed_) c->OnDestroy();
         c->removed_ = true;
     }
-    services_.clear();
+    // Last made, first gone: a service may lean on one made before it.
+    while (!services_.empty()) services_.pop_back();
     objects_.clear();
 }
 
@@ -93,11 +99,31 @@ GameObject& Scene::Clone(const GameObject& original, glm::vec3 position, glm::qu
     return copy;
 }
 
+namespace {
+
+// The objects to copy, parents first, each with the index of its parent in the list.
+void CollectForCopy(const GameObject& object, std::size_t parentIndex,
+                    std::vector<std::pair<const GameObject*, std::size_t>>& out) {
+    const std::size_t index = out.size();
+    out.emplace_back(&object, parentIndex);
+    for (const Transform* child : object.transform().children()) CollectForCopy(child->gameObject(), index, out);
+}
+
+}  // namespace
+
 GameObject& Scene::CopyHierarchy(const GameObject& original, GameObject* parent, std::vector<GameObject*>& made) {
+    // NOTE: list what to copy before making anything: the copy may be placed inside original
+    // (a spawner cloning itself under itself), and must not copy itself while it grows.
+    std::vector<std::pair<const GameObject*, std::size_t>> sources;
+    CollectForCopy(original, 0, sources);
     detail::CloneContext context;
     detail::CloneContext* outer = detail::activeCloneContext;
     detail::activeCloneContext = &context;
-    GameObject& copy = CopyObject(original, parent, made);
+    const std::size_t base = made.size();
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        CopyObject(*sources[i].first, i == 0 ? parent : made[base + sources[i].second], made);
+    }
+    GameObject& copy = *made[base];
     detail::activeCloneContext = outer;
     context.RemapRefs();
     copy.SetName(original.name() + "(Clone)");
@@ -124,7 +150,6 @@ GameObject& Scene::CopyObject(const GameObject& original, GameObject* parent, st
         components_.push_back(c);
         detail::activeCloneContext->Map(component.get(), c);
     }
-    for (const Transform* child : original.transform_.children_) CopyObject(child->gameObject(), &copy, made);
     return copy;
 }
 
@@ -140,11 +165,11 @@ void Scene::WakeClone(const std::vector<GameObject*>& made) {
 
 void Scene::Destroy(GameObject& object) {
     if (object.destroyPending_) return;
-    scratchObjects_.clear();
-    CollectSubtree(object, scratchObjects_);
-    for (GameObject* o : scratchObjects_) o->destroyPending_ = true;
-    scratchObjects_.clear();
-    destroyQueue_.push_back(&object);
+    // Each object below is queued too: one moved out of the subtree before the end of the frame
+    // has read as destroyed since now, so it goes all the same.
+    const std::size_t first = destroyQueue_.size();
+    CollectSubtree(object, destroyQueue_);
+    for (std::size_t i = first; i < destroyQueue_.size(); ++i) destroyQueue_[i]->destroyPending_ = true;
 }
 
 void Scene::Destroy(Component& component) {
@@ -178,8 +203,9 @@ void Scene::RefreshComponents(GameObject& object) {
 }
 
 void Scene::Refresh(Component& c) {
-    if (!running_ || c.removed_) return;
     GameObject& object = *c.gameObject_;
+    // An object on its way out wakes and enables nothing more.
+    if (!running_ || c.removed_ || object.removing_) return;
     if (object.activeInHierarchy_ && !c.awoken_) {
         c.awoken_ = true;
         c.Awake();
@@ -195,9 +221,19 @@ void Scene::Refresh(Component& c) {
     } else if (!on && c.isOn_) {
         c.isOn_ = false;
         c.OnDisable();
-        if (!object.activeInHierarchy_) {
-            for (std::size_t i = 0; i < services_.size(); ++i) services_[i].second->OnComponentDeactivated(c);
-        }
+    }
+}
+
+void Scene::OnObjectDeactivated(GameObject& object) {
+    // Every awake component hears of it, a disabled one too: services keep state per component
+    // (contacts, agents) whether or not the component is enabled.
+    if (!running_ || object.removing_) return;
+    for (std::size_t k = 0; k < object.components_.size(); ++k) {
+        // NOTE: an OnComponentDeactivated may switch the object back on; then it is not inactive.
+        if (object.activeInHierarchy_) return;
+        Component& c = *object.components_[k];
+        if (!c.awoken_ || c.removed_) continue;
+        for (std::size_t i = 0; i < services_.size(); ++i) services_[i].second->OnComponentDeactivated(c);
     }
 }
 
@@ -258,49 +294,61 @@ void Scene::RemoveComponent(Component& c) {
 
 void Scene::RemoveDestroyed() {
     if (destroyQueue_.empty() && componentDestroyQueue_.empty()) return;
-    bool componentsRemoved = false;
-    bool objectsRemoved = false;
-    // OnDisable / OnDestroy may destroy more; keep going until both queues stay empty.
+    // First every OnDisable / OnDestroy. They may destroy more, make objects under a dying one, or
+    // move objects in or out of a dying subtree, so keep going until a pass finds nothing new.
+    dying_.clear();
     std::size_t nextComponent = 0;
     std::size_t nextObject = 0;
-    while (nextComponent < componentDestroyQueue_.size() || nextObject < destroyQueue_.size()) {
+    for (;;) {
         for (; nextComponent < componentDestroyQueue_.size(); ++nextComponent) {
             RemoveComponent(*componentDestroyQueue_[nextComponent]);
-            componentsRemoved = true;
         }
         for (; nextObject < destroyQueue_.size(); ++nextObject) {
-            GameObject& root = *destroyQueue_[nextObject];
-            std::vector<GameObject*> subtree;
-            CollectSubtree(root, subtree);
-            for (GameObject* o : subtree) {
-                for (std::size_t k = 0; k < o->components_.size(); ++k) RemoveComponent(*o->components_[k]);
-            }
-            if (Transform* parent = root.transform_.parent_) {
-                auto& siblings = parent->children_;
-                siblings.erase(std::find(siblings.begin(), siblings.end(), &root.transform_));
-                root.transform_.parent_ = nullptr;
-            }
-            for (GameObject* o : subtree) o->scene_ = nullptr;  // marks it for removal below
-            objectsRemoved = true;
+            GameObject& object = *destroyQueue_[nextObject];
+            if (object.removing_) continue;  // queued twice, or with an ancestor
+            object.removing_ = true;
+            dying_.push_back(&object);
+            for (std::size_t k = 0; k < object.components_.size(); ++k) RemoveComponent(*object.components_[k]);
         }
+        // Whatever now hangs under a dying object goes with it, and so does a component added to
+        // one while it was going.
+        for (std::size_t i = 0; i < dying_.size(); ++i) {
+            GameObject& object = *dying_[i];
+            for (std::size_t k = 0; k < object.components_.size(); ++k) RemoveComponent(*object.components_[k]);
+            for (std::size_t k = 0; k < object.transform_.children_.size(); ++k) {
+                GameObject& child = *object.transform_.children_[k]->owner_;
+                if (!child.destroyPending_) {
+                    child.destroyPending_ = true;
+                    destroyQueue_.push_back(&child);
+                }
+            }
+        }
+        if (nextComponent == componentDestroyQueue_.size() && nextObject == destroyQueue_.size()) break;
     }
     destroyQueue_.clear();
     componentDestroyQueue_.clear();
 
+    // Then let go. Every child of a dying object is dying, so only the links up to survivors
+    // need cutting.
+    for (GameObject* object : dying_) {
+        if (Transform* parent = object->transform_.parent_; parent != nullptr && !parent->owner_->removing_) {
+            auto& siblings = parent->children_;
+            siblings.erase(std::find(siblings.begin(), siblings.end(), &object->transform_));
+            object->transform_.parent_ = nullptr;
+        }
+    }
     auto removed = [](const Component* c) { return c->removed_; };
     components_.erase(std::remove_if(components_.begin(), components_.end(), removed), components_.end());
     pendingStarts_.erase(std::remove_if(pendingStarts_.begin(), pendingStarts_.end(), removed),
                          pendingStarts_.end());
-    if (componentsRemoved) {
-        for (auto& object : objects_) {
-            auto& list = object->components_;
-            list.erase(std::remove_if(list.begin(), list.end(), [](const auto& c) { return c->removed_; }),
-                       list.end());
-        }
+    for (auto& object : objects_) {
+        if (object->removing_) continue;  // its components go with it
+        auto& list = object->components_;
+        list.erase(std::remove_if(list.begin(), list.end(), [](const auto& c) { return c->removed_; }), list.end());
     }
-    if (objectsRemoved) {
-        objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                      [](const auto& o) { return o->scene_ == nullptr; }),
+    if (!dying_.empty()) {
+        objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->removing_; }),
                        objects_.end());
+        dying_.clear();
     }
 }

@@ -79,7 +79,8 @@ public:
     GameObject& Clone(const GameObject& original, GameObject* parent = nullptr);
     GameObject& Clone(const GameObject& original, glm::vec3 position, glm::quat rotation,
                       GameObject* parent = nullptr);
-    void Destroy(GameObject& object);       // with its children, at the end of the frame
+    // With its children (those it has now, and those it has then), at the end of the frame.
+    void Destroy(GameObject& object);
     void Destroy(Component& component);     // at the end of the frame
     GameObject* FindObject(std::string_view name) const;  // first active object so named
     template <class T> T* FindComponent() const;           // first on an active object
