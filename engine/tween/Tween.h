@@ -71,7 +71,7 @@ enum class TweenKind : std::uint8_t;
 
 // ---- Ease -------------------------------------------------------------------------------------
 
-// The curves of https://easings.net. Back overshoots, Elastic rings, Bounce bounces.
+// The usual curve families. Back overshoots, Elastic rings, Bounce bounces.
 enum class Ease : std::uint8_t {
     Default,  // the game-wide default, TweenEngine::SetDefaultEase (OutQuad unless set)
     Linear,
