@@ -3,6 +3,8 @@
 
 #include "engine/view/View.h"
 
+#include "engine/input/Input.h"
+
 namespace {
 
 // Drops the entries for one component (and any whose component is already gone) in place.
@@ -46,6 +48,12 @@ Camera* ViewSystem::mainCamera() const {
 }
 
 void ViewSystem::Step(FramePhase phase) {
+    // The screen follows the input's idea of it (a window resize, a script's "screen" event)
+    // before anything of this frame projects a point.
+    if (phase == FramePhase::Physics && scene_->context().input != nullptr) {
+        const Input& input = scene_->input();
+        if (input.ScreenWidth() > 0 && input.ScreenHeight() > 0) SetScreenSize(input.ScreenWidth(), input.ScreenHeight());
+    }
     if (phase == FramePhase::Draw) brain_.Step(scene_->time().deltaTime());
 }
 
