@@ -1,0 +1,217 @@
+#include "engine/nav/detail/GridSearch.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include <glm/glm.hpp>
+
+#include "engine/nav/detail/NavGrid.h"
+
+namespace detail {
+
+namespace {
+
+constexpr float kDiagonal = 1.41421356f;
+// A hair over 1 makes ties between equally short paths go to the one nearer the goal, which
+// saves most of the nodes an open field would otherwise cost; paths stay within 0.1% of best.
+constexpr float kGreed = 1.001f;
+
+}  // namespace
+
+bool GridSearch::Begin(const NavGrid& grid, glm::vec2 from, glm::vec2 to, int& work) {
+    state_ = State::Idle;
+    status_ = NavPathStatus::Invalid;
+    cells_.clear();
+    if (grid.walkableCount() == 0) return false;
+    if (!std::isfinite(from.x + from.y + to.x + to.y)) return false;
+
+    startCell_ = grid.CellAt(from);
+    start_ = from;
+    if (startCell_ == NavGrid::kNone || !grid.Walkable(startCell_)) {
+        startCell_ = grid.NearestWalkable(from, NavGrid::kNone, work);
+        if (startCell_ == NavGrid::kNone) return false;
+        start_ = grid.CellCenter(startCell_);
+    }
+    const int region = grid.Region(startCell_);
+    goalCell_ = grid.CellAt(to);
+    if (goalCell_ != NavGrid::kNone && grid.Walkable(goalCell_) && grid.Region(goalCell_) == region) {
+        end_ = to;
+        status_ = NavPathStatus::Complete;
+    } else {
+        // Unreachable: aim for the reachable ground nearest the wish instead. Labelled regions
+        // make this a ring search, not a flood of the whole region.
+        goalCell_ = grid.NearestWalkable(to, region, work);
+        assert(goalCell_ != NavGrid::kNone && "the start's own region holds at least the start");
+        end_ = grid.CellCenter(goalCell_);
+        status_ = NavPathStatus::Partial;
+    }
+
+    direct_ = startCell_ == goalCell_ || grid.LineOfSight(start_, end_, work);
+    if (direct_) {
+        state_ = State::Done;
+        return true;
+    }
+
+    const std::size_t count = static_cast<std::size_t>(grid.cellCount());
+    if (stamp_.size() != count) {
+        // Only after the grid was built at a new size.
+        stamp_.assign(count, 0);
+        closed_.assign(count, 0);
+        g_.assign(count, 0.0f);
+        h_.assign(count, 0.0f);
+        parent_.assign(count, -1);
+        heapIndex_.assign(count, -1);
+        heap_.clear();
+        heap_.reserve(count);
+        cells_.reserve(count);
+        search_ = 0;
+    }
+    if (++search_ == 0) {
+        std::fill(stamp_.begin(), stamp_.end(), 0u);
+        search_ = 1;
+    }
+    heap_.clear();
+    goalX_ = grid.CellX(goalCell_);
+    goalZ_ = grid.CellZ(goalCell_);
+    closest_ = startCell_;
+    Push(startCell_, grid.CellX(startCell_), grid.CellZ(startCell_), 0.0f, -1);
+    state_ = State::Searching;
+    return true;
+}
+
+float GridSearch::Heuristic(int x, int z) const {
+    const int dx = std::abs(x - goalX_);
+    const int dz = std::abs(z - goalZ_);
+    const int lo = std::min(dx, dz), hi = std::max(dx, dz);
+    return (static_cast<float>(hi - lo) + kDiagonal * static_cast<float>(lo)) * kGreed;
+}
+
+void GridSearch::SiftUp(int at) {
+    const Open entry = heap_[at];
+    while (at > 0) {
+        const int up = (at - 1) / 2;
+        if (!Before(entry, heap_[up])) break;
+        heap_[at] = heap_[up];
+        heapIndex_[heap_[at].cell] = at;
+        at = up;
+    }
+    heap_[at] = entry;
+    heapIndex_[entry.cell] = at;
+}
+
+void GridSearch::SiftDown(int at) {
+    const int size = static_cast<int>(heap_.size());
+    const Open entry = heap_[at];
+    for (;;) {
+        int child = 2 * at + 1;
+        if (child >= size) break;
+        if (child + 1 < size && Before(heap_[child + 1], heap_[child])) ++child;
+        if (!Before(heap_[child], entry)) break;
+        heap_[at] = heap_[child];
+        heapIndex_[heap_[at].cell] = at;
+        at = child;
+    }
+    heap_[at] = entry;
+    heapIndex_[entry.cell] = at;
+}
+
+void GridSearch::Push(int cell, int x, int z, float g, int parent) {
+    if (stamp_[cell] != search_) {
+        stamp_[cell] = search_;
+        closed_[cell] = 0;
+        heapIndex_[cell] = -1;
+        h_[cell] = Heuristic(x, z);
+    }
+    g_[cell] = g;
+    parent_[cell] = parent;
+    const Open entry{g + h_[cell], g, cell};
+    if (heapIndex_[cell] < 0) {
+        heap_.push_back(entry);
+        SiftUp(static_cast<int>(heap_.size()) - 1);
+    } else {
+        heap_[heapIndex_[cell]] = entry;
+        SiftUp(heapIndex_[cell]);  // only ever cheaper: the key goes down
+    }
+}
+
+int GridSearch::PopMin() {
+    const int top = heap_.front().cell;
+    heapIndex_[top] = -1;
+    const Open last = heap_.back();
+    heap_.pop_back();
+    if (!heap_.empty()) {
+        heap_[0] = last;
+        heapIndex_[last.cell] = 0;
+        SiftDown(0);
+    }
+    return top;
+}
+
+bool GridSearch::Run(const NavGrid& grid, int& budget) {
+    if (state_ != State::Searching) return state_ == State::Done;
+    static constexpr int kSteps[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+    bool found = false;
+    bool exhausted = false;
+    while (budget > 0) {
+        if (heap_.empty()) {
+            exhausted = true;
+            break;
+        }
+        const int cell = PopMin();
+        closed_[cell] = 1;
+        --budget;
+        if (cell == goalCell_) {
+            found = true;
+            break;
+        }
+        if (h_[cell] < h_[closest_]) closest_ = cell;
+        const int x = grid.CellX(cell), z = grid.CellZ(cell);
+        const float g = g_[cell];
+        for (const auto& step : kSteps) {
+            const int nx = x + step[0], nz = z + step[1];
+            if (!grid.Walkable(nx, nz)) continue;
+            const bool diagonal = step[0] != 0 && step[1] != 0;
+            if (diagonal && (!grid.Walkable(nx, z) || !grid.Walkable(x, nz))) continue;  // no corner cutting
+            const int next = grid.Cell(nx, nz);
+            const float cost = g + (diagonal ? kDiagonal : 1.0f);
+            if (stamp_[next] == search_ && (closed_[next] != 0 || g_[next] <= cost)) continue;
+            Push(next, nx, nz, cost, cell);
+        }
+    }
+    if (!found && !exhausted) return false;  // out of budget: go on next time
+    if (exhausted) {
+        // Cannot happen while the goal shares the start's region; end as near as we got.
+        goalCell_ = closest_;
+        end_ = grid.CellCenter(closest_);
+        status_ = NavPathStatus::Partial;
+    }
+    cells_.clear();
+    for (int c = goalCell_; c != -1; c = parent_[c]) cells_.push_back(c);
+    std::reverse(cells_.begin(), cells_.end());
+    state_ = State::Done;
+    return true;
+}
+
+void GridSearch::Corners(const NavGrid& grid, std::vector<glm::vec3>& out, int& work) {
+    assert(state_ == State::Done && "corners of a finished search only");
+    out.clear();
+    auto lift = [&grid](glm::vec2 p) { return glm::vec3(p.x, grid.HeightAt(p), p.y); };
+    out.push_back(lift(start_));
+    if (!direct_ && cells_.size() > 2) {
+        // Pull the cell path tight: from each corner go on to the furthest point of the path
+        // still in plain sight, and turn there. Points are the inner cells' centres, then end_.
+        const std::size_t last = cells_.size() - 1;
+        auto point = [&](std::size_t i) { return i == last ? end_ : grid.CellCenter(cells_[i]); };
+        glm::vec2 anchor = start_;
+        for (std::size_t i = 1; i < last; ++i) {
+            if (grid.LineOfSight(anchor, point(i + 1), work)) continue;
+            anchor = point(i);
+            out.push_back(lift(anchor));
+        }
+    }
+    out.push_back(lift(end_));
+    state_ = State::Idle;
+}
+
+}  // namespace detail

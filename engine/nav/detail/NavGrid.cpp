@@ -1,0 +1,256 @@
+#include "engine/nav/detail/NavGrid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <glm/glm.hpp>
+
+namespace detail {
+
+namespace {
+
+// Past this a grid costs more memory than a phone should spend on walking (2048 x 2048 cells).
+constexpr long long kMaxCells = 2048LL * 2048LL;
+constexpr float kMinCellSize = 0.05f;
+
+// True when the box, grown by radius, covers point; or when the bare box reaches into the cell
+// around point at all, so a thin wall blocks a row of cells even with a tiny radius.
+bool Blocks(const ObstacleShape& box, glm::vec2 point, float radius, float halfCell) {
+    const glm::vec2 offset = point - box.center;
+    const glm::vec2 local{glm::dot(offset, box.axisX), glm::dot(offset, box.axisZ)};
+    const glm::vec2 outside = glm::max(glm::abs(local) - box.halfSize, glm::vec2(0.0f));
+    if (glm::dot(outside, outside) < radius * radius) return true;
+    // Separating axes of the cell square and the box.
+    const glm::vec2 ax = glm::abs(box.axisX) * box.halfSize.x;
+    const glm::vec2 az = glm::abs(box.axisZ) * box.halfSize.y;
+    if (std::abs(offset.x) >= halfCell + ax.x + az.x) return false;
+    if (std::abs(offset.y) >= halfCell + ax.y + az.y) return false;
+    const float cellOnX = halfCell * (std::abs(box.axisX.x) + std::abs(box.axisX.y));
+    const float cellOnZ = halfCell * (std::abs(box.axisZ.x) + std::abs(box.axisZ.y));
+    if (std::abs(local.x) >= box.halfSize.x + cellOnX) return false;
+    if (std::abs(local.y) >= box.halfSize.y + cellOnZ) return false;
+    return true;
+}
+
+int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
+
+}  // namespace
+
+void NavGrid::Build(const std::vector<SurfaceShape>& surfaces, const std::vector<ObstacleShape>& obstacles,
+                    float agentRadius) {
+    width_ = 0;
+    depth_ = 0;
+    walkableCount_ = 0;
+    if (surfaces.empty()) {
+        walkable_.clear();
+        height_.clear();
+        region_.clear();
+        return;
+    }
+    glm::vec2 low(std::numeric_limits<float>::max());
+    glm::vec2 high(-std::numeric_limits<float>::max());
+    float cell = std::numeric_limits<float>::max();
+    for (const SurfaceShape& s : surfaces) {
+        low = glm::min(low, s.center - s.halfSize);
+        high = glm::max(high, s.center + s.halfSize);
+        cell = std::min(cell, std::max(s.cellSize, kMinCellSize));
+    }
+    const glm::vec2 extent = glm::max(high - low, glm::vec2(kMinCellSize));
+    for (;;) {
+        const long long w = std::max(1LL, static_cast<long long>(std::ceil(extent.x / cell)));
+        const long long d = std::max(1LL, static_cast<long long>(std::ceil(extent.y / cell)));
+        if (w * d <= kMaxCells) {
+            width_ = static_cast<int>(w);
+            depth_ = static_cast<int>(d);
+            break;
+        }
+        cell *= 1.25f;  // coarser rather than out of memory
+    }
+    cellSize_ = cell;
+    inverseCellSize_ = 1.0f / cell;
+    origin_ = low;
+    const int count = cellCount();
+    walkable_.assign(static_cast<std::size_t>(count), 0);
+    height_.assign(static_cast<std::size_t>(count), surfaces.front().height);
+    region_.assign(static_cast<std::size_t>(count), kNone);
+
+    // Ground: cell centres on a surface. Where surfaces overlap the higher one wins.
+    for (const SurfaceShape& s : surfaces) {
+        const glm::vec2 sLow = (s.center - s.halfSize - origin_) / cell;
+        const glm::vec2 sHigh = (s.center + s.halfSize - origin_) / cell;
+        const int x0 = std::max(0, FloorToInt(sLow.x)), x1 = std::min(width_ - 1, FloorToInt(sHigh.x));
+        const int z0 = std::max(0, FloorToInt(sLow.y)), z1 = std::min(depth_ - 1, FloorToInt(sHigh.y));
+        for (int z = z0; z <= z1; ++z) {
+            for (int x = x0; x <= x1; ++x) {
+                const glm::vec2 c = CellCenter(Cell(x, z));
+                if (glm::any(glm::greaterThan(glm::abs(c - s.center), s.halfSize))) continue;
+                const int i = Cell(x, z);
+                height_[i] = walkable_[i] != 0 ? std::max(height_[i], s.height) : s.height;
+                walkable_[i] = 1;
+            }
+        }
+    }
+
+    const float radius = std::max(agentRadius, 0.0f);
+    const float halfCell = 0.5f * cell;
+    for (const ObstacleShape& box : obstacles) {
+        const glm::vec2 reach =
+            glm::abs(box.axisX) * box.halfSize.x + glm::abs(box.axisZ) * box.halfSize.y + radius + cell;
+        const glm::vec2 bLow = (box.center - reach - origin_) / cell;
+        const glm::vec2 bHigh = (box.center + reach - origin_) / cell;
+        const int x0 = std::max(0, FloorToInt(bLow.x)), x1 = std::min(width_ - 1, FloorToInt(bHigh.x));
+        const int z0 = std::max(0, FloorToInt(bLow.y)), z1 = std::min(depth_ - 1, FloorToInt(bHigh.y));
+        for (int z = z0; z <= z1; ++z) {
+            for (int x = x0; x <= x1; ++x) {
+                const int i = Cell(x, z);
+                if (walkable_[i] != 0 && Blocks(box, CellCenter(i), radius, halfCell)) walkable_[i] = 0;
+            }
+        }
+    }
+    for (int i = 0; i < count; ++i) walkableCount_ += walkable_[i];
+    Label();
+}
+
+void NavGrid::Label() {
+    fill_.clear();
+    fill_.reserve(static_cast<std::size_t>(cellCount()));
+    int next = 0;
+    for (int seed = 0; seed < cellCount(); ++seed) {
+        if (walkable_[seed] == 0 || region_[seed] != kNone) continue;
+        // Four-way is enough: a diagonal step needs both side cells free, which join it anyway.
+        region_[seed] = next;
+        fill_.push_back(seed);
+        while (!fill_.empty()) {
+            const int cell = fill_.back();
+            fill_.pop_back();
+            const int x = CellX(cell), z = CellZ(cell);
+            const int around[4][2] = {{x - 1, z}, {x + 1, z}, {x, z - 1}, {x, z + 1}};
+            for (const auto& n : around) {
+                if (!Walkable(n[0], n[1])) continue;
+                const int i = Cell(n[0], n[1]);
+                if (region_[i] != kNone) continue;
+                region_[i] = next;
+                fill_.push_back(i);
+            }
+        }
+        ++next;
+    }
+}
+
+int NavGrid::CellAt(glm::vec2 point) const {
+    const glm::vec2 g = (point - origin_) * inverseCellSize_;
+    // Written so that NaN lands off the grid.
+    if (!(g.x >= 0.0f && g.y >= 0.0f && g.x < static_cast<float>(width_) && g.y < static_cast<float>(depth_))) {
+        return kNone;
+    }
+    return Cell(std::min(FloorToInt(g.x), width_ - 1), std::min(FloorToInt(g.y), depth_ - 1));
+}
+
+glm::vec2 NavGrid::CellCenter(int cell) const {
+    return origin_ + (glm::vec2(static_cast<float>(CellX(cell)), static_cast<float>(CellZ(cell))) + 0.5f) *
+                         cellSize_;
+}
+
+float NavGrid::HeightAt(glm::vec2 point) const {
+    if (cellCount() == 0) return 0.0f;
+    const glm::vec2 g = (point - origin_) * inverseCellSize_;
+    if (!(g.x == g.x && g.y == g.y)) return height_[0];
+    const int x = std::clamp(FloorToInt(std::clamp(g.x, -1.0f, static_cast<float>(width_))), 0, width_ - 1);
+    const int z = std::clamp(FloorToInt(std::clamp(g.y, -1.0f, static_cast<float>(depth_))), 0, depth_ - 1);
+    return height_[Cell(x, z)];
+}
+
+int NavGrid::NearestWalkable(glm::vec2 point, int region, int& work) const {
+    if (walkableCount_ == 0) return kNone;
+    if (!(point.x == point.x && point.y == point.y)) return kNone;
+    // Rings of cells around the cell nearest point, outwards, until no ring can hold a nearer
+    // centre than the best so far.
+    const glm::vec2 g = (point - origin_) * inverseCellSize_;
+    const int ox = std::clamp(FloorToInt(std::clamp(g.x, -1.0f, static_cast<float>(width_))), 0, width_ - 1);
+    const int oz = std::clamp(FloorToInt(std::clamp(g.y, -1.0f, static_cast<float>(depth_))), 0, depth_ - 1);
+    // Off the grid, the distance to any cell is at least the one across the gap:
+    // |q - p|^2 >= |q - p'|^2 + |p' - p|^2 with p' the point brought onto the grid.
+    const glm::vec2 high = origin_ + glm::vec2(static_cast<float>(width_), static_cast<float>(depth_)) * cellSize_;
+    const glm::vec2 onGrid = glm::clamp(point, origin_, high);
+    const float offset = glm::length(CellCenter(Cell(ox, oz)) - onGrid);
+    const float gap2 = glm::dot(point - onGrid, point - onGrid);
+    const int lastRing = std::max({ox, width_ - 1 - ox, oz, depth_ - 1 - oz});
+    int best = kNone;
+    float bestDistance2 = std::numeric_limits<float>::max();
+    auto consider = [&](int x, int z) {
+        ++work;
+        const int i = Cell(x, z);
+        if (walkable_[i] == 0 || (region != kNone && region_[i] != region)) return;
+        const glm::vec2 d = CellCenter(i) - point;
+        const float d2 = glm::dot(d, d);
+        if (d2 < bestDistance2) {
+            bestDistance2 = d2;
+            best = i;
+        }
+    };
+    for (int k = 0; k <= lastRing; ++k) {
+        if (best != kNone) {
+            const float nearestOnRing = static_cast<float>(k) * cellSize_ - offset;
+            if (nearestOnRing > 0.0f && nearestOnRing * nearestOnRing + gap2 > bestDistance2) break;
+        }
+        if (k == 0) {
+            consider(ox, oz);
+            continue;
+        }
+        const int xa = std::max(0, ox - k), xb = std::min(width_ - 1, ox + k);
+        if (oz - k >= 0) for (int x = xa; x <= xb; ++x) consider(x, oz - k);
+        if (oz + k < depth_) for (int x = xa; x <= xb; ++x) consider(x, oz + k);
+        const int za = std::max(0, oz - k + 1), zb = std::min(depth_ - 1, oz + k - 1);
+        if (ox - k >= 0) for (int z = za; z <= zb; ++z) consider(ox - k, z);
+        if (ox + k < width_) for (int z = za; z <= zb; ++z) consider(ox + k, z);
+    }
+    return best;
+}
+
+bool NavGrid::LineOfSight(glm::vec2 from, glm::vec2 to, int& work) const {
+    const glm::vec2 a = (from - origin_) * inverseCellSize_;
+    const glm::vec2 b = (to - origin_) * inverseCellSize_;
+    int x = FloorToInt(a.x), z = FloorToInt(a.y);
+    ++work;
+    if (!Walkable(x, z)) return false;
+    const glm::vec2 d = b - a;
+    const int stepX = d.x > 0.0f ? 1 : -1;
+    const int stepZ = d.y > 0.0f ? 1 : -1;
+    constexpr float kFar = std::numeric_limits<float>::max();
+    // Segment parameter t in [0, 1] at the next x / z cell boundary, and per whole cell.
+    const float deltaX = d.x != 0.0f ? 1.0f / std::abs(d.x) : kFar;
+    const float deltaZ = d.y != 0.0f ? 1.0f / std::abs(d.y) : kFar;
+    float nextX = d.x > 0.0f   ? (static_cast<float>(x + 1) - a.x) * deltaX
+                  : d.x < 0.0f ? (a.x - static_cast<float>(x)) * deltaX
+                               : kFar;
+    float nextZ = d.y > 0.0f   ? (static_cast<float>(z + 1) - a.y) * deltaZ
+                  : d.y < 0.0f ? (a.y - static_cast<float>(z)) * deltaZ
+                               : kFar;
+    // NOTE: the guard only matters for NaN or huge inputs; a sane segment ends well before it.
+    for (int guard = 2 * (width_ + depth_) + 4; guard > 0; --guard) {
+        const float t = std::min(nextX, nextZ);
+        if (t > 1.0f) return true;
+        if (std::abs(nextX - nextZ) <= 1e-6f) {
+            // Through a cell corner: both side cells must be free, as for a diagonal step.
+            work += 3;
+            if (!Walkable(x + stepX, z) || !Walkable(x, z + stepZ)) return false;
+            x += stepX;
+            z += stepZ;
+            nextX += deltaX;
+            nextZ += deltaZ;
+        } else if (nextX < nextZ) {
+            ++work;
+            x += stepX;
+            nextX += deltaX;
+        } else {
+            ++work;
+            z += stepZ;
+            nextZ += deltaZ;
+        }
+        if (!Walkable(x, z)) return false;
+    }
+    return false;
+}
+
+}  // namespace detail
