@@ -1,0 +1,268 @@
+#include <algorithm>
+#include <cassert>
+
+#include <glm/common.hpp>
+
+#include "engine/input/Input.h"
+#include "engine/ui/Ui.h"
+#include "engine/ui/detail/UiTree.h"
+
+using detail::FrameOf;
+using detail::FrameRect;
+using detail::IsLive;
+using detail::IsOn;
+using detail::ScreenFrame;
+using detail::UiFrame;
+using detail::UiParts;
+
+namespace {
+
+// Drops the entries for one component (and any whose component is already gone) in place.
+template <class T>
+void Forget(std::vector<Ref<T>>& list, const Component& component) {
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const Ref<T>& ref) {
+                                  const T* entry = ref.Get();
+                                  return entry == nullptr || entry == &component;
+                              }),
+               list.end());
+}
+
+UiRect* HitObject(const GameObject& object, const UiFrame& parentFrame, glm::vec2 point);
+
+// Children from the top (the last drawn) down; the first hit is the topmost.
+UiRect* HitChildren(const GameObject& object, const UiFrame& frame, glm::vec2 point) {
+    const std::vector<Transform*>& children = object.transform().children();
+    for (std::size_t i = children.size(); i-- > 0;) {
+        if (UiRect* hit = HitObject(children[i]->gameObject(), frame, point)) return hit;
+    }
+    return nullptr;
+}
+
+UiRect* HitObject(const GameObject& object, const UiFrame& parentFrame, glm::vec2 point) {
+    if (!IsLive(object)) return nullptr;
+    const UiParts parts = detail::FindUiParts(object);
+    if (parts.canvas != nullptr) return nullptr;  // its own overlay, tested in its own turn
+    if (parts.rect == nullptr) return HitChildren(object, parentFrame, point);
+    if (!IsOn(parts.rect)) return nullptr;
+    const UiFrame frame = detail::ChildFrame(parentFrame, *parts.rect);
+    if (UiRect* hit = HitChildren(object, frame, point)) return hit;
+    const bool blocks = parts.rect->blocksPointer && (IsOn(parts.image) || IsOn(parts.button));
+    return blocks && FrameRect(frame).Contains(point) ? parts.rect : nullptr;
+}
+
+// The button a press on hit belongs to: the nearest enabled one on its object or above it.
+UiButton* ButtonAbove(const UiRect* hit) {
+    if (hit == nullptr) return nullptr;
+    for (const Transform* t = &hit->transform(); t != nullptr; t = t->parent()) {
+        const UiParts parts = detail::FindUiParts(t->gameObject());
+        if (IsOn(parts.button)) return parts.button;
+        if (parts.canvas != nullptr) break;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+UiSystem::UiSystem(Scene& scene) : scene_(&scene) {
+    // Room for a scene's worth, so waking canvases and cloned layouts during play does not
+    // allocate.
+    canvases_.reserve(8);
+    layouts_.reserve(64);
+}
+
+// ---- screen and scale ----
+
+void UiSystem::SetReferenceSize(int widthPixels, int heightPixels) {
+    assert(widthPixels > 0 && heightPixels > 0 && "a reference resolution has a size");
+    referenceSizePixels_ = {static_cast<float>(widthPixels), static_cast<float>(heightPixels)};
+}
+
+glm::vec2 UiSystem::screenSizePixels() const {
+    const Input* input = scene_->context().input;
+    if (input == nullptr) return referenceSizePixels_;
+    return {static_cast<float>(input->ScreenWidth()), static_cast<float>(input->ScreenHeight())};
+}
+
+float UiSystem::scaleFactor() const {
+    const glm::vec2 ratio = screenSizePixels() / referenceSizePixels_;
+    return std::min(ratio.x, ratio.y);
+}
+
+glm::vec2 UiSystem::canvasSizeReferencePixels() const { return screenSizePixels() / scaleFactor(); }
+
+glm::vec2 UiSystem::ReferenceToScreen(glm::vec2 referencePixels) const { return referencePixels * scaleFactor(); }
+
+glm::vec2 UiSystem::ScreenToReference(glm::vec2 screenPixels) const { return screenPixels / scaleFactor(); }
+
+// ---- elements ----
+
+UiPixelRect UiSystem::ScreenRect(const UiRect& rect) const {
+    return FrameRect(FrameOf(rect.gameObject(), ScreenFrame(*this)));
+}
+
+void UiSystem::SetScreenPosition(UiRect& rect, glm::vec2 screenPixels) {
+    const Transform* parent = rect.transform().parent();
+    const UiFrame screen = ScreenFrame(*this);
+    const UiFrame parentFrame = parent != nullptr && detail::FindUiParts(rect.gameObject()).canvas == nullptr
+                                    ? FrameOf(parent->gameObject(), screen)
+                                    : screen;
+    glm::vec3 offset = rect.transform().localPosition();
+    const glm::vec2 anchorPoint = rect.anchor * parentFrame.size;
+    for (int axis = 0; axis < 2; ++axis) {
+        if (parentFrame.scale[axis] == 0.0f) continue;
+        offset[axis] = (screenPixels[axis] - parentFrame.origin[axis]) / parentFrame.scale[axis] - anchorPoint[axis];
+    }
+    rect.transform().SetLocalPosition(offset);
+}
+
+// ---- hit tests ----
+
+UiRect* UiSystem::HitTest(glm::vec2 screenPixels) const {
+    const UiFrame screen = ScreenFrame(*this);
+    for (std::size_t i = canvases_.size(); i-- > 0;) {
+        const UiCanvas* canvas = canvases_[i].Get();
+        if (!IsOn(canvas) || canvas->gameObject().isDestroyed()) continue;
+        if (UiRect* hit = HitChildren(canvas->gameObject(), screen, screenPixels)) return hit;
+    }
+    return nullptr;
+}
+
+UiButton* UiSystem::ButtonAt(glm::vec2 screenPixels) const { return ButtonAbove(HitTest(screenPixels)); }
+
+// ---- the frame ----
+
+void UiSystem::Step(FramePhase phase) {
+    if (phase != FramePhase::Physics) return;
+    // Before the pointer, so presses land on what the last frame's changes look like now; after
+    // it, so panels and cards the listeners opened are placed before anyone draws them.
+    UpdateLayouts();
+    StepPointer();
+    UpdateLayouts();
+}
+
+void UiSystem::StepPointer() {
+    const Input* input = scene_->context().input;
+    if (input == nullptr) return;
+    const glm::vec2 point = input->PointerPosition();
+    const bool pressed = input->PointerPressed();
+    const bool released = input->PointerReleased();
+    const bool held = input->PointerHeld();
+    if (!held && !released) pressBeganOnUi_ = false;  // the release frame still belongs to the press
+
+    // NOTE: edges are flags, so one frame may hold a release of the old press and a new press
+    // (held at the end), or a new press and its release (a tap, not held at the end). A press
+    // while held never reaches us, so a release with the pointer held before is the old one's.
+    if (released && pointerWasHeld_) EndPress(point);
+    if (pressed) BeginPress(point);
+    if (pressed && released && !held) EndPress(point);
+    pointerWasHeld_ = held;
+
+    if (UiButton* button = pressed_.Get(); button != nullptr && held) button->pointerOver_ = ButtonAt(point) == button;
+}
+
+void UiSystem::BeginPress(glm::vec2 screenPixels) {
+    CancelPress();
+    const UiRect* hit = HitTest(screenPixels);
+    pressBeganOnUi_ = hit != nullptr;
+    UiButton* button = ButtonAbove(hit);
+    if (button == nullptr || !button->interactable) return;
+    pressed_ = button;
+    button->holdsPress_ = true;
+    button->pointerOver_ = true;
+}
+
+void UiSystem::EndPress(glm::vec2 screenPixels) {
+    UiButton* button = pressed_.Get();
+    if (button == nullptr) return;
+    // The press is over before any listener runs: a listener that deactivates its button, or
+    // presses another one by code, finds nothing half done.
+    CancelPress();
+    if (button->interactable && button->isActiveAndEnabled() && ButtonAt(screenPixels) == button) button->Click();
+}
+
+void UiSystem::CancelPress() {
+    if (UiButton* button = pressed_.Get()) {
+        button->holdsPress_ = false;
+        button->pointerOver_ = false;
+    }
+    pressed_ = nullptr;
+}
+
+// ---- drawing ----
+
+namespace {
+
+void DrawObject(const GameObject& object, const UiFrame& parentFrame, std::vector<UiDrawItem>& out);
+
+void DrawChildren(const GameObject& object, const UiFrame& frame, std::vector<UiDrawItem>& out) {
+    for (const Transform* child : object.transform().children()) DrawObject(child->gameObject(), frame, out);
+}
+
+void DrawObject(const GameObject& object, const UiFrame& parentFrame, std::vector<UiDrawItem>& out) {
+    if (!IsLive(object)) return;
+    const UiParts parts = detail::FindUiParts(object);
+    if (parts.canvas != nullptr) return;  // its own overlay, drawn in its own turn
+    if (parts.rect == nullptr) {
+        DrawChildren(object, parentFrame, out);
+        return;
+    }
+    if (!IsOn(parts.rect)) return;
+    const UiFrame frame = detail::ChildFrame(parentFrame, *parts.rect);
+    const UiPixelRect rect = FrameRect(frame);
+    const glm::vec4 tint = IsOn(parts.button) ? parts.button->tint() : glm::vec4(1.0f);
+    const glm::vec2 scale = glm::abs(frame.scale);
+
+    if (IsOn(parts.image)) {
+        UiDrawItem item;
+        item.kind = UiDrawKind::Image;
+        item.rect = rect;
+        item.color = parts.image->color * tint;
+        item.sprite = parts.image->sprite;
+        item.cornerRadiusPixels = parts.image->cornerRadiusPixels * std::min(scale.x, scale.y);
+        item.object = &object;
+        const glm::vec2 size = rect.size();
+        if (item.color.a > 0.0f && size.x > 0.0f && size.y > 0.0f) out.push_back(item);
+    }
+    if (IsOn(parts.text)) {
+        UiDrawItem item;
+        item.kind = UiDrawKind::Text;
+        item.rect = rect;
+        item.color = parts.text->color * tint;
+        item.text = parts.text->text;
+        // NOTE: the text keeps its proportions under a squashing scale; its height follows y.
+        item.fontSizePixels = parts.text->fontSizePixels * scale.y;
+        item.alignment = parts.text->alignment;
+        item.object = &object;
+        if (item.color.a > 0.0f && !item.text.empty() && item.fontSizePixels > 0.0f && scale.x > 0.0f) {
+            out.push_back(item);
+        }
+    }
+    DrawChildren(object, frame, out);
+}
+
+}  // namespace
+
+void UiSystem::CollectDrawList(std::vector<UiDrawItem>& out) {
+    UpdateLayouts();
+    out.clear();
+    const UiFrame screen = ScreenFrame(*this);
+    for (const Ref<UiCanvas>& ref : canvases_) {
+        const UiCanvas* canvas = ref.Get();
+        if (!IsOn(canvas) || canvas->gameObject().isDestroyed()) continue;
+        DrawChildren(canvas->gameObject(), screen, out);
+    }
+}
+
+// ---- registration ----
+
+void UiSystem::Register(UiCanvas& canvas) { canvases_.emplace_back(&canvas); }
+
+void UiSystem::Register(UiLayout& layout) { layouts_.emplace_back(&layout); }
+
+void UiSystem::OnComponentRemoved(Component& component) {
+    Forget(canvases_, component);
+    Forget(layouts_, component);
+}
+
+void UiCanvas::Awake() { scene().Service<UiSystem>().Register(*this); }

@@ -1,0 +1,61 @@
+// Steady frames allocate nothing: layouts, hit tests while a button is held, clicks, and the
+// draw list into a reused vector. This file replaces the binary's global operator new to count.
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include <doctest/doctest.h>
+
+#include "UiFixture.h"
+
+namespace {
+
+std::atomic<std::int64_t> allocations{0};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size != 0 ? size : 1)) return p;
+    std::abort();  // out of memory in a test: nothing sensible to go on with
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+TEST_CASE_FIXTURE(UiFixture, "steady frames of pointer, layouts and drawing allocate nothing") {
+    int clicks = 0;
+    UiButton& button = MakeButton("Button", {540, 300}, {300, 120}, clicks);
+    button.gameObject().AddComponent<UiText>().text = "A label too long for the small buffer";
+    UiRect& tray = MakeRect("Tray", {0.5f, 0.5f}, {1000, 600});
+    UiLayout& grid = tray.gameObject().AddComponent<UiLayout>();
+    grid.type = UiLayoutType::Grid;
+    grid.columns = 3;
+    for (int i = 0; i < 12; ++i) MakeImage("Card", {0, 0}, {100, 100}, &tray.gameObject());
+    std::vector<UiDrawItem> items;
+
+    // One round: a tap on the button, a card hidden and shown (the grid places twice), a hold
+    // that slides off the button and back, drawing every frame.
+    auto round = [&] {
+        input.PressPointer({540, 300});
+        input.ReleasePointer();
+        RunFrames();
+        ui().CollectDrawList(items);
+        tray.transform().GetChild(4).gameObject().SetActive(false);
+        Press({540, 300});
+        ui().CollectDrawList(items);
+        tray.transform().GetChild(4).gameObject().SetActive(true);
+        Move({100, 100});
+        ui().CollectDrawList(items);
+        Move({540, 300});
+        Release();
+        ui().CollectDrawList(items);
+    };
+    round();  // warm up: the draw list and the input queue find their sizes
+    const std::int64_t before = allocations.load();
+    for (int i = 0; i < 50; ++i) round();
+    CHECK(allocations.load() - before == 0);
+    CHECK(clicks == 102);
+    CHECK(items.size() == 14);
+}
