@@ -1,0 +1,80 @@
+#include "game/shell/SaveKeys.h"
+
+#include <cassert>
+#include <charconv>
+
+#include "engine/core/Core.h"
+#include "engine/store/KeyValueStore.h"
+
+namespace {
+
+// Holds the binding for as long as its scene lives: the scene destroys its services when it
+// ends, after every component's OnDisable / OnDestroy, so those may still use the wallet.
+class SaveBinding final : public SceneService {
+public:
+    explicit SaveBinding(Scene& scene) : store_(scene.context().store) { active = this; }
+    ~SaveBinding() override {
+        if (active == this) active = nullptr;
+    }
+    SaveBinding(const SaveBinding&) = delete;
+    SaveBinding& operator=(const SaveBinding&) = delete;
+
+    KeyValueStore* store() const { return store_; }
+
+    static inline SaveBinding* active = nullptr;
+
+private:
+    KeyValueStore* store_;
+};
+
+}  // namespace
+
+void SaveKeys::Key::Append(std::string_view part) {
+    assert(length_ + part.size() <= Capacity && "a saved key longer than SaveKeys::Key holds");
+    for (const char c : part) {
+        if (length_ == Capacity) return;
+        text_[length_++] = c;
+    }
+}
+
+void SaveKeys::Key::Append(int number) {
+    char digits[16];
+    const auto result = std::to_chars(digits, digits + sizeof digits, number);
+    Append(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
+}
+
+SaveKeys::Key SaveKeys::ForObject(int objectId, std::string_view suffix) {
+    Key key;
+    key.Append(objectId);
+    key.Append(suffix);
+    return key;
+}
+
+SaveKeys::Key SaveKeys::ForSlot(int objectId, int slotIndex) {
+    Key key;
+    key.Append(objectId);
+    key.Append(slotIndex);
+    return key;
+}
+
+SaveKeys::Key SaveKeys::OwnedCar(int position) {
+    Key key;
+    key.Append("Car");
+    key.Append(position);
+    return key;
+}
+
+SaveKeys::Key SaveKeys::CamActivated(int cameraIndex) {
+    Key key;
+    key.Append("Cam");
+    key.Append(cameraIndex);
+    key.Append("Activated");
+    return key;
+}
+
+void SaveKeys::Bind(Scene& scene) {
+    if (scene.context().store == nullptr) return;
+    (void)scene.Service<SaveBinding>();
+}
+
+KeyValueStore* SaveKeys::store() { return SaveBinding::active != nullptr ? SaveBinding::active->store() : nullptr; }

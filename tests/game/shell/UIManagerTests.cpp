@@ -1,0 +1,150 @@
+#include "engine/store/KeyValueStore.h"
+#include "game/shell/UIManager.h"
+#include "tests/game/shell/HudFixture.h"
+
+namespace {
+
+// Frames of a 0.75 s tween at 1/60 s. The flight to the counter is made in the rise's completion
+// callback, so it takes its first step one frame after the rise ends.
+constexpr int kRiseFrames = 45;
+constexpr int kLandFrames = 2 * kRiseFrames;
+
+const std::string& LabelOf(GameObject& popup) { return popup.GetComponentInChildren<UiText>(true)->text; }
+
+}  // namespace
+
+TEST_CASE_FIXTURE(HudFixture, "the counters show the saved wallet from the HUD's start") {
+    SUBCASE("a fresh save shows 0 and 0") {
+        LaunchHud();
+        RunFrames(1);
+        CHECK(goldLabel->text == "0");
+        CHECK(partLabel->text == "0");
+    }
+    SUBCASE("a save with money shows it") {
+        store().SetInt("gold", 150);
+        store().SetInt("enginePartCount", 8);
+        LaunchHud();
+        RunFrames(1);
+        CHECK(goldLabel->text == "150");
+        CHECK(partLabel->text == "8");
+    }
+}
+
+TEST_CASE_FIXTURE(HudFixture, "a part popup rises above the worker, flies into its counter and hides") {
+    LaunchHud();
+    RunFrames(1);
+    hud->SpawnPartGained({40, 0, 40}, 2);  // the caller's point plays no part
+    REQUIRE(hud->partGainedPool.size() == 1);
+    REQUIRE(hud->partGainedTexts.size() == 1);
+    GameObject& popup = *hud->partGainedPool[0];
+    CHECK(popup.activeSelf());
+    CHECK(popup.transform().parent() == &scene().FindObject("PartPopups")->transform());
+    CHECK(hud->partGainedTexts[0].Get() == popup.GetComponentInChildren<UiText>(true));
+    CHECK(LabelOf(popup) == "+2");
+    const glm::vec2 start = AboveWorker();
+    CHECK_MESSAGE(Near(ScreenPoint(popup), start), ShowVec(ScreenPoint(popup)), " vs ", ShowVec(start));
+
+    // The counter moves while the popup rises: the popup heads for where it is when the flight
+    // begins.
+    RunFrames(30);
+    partLabel->gameObject().transform().SetLocalPosition({60, -80, 0});
+    RunFrames(kRiseFrames - 30);
+    CHECK_MESSAGE(Near(ScreenPoint(popup), start + glm::vec2(0, 50)), ShowVec(ScreenPoint(popup)));
+
+    RunFrames(kLandFrames - kRiseFrames - 1);
+    CHECK(popup.activeSelf());
+    CHECK_MESSAGE(Near(ScreenPoint(popup), ScreenPoint(partLabel->gameObject()), 1.0f), ShowVec(ScreenPoint(popup)));
+    RunFrames(1);
+    CHECK_FALSE(popup.activeSelf());
+    CHECK(Near(ScreenPoint(popup), ScreenPoint(partLabel->gameObject())));
+}
+
+TEST_CASE_FIXTURE(HudFixture, "gain popups are pooled per kind and reused once they have landed") {
+    LaunchHud();
+    RunFrames(1);
+    int index = -1;
+
+    hud->SpawnPartGained({}, 2);
+    RunSeconds(0.5);
+    hud->SpawnPartGained({}, 2);  // the first is still flying
+    CHECK(hud->partGainedPool.size() == 2);
+    CHECK(hud->partGainedPool[0].Get() != hud->partGainedPool[1].Get());
+
+    SUBCASE("a money gain does not wait for the flying part popups") {
+        hud->SpawnMoneyGained({-50, 0, 9}, 150);
+        REQUIRE(hud->moneyGainedPool.size() == 1);
+        GameObject& money = *hud->moneyGainedPool[0];
+        CHECK(LabelOf(money) == "+150");
+        CHECK(Near(ScreenPoint(money), AboveWorker()));
+        CHECK(money.transform().parent() == &scene().FindObject("MoneyPopups")->transform());
+        CHECK(hud->partGainedPool.size() == 2);
+        RunFrames(kLandFrames);
+        CHECK_FALSE(money.activeSelf());
+        CHECK(Near(ScreenPoint(money), ScreenPoint(goldLabel->gameObject())));
+    }
+    SUBCASE("after both have landed the first one is taken again") {
+        RunFrames(kLandFrames);
+        CHECK_FALSE(hud->partGainedPool[0]->activeSelf());
+        CHECK_FALSE(hud->partGainedPool[1]->activeSelf());
+        GameObject* again = hud->GetPartGainedFromPool(index);
+        CHECK(index == 0);
+        CHECK(again == hud->partGainedPool[0].Get());
+        hud->SpawnPartGained({}, 4);
+        CHECK(hud->partGainedPool.size() == 2);
+        CHECK(LabelOf(*hud->partGainedPool[0]) == "+4");
+        CHECK(Near(ScreenPoint(*hud->partGainedPool[0]), AboveWorker()));
+    }
+    SUBCASE("a free slot is found by the popup's own flag, not its parent's") {
+        RunFrames(kLandFrames);
+        scene().FindObject("PartPopups")->SetActive(false);
+        hud->partGainedPool[0]->SetActive(true);  // own flag on, yet hidden by its parent
+        CHECK(hud->GetPartGainedFromPool(index) == hud->partGainedPool[1].Get());
+        CHECK(index == 1);
+    }
+}
+
+TEST_CASE_FIXTURE(HudFixture, "the popup keeps to screen pixels on a screen larger than the overlay's design") {
+    LaunchHud();
+    runtime.input.SetScreenSize(2160, 3840);  // twice the reference size: the overlay scales by 2
+    RunFrames(1);
+    REQUIRE(ui().scaleFactor() == doctest::Approx(2.0f));
+    hud->SpawnMoneyGained({}, 7);
+    GameObject& popup = *hud->moneyGainedPool[0];
+    const glm::vec2 start = AboveWorker();
+    CHECK(start.x > 1080.0f);  // the camera sees the doubled screen
+    CHECK(Near(ScreenPoint(popup), start));
+    RunFrames(kRiseFrames);
+    CHECK(Near(ScreenPoint(popup), start + glm::vec2(0, 50)));
+    RunFrames(kLandFrames - kRiseFrames);
+    CHECK(Near(ScreenPoint(popup), ScreenPoint(goldLabel->gameObject())));
+}
+
+TEST_CASE_FIXTURE(HudFixture, "missing scene data does not stop the game") {
+    SUBCASE("without a worker the popup rises from the caller's point") {
+        withWorker = false;
+        LaunchHud();
+        RunFrames(1);
+        const glm::vec3 point{-3, 0, 5};
+        hud->SpawnPartGained(point, 2);
+        CHECK(Near(ScreenPoint(*hud->partGainedPool[0]), glm::vec2(camera->WorldToScreenPoint(point + glm::vec3(0, 1, 0)))));
+    }
+    SUBCASE("without a template there is no popup") {
+        LaunchHud([this](Scene&) { hud->moneyGainedPrefab = nullptr; });
+        RunFrames(1);
+        int index = 5;
+        CHECK(hud->GetMoneyGainedFromPool(index) == nullptr);
+        CHECK(index == -1);
+        hud->SpawnMoneyGained({}, 10);
+        CHECK(hud->moneyGainedPool.empty());
+    }
+    SUBCASE("a HUD removed while its popup flies leaves the popup hidden") {
+        LaunchHud();
+        RunFrames(1);
+        hud->SpawnPartGained({}, 2);
+        GameObject& popup = *hud->partGainedPool[0];
+        scene().Destroy(hud->gameObject());
+        RunFrames(kLandFrames + 5);
+        CHECK_FALSE(popup.activeSelf());
+        CHECK(UIManager::LiveInstance() == nullptr);
+    }
+}
