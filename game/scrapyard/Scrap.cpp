@@ -1,0 +1,3 @@
+#include "game/scrapyard/Scrap.h"
+
+void Scrap::Interact() { Interactable::Interact(); }
