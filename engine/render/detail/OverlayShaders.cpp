@@ -1,0 +1,172 @@
+// The screen overlay: rounded rectangles, procedural sprites and text, all one instanced quad
+// per item (per glyph for text) in one draw, so the order given is the order drawn.
+#include "engine/render/detail/Shaders.h"
+
+namespace detail::shaders {
+
+const char* const OverlayVertex = R"(#version 300 es
+layout(location = 0) in vec4 aRect;     // min xy, max xy (pixels)
+layout(location = 1) in vec4 aUv;       // atlas uv at min, at max
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aOutline;  // outline colour
+layout(location = 4) in vec4 aParams;   // mode, then per mode (see the fragment shader)
+
+uniform vec2 uViewportPixels;
+
+out vec2 vLocal;      // pixels from the rectangle's centre
+out vec2 vHalfSize;   // pixels
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vOutline;
+flat out vec4 vParams;
+
+void main() {
+    vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+    vec2 pixels = mix(aRect.xy, aRect.zw, corner);
+    vHalfSize = (aRect.zw - aRect.xy) * 0.5;
+    vLocal = pixels - (aRect.xy + aRect.zw) * 0.5;
+    vUv = mix(aUv.xy, aUv.zw, corner);
+    vColor = aColor;
+    vOutline = aOutline;
+    vParams = aParams;
+    gl_Position = vec4(pixels / uViewportPixels * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const OverlayFragment = R"(#version 300 es
+precision highp float;
+
+in vec2 vLocal;
+in vec2 vHalfSize;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vOutline;
+flat in vec4 vParams;
+
+uniform sampler2D uAtlas;
+uniform float uAtlasOnEdge;  // atlas value on a glyph's edge
+
+out vec4 fragColor;
+
+const int ModeRect = 0;     // params: corner radius, outline width
+const int ModeSprite = 1;   // params: sprite, rotation (radians)
+const int ModeGlyph = 2;    // params: screen pixels per atlas unit, outline width
+
+const int SpriteCircle = 1;
+const int SpriteGear = 2;
+const int SpriteBanknote = 3;
+const int SpriteCoin = 4;
+const int SpriteStar = 5;
+const int SpriteCheck = 6;
+
+// Coverage of the inside of a distance in pixels (negative inside).
+float Cover(float dPixels) { return clamp(0.5 - dPixels, 0.0, 1.0); }
+
+float RoundedBox(vec2 p, vec2 halfSize, float radius) {
+    radius = min(radius, min(halfSize.x, halfSize.y));
+    vec2 q = abs(p) - halfSize + radius;
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
+}
+
+float Segment(vec2 p, vec2 a, vec2 b) {
+    vec2 pa = p - a;
+    vec2 ba = b - a;
+    float h = clamp(dot(pa, ba) / dot(ba, ba), 0.0, 1.0);
+    return length(pa - ba * h);
+}
+
+float Star5(vec2 p, float r, float inner) {
+    const vec2 k1 = vec2(0.809016994375, -0.587785252292);
+    const vec2 k2 = vec2(-k1.x, k1.y);
+    p.x = abs(p.x);
+    p -= 2.0 * max(dot(k1, p), 0.0) * k1;
+    p -= 2.0 * max(dot(k2, p), 0.0) * k2;
+    p.x = abs(p.x);
+    p.y -= r;
+    vec2 ba = inner * vec2(-k1.y, k1.x) - vec2(0.0, 1.0);
+    float h = clamp(dot(p, ba) / dot(ba, ba), 0.0, r);
+    return length(p - ba * h) * sign(p.y * ba.x - p.x * ba.y);
+}
+
+// Premultiplied a over b.
+vec4 Over(vec4 a, vec4 b) { return a + b * (1.0 - a.a); }
+vec4 Paint(vec3 color, float coverage) { return vec4(color, 1.0) * coverage; }
+
+// Sprites in units where the shorter half side is 1; unit is one pixel in those units.
+vec4 Sprite(int sprite, vec2 p, vec2 halfUnits, float unit) {
+    vec3 tint = vColor.rgb;
+    vec3 dark = tint * 0.62;
+    vec3 light = mix(tint, vec3(1.0), 0.45);
+    if (sprite == SpriteCircle) {
+        return Paint(tint, Cover((length(p) - 0.96) / unit));
+    }
+    if (sprite == SpriteGear) {
+        float angle = atan(p.y, p.x);
+        float tooth = clamp(cos(angle * 8.0) * 2.2 + 0.4, -1.0, 1.0) * 0.5 + 0.5;
+        float outer = length(p) - (0.74 + 0.22 * tooth);
+        float body = max(outer, 0.34 - length(p));
+        return Paint(tint, Cover(body / unit));
+    }
+    if (sprite == SpriteBanknote) {
+        float note = RoundedBox(p, halfUnits * 0.96, 0.16);
+        float frame = abs(RoundedBox(p, halfUnits * 0.96 - 0.2, 0.1)) - 0.05;
+        float seal = length(p) - 0.42 * min(halfUnits.x, halfUnits.y);
+        float sealRing = abs(seal + 0.06) - 0.05;
+        vec4 color = Paint(tint, Cover(note / unit));
+        color = Over(Paint(light, Cover(frame / unit) * color.a), color);
+        color = Over(Paint(dark, Cover(seal / unit)), color);
+        color = Over(Paint(light, Cover(sealRing / unit)), color);
+        return color;
+    }
+    if (sprite == SpriteCoin) {
+        float r = length(p);
+        vec4 color = Paint(dark, Cover((r - 0.96) / unit));
+        color = Over(Paint(tint, Cover((r - 0.8) / unit)), color);
+        color = Over(Paint(light, Cover((abs(r - 0.62) - 0.05) / unit)), color);
+        float mark = Star5(p, 0.34, 0.45);
+        color = Over(Paint(dark, Cover(mark / unit)), color);
+        return color;
+    }
+    if (sprite == SpriteStar) {
+        return Paint(tint, Cover(Star5(p, 0.98, 0.45) / unit));
+    }
+    if (sprite == SpriteCheck) {
+        float d = min(Segment(p, vec2(-0.62, 0.02), vec2(-0.18, -0.46)), Segment(p, vec2(-0.18, -0.46), vec2(0.68, 0.5)));
+        return Paint(tint, Cover((d - 0.17) / unit));
+    }
+    return vec4(0.0);
+}
+
+void main() {
+    int mode = int(vParams.x + 0.5);
+    vec4 result;
+    if (mode == ModeGlyph) {
+        float d = (texture(uAtlas, vUv).r - uAtlasOnEdge) * vParams.y;  // pixels, positive inside
+        float fill = clamp(d + 0.5, 0.0, 1.0);
+        result = vec4(vColor.rgb * vColor.a, vColor.a) * fill;
+        if (vParams.z > 0.0) {
+            float ring = clamp(d + vParams.z + 0.5, 0.0, 1.0);
+            result = Over(result, vec4(vOutline.rgb * vOutline.a, vOutline.a) * ring);
+        }
+    } else if (mode == ModeSprite) {
+        float c = cos(vParams.z);
+        float s = sin(vParams.z);
+        vec2 p = mat2(c, -s, s, c) * vLocal;  // turns the picture counter-clockwise by the angle
+        float scale = min(vHalfSize.x, vHalfSize.y);
+        result = Sprite(int(vParams.y + 0.5), p / scale, vHalfSize / scale, 1.0 / scale) * vColor.a;
+    } else {
+        float d = RoundedBox(vLocal, vHalfSize, vParams.y);
+        float inside = Cover(d);
+        result = vec4(vColor.rgb * vColor.a, vColor.a) * inside;
+        if (vParams.z > 0.0) {
+            float band = Cover(-(d + vParams.z)) * inside;
+            vec4 outline = vec4(vOutline.rgb * vOutline.a, vOutline.a) * band;
+            result = outline + result * (1.0 - band);
+        }
+    }
+    if (result.a <= 0.0) discard;
+    fragColor = result;
+}
+)";
+
+}  // namespace detail::shaders
