@@ -50,6 +50,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
                 result.error = "--seconds needs a number of seconds >= 0, not '" + text + "'";
                 return result;
             }
+            o.secondsGiven = true;
         } else if (a == "--dt") {
             if (!value(text)) return result;
             if (!ParseNumber(text, o.frameSeconds) || o.frameSeconds <= 0 || o.frameSeconds > 1) {
@@ -70,6 +71,23 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
                 result.error = "--seed needs a whole number >= 0, not '" + text + "'";
                 return result;
             }
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshotPath)) return result;
+            if (o.screenshotPath.empty()) {
+                result.error = "--screenshot needs a file path";
+                return result;
+            }
+        } else if (a == "--size") {
+            if (!value(text)) return result;
+            const std::size_t x = text.find('x');
+            double w = 0, h = 0;
+            if (x == std::string::npos || !ParseNumber(text.substr(0, x), w) || !ParseNumber(text.substr(x + 1), h) ||
+                w < 16 || h < 16 || w > 8192 || h > 8192 || w != static_cast<int>(w) || h != static_cast<int>(h)) {
+                result.error = "--size needs WIDTHxHEIGHT in whole pixels from 16 to 8192, not '" + text + "'";
+                return result;
+            }
+            o.widthPixels = static_cast<int>(w);
+            o.heightPixels = static_cast<int>(h);
         } else if (a == "--action") {
             if (!value(text)) return result;
             CommandLine::Action action;

@@ -2,7 +2,7 @@
 // The game's command line.
 //
 //   scrapworks [--headless] [--seconds N] [--dt S] [--input FILE] [--save PATH] [--seed N]
-//              [--action NAME[@SECONDS]]...
+//              [--action NAME[@SECONDS]]... [--screenshot FILE.png] [--size WxH]
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,6 +10,7 @@
 struct CommandLine {
     bool headless = false;
     double seconds = 10.0;          // game seconds to run headless
+    bool secondsGiven = false;      // with a window: stop after `seconds` too
     double frameSeconds = 1.0 / 60; // fixed frame time headless
     std::string inputPath;          // input script to replay; empty: none
     std::string savePath;           // save file; empty: the user's data folder
@@ -19,6 +20,9 @@ struct CommandLine {
         double atSeconds = 0;       // run once the game clock reaches this (and the scene has it)
     };
     std::vector<Action> actions;
+    std::string screenshotPath;     // headless: write the last frame here as a PNG
+    int widthPixels = 1080;         // headless screen / screenshot size
+    int heightPixels = 1920;
 };
 
 struct CommandLineResult {

@@ -8,7 +8,10 @@
 #include "engine/platform/Sinks.h"
 #include "engine/sequence/Sequence.h"
 #include "engine/store/KeyValueStore.h"
+#include "engine/render/Render.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Ui.h"
+#include "engine/view/View.h"
 
 namespace {
 
@@ -96,6 +99,36 @@ void BuildDemoGame(Scene& scene) {
     GameObject& root = scene.CreateObject("Demo");
     root.AddComponent<DemoLaunchCounter>();
     root.AddComponent<DemoInputEcho>();
+
+    GameObject& eye = scene.CreateObject("Main Camera");
+    eye.transform().SetPosition({0.0f, 14.0f, -10.0f});
+    eye.transform().LookAt({0.0f, 0.0f, 2.0f});
+    Camera& camera = eye.AddComponent<Camera>();
+    camera.isMain = true;
+    camera.fieldOfViewDegrees = 50.0f;
+
+    GameObject& ground = scene.CreateObject("Ground");
+    MeshRenderer& groundLook = ground.AddComponent<MeshRenderer>();
+    groundLook.mesh = Mesh::Plane(40.0f, 60.0f);
+    groundLook.material = Material::Create({0.62f, 0.6f, 0.58f, 1.0f});
+    groundLook.castShadows = false;
+
     GameObject& crate = scene.CreateTemplate("Crate");
+    MeshRenderer& crateLook = crate.AddComponent<MeshRenderer>();
+    crateLook.mesh = Mesh::RoundedBox({1.2f, 1.2f, 1.2f}, 0.15f, 3);
+    crateLook.material = Material::Create({1.0f, 0.78f, 0.15f, 1.0f});
+    crate.transform().SetLocalPosition({0.0f, 0.6f, 0.0f});
     root.AddComponent<DemoCrateDropper>().cratePrefab = &crate;
+
+    GameObject& canvas = scene.CreateObject("Overlay");
+    canvas.AddComponent<UiCanvas>();
+    GameObject& title = scene.CreateObject("Title", &canvas);
+    UiRect& titleRect = title.AddComponent<UiRect>();
+    titleRect.anchor = {0.5f, 1.0f};
+    titleRect.pivot = {0.5f, 1.0f};
+    titleRect.size = {900.0f, 160.0f};
+    title.transform().SetLocalPosition({0.0f, -80.0f, 0.0f});
+    UiText& titleText = title.AddComponent<UiText>();
+    titleText.text = "Scrapworks";
+    titleText.fontSizePixels = 110.0f;
 }

@@ -1,11 +1,85 @@
-// scrapworks — the game.
+// scrapworks — the game: a window when there is a display, else (or with --headless) the same
+// game at a fixed frame time.
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/scrapworks/CommandLine.h"
 #include "app/scrapworks/DemoScenes.h"
 #include "engine/platform/Runtime.h"
+#include "engine/platform/SceneView.h"
+#include "engine/platform/Window.h"
+
+namespace {
+
+// Renders the current scene offscreen and writes it as a PNG; false (and a message) on failure.
+bool WriteScreenshot(Runtime& runtime, const CommandLine& options) {
+    OffscreenContext offscreen;
+    if (RenderResult r = offscreen.Create(options.widthPixels, options.heightPixels); !r) {
+        std::fprintf(stderr, "scrapworks: cannot render a screenshot: %s\n", r.error.c_str());
+        return false;
+    }
+    SceneView view;
+    if (RenderResult r = view.Initialize(); !r) runtime.context.log.Error(r.error);
+    offscreen.Bind();
+    view.Draw(runtime.scene(), options.widthPixels, options.heightPixels);
+    std::vector<std::uint8_t> pixels;
+    if (RenderResult r = offscreen.ReadPixels(pixels); !r) {
+        std::fprintf(stderr, "scrapworks: cannot read the frame: %s\n", r.error.c_str());
+        return false;
+    }
+    if (RenderResult r = WritePng(options.screenshotPath, options.widthPixels, options.heightPixels, pixels.data()); !r) {
+        std::fprintf(stderr, "scrapworks: cannot write %s: %s\n", options.screenshotPath.c_str(), r.error.c_str());
+        return false;
+    }
+    std::printf("Screenshot written to %s\n", options.screenshotPath.c_str());
+    return true;
+}
+
+int RunHeadless(Runtime& runtime, const CommandLine& options) {
+    // Whole frames until the game clock reaches the asked-for time (a small tolerance keeps
+    // 10 s at 1/60 s from running a 601st frame on rounding).
+    const auto frames = static_cast<long long>(options.seconds / options.frameSeconds + 1e-6);
+    for (long long i = 0; i < frames; ++i) runtime.Frame(options.frameSeconds);
+    const bool shot = options.screenshotPath.empty() || WriteScreenshot(runtime, options);
+    runtime.Shutdown();
+    return shot ? 0 : 1;
+}
+
+int RunWindowed(Runtime& runtime, Window& window, const CommandLine& options) {
+    SceneView view;
+    if (RenderResult r = view.Initialize(); !r) runtime.context.log.Error(r.error);
+    // A stall (a dragged window, a breakpoint) must not make the world jump.
+    constexpr double kLongestFrameSeconds = 0.1;
+    double last = window.NowSeconds();
+    while (!window.shouldClose()) {
+        window.PollEvents(runtime.input);
+        const double now = window.NowSeconds();
+        double delta = now - last;
+        last = now;
+        if (delta > kLongestFrameSeconds) delta = kLongestFrameSeconds;
+        if (delta <= 0.0) delta = 1.0 / 1000;
+        runtime.Frame(delta);
+        const glm::ivec2 size = window.framebufferPixels();
+        if (size.x > 0 && size.y > 0) view.Draw(runtime.scene(), size.x, size.y);
+        window.SwapBuffers();
+        if (options.secondsGiven && runtime.context.time.timeAsDouble() >= options.seconds) break;
+        // Pace to the game's frame rate when the display does not (no vertical sync).
+        const int fps = runtime.context.time.targetFrameRate();
+        if (fps > 0) {
+            const double next = now + 1.0 / fps;
+            const double wait = next - window.NowSeconds();
+            if (wait > 0.002) std::this_thread::sleep_for(std::chrono::duration<double>(wait - 0.001));
+        }
+    }
+    // Closing the window saves and exits.
+    runtime.Shutdown();
+    return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const CommandLineResult parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -13,7 +87,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "scrapworks: %s\n", parsed.error.c_str());
         return 2;
     }
-    const CommandLine& options = parsed.options;
+    CommandLine options = parsed.options;
 
     Runtime runtime;
     if (!options.inputPath.empty()) {
@@ -24,8 +98,21 @@ int main(int argc, char** argv) {
         }
         runtime.SetScript(std::move(script.script));
     }
-    if (!options.headless) std::printf("scrapworks: no window on this build yet; running headless\n");
 
+    std::unique_ptr<Window> window;
+    if (!options.headless) {
+        std::string error;
+        if (Window::DisplayAvailable()) window = Window::Open({540, 960, "Scrapworks", true}, error);
+        if (window == nullptr) {
+            // No display: show what the game looks like instead.
+            if (!options.secondsGiven) options.seconds = 5.0;
+            if (options.screenshotPath.empty()) options.screenshotPath = "scrapworks.png";
+            std::printf("No window (%s): running headless for %g s and writing a screenshot\n",
+                        error.empty() ? "no display" : error.c_str(), options.seconds);
+        }
+    }
+
+    runtime.input.SetScreenSize(options.widthPixels, options.heightPixels);
     runtime.OpenSave(options.savePath.empty() ? KeyValueStore::DefaultSavePath() : options.savePath);
     runtime.SetSeed(options.seed);
     for (const CommandLine::Action& action : options.actions) runtime.QueueAction(action.name, action.atSeconds);
@@ -33,10 +120,5 @@ int main(int argc, char** argv) {
     runtime.scenes.Add(BuildDemoGame);
     runtime.Start(0);
 
-    // Whole frames until the game clock reaches the asked-for time (a small tolerance keeps
-    // 10 s at 1/60 s from running a 601st frame on rounding).
-    const auto frames = static_cast<long long>(options.seconds / options.frameSeconds + 1e-6);
-    for (long long i = 0; i < frames; ++i) runtime.Frame(options.frameSeconds);
-    runtime.Shutdown();
-    return 0;
+    return window != nullptr ? RunWindowed(runtime, *window, options) : RunHeadless(runtime, options);
 }

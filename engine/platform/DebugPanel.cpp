@@ -39,7 +39,26 @@ std::vector<std::string> DebugPanel::actionNames() const {
     return names;
 }
 
+DebugPanel::Box DebugPanel::ButtonBox(int index, int screenWidthPixels, int screenHeightPixels) {
+    // Sized to the screen so it is tappable on a phone and not huge on a desktop.
+    const float height = static_cast<float>(screenHeightPixels) * 0.045f;
+    const float width = static_cast<float>(screenWidthPixels) * 0.4f;
+    const float margin = height * 0.3f;
+    const float top = static_cast<float>(screenHeightPixels) - margin - static_cast<float>(index) * (height + margin);
+    return {{margin, top - height}, {margin + width, top}};
+}
+
 void DebugPanel::Step(FramePhase phase) {
     if (phase != FramePhase::Physics || scene_->context().input == nullptr) return;
-    if (scene_->input().KeyDown(Key::F1)) visible_ = !visible_;
+    const Input& input = scene_->input();
+    if (input.KeyDown(Key::F1)) visible_ = !visible_;
+    if (!visible_ || !input.PointerPressed()) return;
+    const glm::vec2 p = input.PointerPosition();
+    for (std::size_t i = 0; i < actions_.size(); ++i) {
+        const Box box = ButtonBox(static_cast<int>(i), input.ScreenWidth(), input.ScreenHeight());
+        if (p.x >= box.min.x && p.x < box.max.x && p.y >= box.min.y && p.y < box.max.y) {
+            Invoke(std::string(actions_[i].name));
+            return;
+        }
+    }
 }

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/vec2.hpp>
+
 #include "engine/core/Scene.h"
 
 class DebugPanel : public SceneService {
@@ -26,7 +28,14 @@ public:
     bool isVisible() const { return visible_; }  // toggled by F1
     void SetVisible(bool visible) { visible_ = visible; }
 
-    void Step(FramePhase phase) override;        // reads F1 before Update
+    void Step(FramePhase phase) override;        // reads F1 (and, when shown, taps on the buttons)
+
+    // Where button i of the shown panel is: a column at the top left of the screen, in pixels.
+    struct Box {
+        glm::vec2 min;
+        glm::vec2 max;
+    };
+    static Box ButtonBox(int index, int screenWidthPixels, int screenHeightPixels);
 
 private:
     struct Action {

@@ -13,7 +13,7 @@ TEST_CASE("command line: defaults and every option") {
     SUBCASE("all of them") {
         const auto r = ParseCommandLine({"--headless", "--seconds", "2.5", "--dt", "0.02", "--input", "a.txt",
                                          "--save", "/tmp/s.db", "--seed", "42", "--action", "GiveMoney",
-                                         "--action", "Reset@2.5"});
+                                         "--action", "Reset@2.5", "--screenshot", "a.png", "--size", "540x960"});
         REQUIRE(r.ok());
         CHECK(r.options.headless);
         CHECK(r.options.seconds == 2.5);
@@ -26,6 +26,9 @@ TEST_CASE("command line: defaults and every option") {
         CHECK(r.options.actions[0].atSeconds == 0);
         CHECK(r.options.actions[1].name == "Reset");
         CHECK(r.options.actions[1].atSeconds == 2.5);
+        CHECK(r.options.screenshotPath == "a.png");
+        CHECK(r.options.widthPixels == 540);
+        CHECK(r.options.heightPixels == 960);
     }
 }
 
@@ -45,6 +48,9 @@ TEST_CASE("command line: bad arguments name the problem") {
         {{"--seed", "1.5"}, "--seed needs a whole number >= 0, not '1.5'"},
         {{"--save", ""}, "--save needs a file path"},
         {{"--input"}, "--input needs a value"},
+        {{"--size", "100"}, "--size needs WIDTHxHEIGHT in whole pixels from 16 to 8192, not '100'"},
+        {{"--size", "10x20"}, "--size needs WIDTHxHEIGHT in whole pixels from 16 to 8192, not '10x20'"},
+        {{"--size", "100.5x200"}, "--size needs WIDTHxHEIGHT in whole pixels from 16 to 8192, not '100.5x200'"},
         {{"--action", "@3"}, "--action needs NAME or NAME@SECONDS, not '@3'"},
         {{"--action", "Go@soon"}, "--action needs NAME or NAME@SECONDS, not 'Go@soon'"},
     };
