@@ -308,7 +308,12 @@ RenderResult GlRenderer::Initialize() {
     state->shadowLightViewProjection = glGetUniformLocation(state->shadowProgram, "uLightViewProjection");
     glGenBuffers(1, &state->instances.buffer);
     // A small map from the start, so the sampler always has a texture behind it (WebGL insists).
+    // Making the shadow map binds its framebuffer: leave the caller's bound, since Render draws
+    // into whatever is bound when it is called.
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     EnsureShadowMap(*state, 16);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
 
     RenderResult effects = detail::InitializeParticles(*state);
     if (effects) effects = detail::InitializeOverlay(*state);
