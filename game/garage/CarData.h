@@ -1,0 +1,42 @@
+#pragma once
+// CarData — what one car model is: its name and icon on the cards, its engine-part price at the
+// robot, its money value on the tracks, its driving figures and the anchors the shows use.
+//
+//   CarData& model = carTemplate.AddComponent<CarData>();
+//   model._name = "Rustbucket";
+//   model.enginePartAmount = 30;
+//   model.parts = {&hood, &doors, &roof};     // revealed one after another at the robot
+//
+// It sits on every car template of the catalogue (CarList) and, cloned with it, on the car under
+// construction and on every parked car; a clone's CarData is not in the catalogue. It has no
+// behaviour of its own. Refs to objects inside the template point inside each clone.
+//
+// NOTE: enginePartAmount should be at least 1 and every model piece should have local scale
+// (1, 1, 1): the robot divides by the price and waits for its pop animations to land on 1.
+#include <string>
+#include <vector>
+
+#include "engine/core/Core.h"
+
+class CarData : public Component {
+public:
+    CarData() = default;
+    CarData(const CarData& other) = default;
+    ~CarData() override;
+
+    float speed = 1.0f;           // top speed on the drag strip
+    float acceleration = 2.0f;    // acceleration figure of the drag race
+    int moneyCount = 1;           // money value: "+N" on the cards, summed into a track's bill value
+    std::string _name = "Undefined";  // display name on the cards
+    std::string icon;             // sprite name of the picture on the cards; empty for none
+    int enginePartAmount = 20;    // engine parts the robot needs to build this model
+    Ref<GameObject> RR_SmokePos;  // rear right wheel smoke anchor
+    Ref<GameObject> RL_SmokePos;  // rear left wheel smoke anchor
+    Ref<GameObject> wheel_FL;
+    Ref<GameObject> wheel_FR;
+    Ref<GameObject> wheel_RL;
+    Ref<GameObject> wheel_RR;
+    Ref<GameObject> chassis;      // the body, tilted in the drag race
+    std::vector<Ref<GameObject>> exhaustPoints;  // exhaust anchors
+    std::vector<Ref<GameObject>> parts;          // model pieces, in reveal order
+};

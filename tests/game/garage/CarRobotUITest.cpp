@@ -1,0 +1,105 @@
+// The robot's panels: the buttons before and after the first car, popping open and shut, and the
+// progress bar and label.
+#include "garage/GarageFixture.h"
+
+namespace {
+
+struct PanelFixture : GarageFixture {
+    PanelFixture() {
+        withWorker = false;
+        Launch();
+        Frames(1);
+    }
+    GameObject& carPanel() { return *ui->carPanel; }
+    float BarX() { return ui->engineFill->transform().localScale().x; }
+    std::vector<bool> Pressable() {
+        std::vector<bool> out;
+        for (const Ref<UiButton>& button : ui->carButtons) out.push_back(button->interactable);
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_CASE_FIXTURE(PanelFixture, "only the first car button can be pressed before the first car is built") {
+    for (const Ref<UiButton>& button : ui->carButtons) button->interactable = true;
+    Frames(1);
+    CHECK(Pressable() == std::vector<bool>{true, false, false, false});
+
+    store().SetInt(SaveKeys::FirstCarBuilt, 1);
+    Frames(1);
+    CHECK(Pressable() == std::vector<bool>{true, true, true, true});
+}
+
+TEST_CASE_FIXTURE(PanelFixture, "panels pop open and shut, and a panel on its way shut cannot be reopened") {
+    ui->OpenCarUI();
+    CHECK(carPanel().activeSelf());
+    CHECK(carPanel().transform().localScale() == glm::vec3(0.0f));
+    Seconds(0.5);
+    CHECK(carPanel().transform().localScale().x == doctest::Approx(1.2f));
+    Seconds(0.5);
+    CHECK(carPanel().transform().localScale() == glm::vec3(1.0f));
+
+    SUBCASE("closing takes 2 x 0.15 s and then hides the panel") {
+        ui->CloseCarUI();
+        Seconds(0.15);
+        CHECK(carPanel().transform().localScale().x == doctest::Approx(1.2f));
+        Frames(8);
+        CHECK(carPanel().activeSelf());
+        Frames(1);
+        CHECK_FALSE(carPanel().activeSelf());
+        CHECK(carPanel().transform().localScale() == glm::vec3(0.0f));
+    }
+    SUBCASE("opening while it closes does nothing") {
+        ui->CloseCarUI();
+        Seconds(0.2);
+        ui->OpenCarUI();
+        Seconds(0.2);
+        CHECK_FALSE(carPanel().activeSelf());
+        Seconds(1.0);
+        CHECK_FALSE(carPanel().activeSelf());
+    }
+    SUBCASE("opening an open panel starts nothing") {
+        const int before = scene->tweens().ActiveCount();
+        ui->OpenCarUI();
+        CHECK(scene->tweens().ActiveCount() == before);
+    }
+}
+
+TEST_CASE_FIXTURE(PanelFixture, "closing a closed panel starts no tween") {
+    REQUIRE_FALSE(carPanel().activeSelf());
+    const int before = scene->tweens().ActiveCount();
+    ui->CloseCarUI();
+    ui->CloseFillUI();
+    CHECK(scene->tweens().ActiveCount() == before);
+}
+
+TEST_CASE_FIXTURE(PanelFixture, "the fill panel opens in 1 s and closes in 1 s") {
+    ui->OpenFillUI();
+    Seconds(1.0);
+    CHECK(ui->fillPanel->transform().localScale() == glm::vec3(1.0f));
+    ui->CloseFillUI();
+    Seconds(0.95);
+    CHECK(ui->fillPanel->activeSelf());
+    Seconds(0.05);
+    CHECK_FALSE(ui->fillPanel->activeSelf());
+}
+
+TEST_CASE_FIXTURE(PanelFixture, "progress: the bar's x scale is the share delivered and the label counts parts") {
+    struct Case {
+        int remaining, price;
+        float bar;
+        const char* label;
+    };
+    const Case cases[] = {{20, 20, 0.0f, "0/20"}, {13, 20, 0.35f, "7/20"}, {0, 20, 1.0f, "20/20"}, {3, 0, 1.0f, "-3/0"}};
+    for (const Case& c : cases) {
+        CAPTURE(c.label);
+        ui->engineFill->transform().SetLocalScale({0.5f, 2.0f, 3.0f});
+        ui->SetFill(c.remaining, c.price);
+        CHECK(ui->engineAmountText->text == c.label);
+        Seconds(0.2);
+        CHECK(BarX() == doctest::Approx(c.bar));
+        CHECK(ui->engineFill->transform().localScale().y == 2.0f);  // only x is the fill
+        CHECK(ui->engineFill->transform().localScale().z == 3.0f);
+    }
+}
