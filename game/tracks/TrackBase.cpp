@@ -1,0 +1,150 @@
+#include "game/tracks/TrackBase.h"
+
+#include <algorithm>
+
+#include "engine/physics/Physics.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/view/View.h"
+#include "game/economy/MoneySpawner.h"
+#include "game/garage/CarData.h"
+#include "game/garage/CarInventory.h"
+#include "game/garage/CarInventoryPanel.h"
+#include "game/garage/CarList.h"
+#include "game/garage/CarUICard.h"
+#include "game/player/PlayerController.h"
+#include "game/shell/SaveKeys.h"
+#include "game/tracks/TrackUI.h"
+
+// NOTE: the customer manager may not be in the build yet; until it is, a track's viewing points
+// stay its own (GetPoint still hands them out) and no customer comes to watch.
+#if __has_include("game/economy/CustomerManager.h")
+#include "game/economy/CustomerManager.h"
+#define SCRAPWORKS_HAS_CUSTOMERS 1
+#endif
+
+void TrackBase::Start() {
+#ifdef SCRAPWORKS_HAS_CUSTOMERS
+    if (CustomerManager* customers = CustomerManager::instance) {
+        for (const Ref<Point>& point : points) customers->customerPoints.push_back(point);
+    }
+#endif
+    LoadCars();
+    for (int i = 0; i < slotCount; ++i) cars.emplace_back();
+    if (ui) ui->SetUI(slotCount);
+    for (int i = 0; i < slotCount; ++i) {
+        selectedSlot = i;
+        if (carIndexes[i] != -1) SetCar(carIndexes[i]);
+    }
+    selectedSlot = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) isPointAvailable.push_back(true);
+}
+
+void TrackBase::Update() {
+    if (!moneyStack) return;
+    moneyStack->moneyMult = GetActiveCarCount();
+    moneyStack->isWorking = false;
+    for (const Ref<CarData>& car : cars) {
+        if (car) moneyStack->isWorking = true;
+    }
+}
+
+void TrackBase::OnTriggerEnter(Collider& other) {
+    if (PlayerController::FromCollider(other) != nullptr && ui) ui->OpenUI();
+}
+
+void TrackBase::OnTriggerExit(Collider& other) {
+    if (PlayerController::FromCollider(other) != nullptr && ui) ui->CloseUI();
+}
+
+bool TrackBase::IsValidSlot(int slot) const {
+    return slot >= 0 && slot < slotCount && slot < static_cast<int>(dollies.size()) &&
+           slot < static_cast<int>(cars.size()) && slot < static_cast<int>(carIndexes.size());
+}
+
+void TrackBase::SetCar(CarUICard& card) {
+    CarInventory* owned = CarInventory::LiveInstance();
+    CarList* catalogue = CarList::LiveInstance();
+    if (owned == nullptr || catalogue == nullptr || !IsValidSlot(selectedSlot)) return;
+    const int carIndex = card.carIndex;
+    CarData* model = catalogue->GetCar(carIndex);
+    if (model == nullptr) return;
+    // NOTE: test before RemoveCar: a card left over from an older list must not park a car the
+    // player no longer owns (RemoveCar would quietly remove nothing).
+    if (std::find(owned->cars.begin(), owned->cars.end(), carIndex) == owned->cars.end()) return;
+    owned->RemoveCar(carIndex);
+    SetCar(model->gameObject());
+    ShowSelectedCar();
+}
+
+void TrackBase::SetCar(int index) {
+    if (CarList::LiveInstance() == nullptr) return;
+    if (CarData* model = CarList::LiveInstance()->GetCar(index)) SetCar(model->gameObject());
+    ShowSelectedCar();
+}
+
+void TrackBase::SetCar(GameObject& _car) { ParkCar(_car); }
+
+CarData* TrackBase::ParkCar(GameObject& _car) {
+    CarList* catalogue = CarList::LiveInstance();
+    CarData* model = _car.GetComponent<CarData>();
+    if (catalogue == nullptr || model == nullptr || !IsValidSlot(selectedSlot)) return nullptr;
+    const int modelIndex = catalogue->GetIndex(model);
+    if (modelIndex < 0) return nullptr;
+
+    const int slot = selectedSlot;
+    if (cars[slot]) {
+        // Only a real model goes back: a slot whose saved index named no model has no car here.
+        if (carIndexes[slot] >= 0 && CarInventory::LiveInstance() != nullptr) {
+            CarInventory::LiveInstance()->AddCar(carIndexes[slot]);
+        }
+        BeforeCarRemoved(slot, *cars[slot]);
+        scene().Destroy(cars[slot]->gameObject());
+    }
+    if (inventoryPanel) inventoryPanel->SetUI();
+
+    Transform& cart = dollies[slot]->transform();
+    GameObject& clone = scene().Clone(_car, cart.position(), cart.rotation(), &cart.gameObject());
+    cars[slot] = clone.GetComponent<CarData>();
+    carIndexes[slot] = modelIndex;
+    SaveCars();
+    scene().store().SetInt(SaveKeys::FirstCarPlaced, 1);
+    return cars[slot].Get();
+}
+
+void TrackBase::BeforeCarRemoved(int /*slot*/, CarData& /*car*/) {}
+
+void TrackBase::ShowSelectedCar() {
+    if (ui && IsValidSlot(selectedSlot)) ui->SetSelectedCar(carIndexes[selectedSlot], selectedSlot);
+}
+
+void TrackBase::SelectSlot(int slotIndex) { selectedSlot = slotIndex; }
+
+void TrackBase::SaveCars() {
+    KeyValueStore& store = scene().store();
+    const int count = std::min(slotCount, static_cast<int>(carIndexes.size()));
+    for (int i = 0; i < count; ++i) store.SetInt(SaveKeys::ForSlot(id(), i), carIndexes[i]);
+}
+
+void TrackBase::LoadCars() {
+    const KeyValueStore& store = scene().store();
+    carIndexes.clear();
+    for (int i = 0; i < slotCount; ++i) carIndexes.push_back(store.GetInt(SaveKeys::ForSlot(id(), i), -1));
+}
+
+int TrackBase::GetActiveCarCount() const {
+    int sum = 0;
+    for (const Ref<CarData>& car : cars) {
+        if (car) sum += car->moneyCount;
+    }
+    return sum;
+}
+
+Ref<Point> TrackBase::GetPoint() {
+    const std::size_t count = std::min(points.size(), isPointAvailable.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!isPointAvailable[i]) continue;
+        isPointAvailable[i] = false;
+        return points[i];
+    }
+    return nullptr;
+}

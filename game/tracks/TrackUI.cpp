@@ -1,0 +1,69 @@
+#include "game/tracks/TrackUI.h"
+
+#include "engine/tween/Tween.h"
+#include "engine/ui/Ui.h"
+#include "game/garage/CarData.h"
+#include "game/garage/CarList.h"
+#include "game/garage/CarUICard.h"
+#include "game/tracks/TrackBase.h"
+
+void TrackUI::SetUI(int slotCount) {
+    if (!selectedCardPrefab) return;
+    for (int i = 0; i < slotCount; ++i) {
+        GameObject& clone = scene().Clone(selectedCardPrefab->gameObject(), selectedCardParent.Get());
+        CarUICard* card = clone.GetComponent<CarUICard>();
+        selectedCards.push_back(card);
+        const int position = static_cast<int>(selectedCards.size()) - 1;
+        if (card != nullptr && card->button) {
+            // A Ref, not this: the card's button may outlive the panel's component.
+            Ref<TrackUI> self = this;
+            card->button->AddListener([self, position] {
+                if (!self) return;
+                if (self->track) self->track->selectedSlot = position;
+                self->SelectCard(position);
+            });
+        }
+        clone.SetActive(true);
+    }
+    SelectCard(0);
+}
+
+void TrackUI::SelectCard(int index) {
+    for (std::size_t i = 0; i < selectedCards.size(); ++i) {
+        const Ref<CarUICard>& card = selectedCards[i];
+        if (card && card->selectedImage) card->selectedImage->SetActive(static_cast<int>(i) == index);
+    }
+}
+
+void TrackUI::SetSelectedCar(int index, int slotIndex) {
+    if (CarList::LiveInstance() == nullptr || slotIndex < 0 || slotIndex >= static_cast<int>(selectedCards.size())) return;
+    const CarData* car = CarList::LiveInstance()->GetCar(index);
+    CarUICard* card = selectedCards[slotIndex].Get();
+    if (car == nullptr || card == nullptr) return;
+    card->SetCard(car->_name, car->icon, 0, car->moneyCount);
+}
+
+void TrackUI::OpenUI() {
+    if (!panel) return;
+    const std::uint32_t chain = ++popChain_;
+    panel->SetActive(true);
+    panel->transform().SetLocalScale(glm::vec3(0.0f));
+    Ref<TrackUI> self = this;
+    scene().tweens().Scale(*panel, PopScale, OpenStepSeconds).OnComplete([self, chain] {
+        if (!self || self->popChain_ != chain || !self->panel) return;
+        self->scene().tweens().Scale(*self->panel, 1.0f, OpenStepSeconds);
+    });
+}
+
+void TrackUI::CloseUI() {
+    if (!panel) return;
+    const std::uint32_t chain = ++popChain_;
+    Ref<TrackUI> self = this;
+    scene().tweens().Scale(*panel, PopScale, CloseStepSeconds).OnComplete([self, chain] {
+        if (!self || self->popChain_ != chain || !self->panel) return;
+        self->scene().tweens().Scale(*self->panel, 0.0f, CloseStepSeconds).OnComplete([self, chain] {
+            if (!self || self->popChain_ != chain || !self->panel) return;
+            self->panel->SetActive(false);
+        });
+    });
+}
