@@ -1,0 +1,65 @@
+#pragma once
+// Building — a place bought with gold: a closed look with a price label until it is paid, then
+// an open look whose money stack starts working.
+//
+//   Walking in pays min(remainingCost, gold); when nothing remains the building opens.
+//
+// Saved under the building object's identifier: "<id>remainingCost" (default cost) and
+// "<id>isOpened" (1 once open). Both live only in the store.
+//
+// NOTE: the payment is one step. The gold and the remaining price are both written in the frame
+// of the entry, so a game closed at any moment keeps them in agreement. The 0.5 s count-down is
+// only what the label shows (and when the opening plays); after a relaunch the label shows
+// everything paid. A relaunch that finds the price fully paid but the opening never stored
+// opens the building at once: the player has paid for it.
+//
+// Scene data: closedObject (with the label), openObject (may hold a MoneySpawner, on or off),
+// particles, costText, cost, the trigger volume on this object.
+#include "engine/core/Core.h"
+#include "engine/tween/Tween.h"
+
+class UiText;
+
+class Building : public Component {
+public:
+    static constexpr float CountDownSeconds = 0.5f;
+    static constexpr int GoldPerBill = 5;
+    static constexpr int MaxBills = 25;
+    static constexpr float BillStagger = 0.1f;
+    static constexpr float BillLift = 2.0f;
+    static constexpr float BillJumpHeight = 3.0f;
+    static constexpr float BillJumpSeconds = 0.25f;
+    static constexpr float BillPopScale = 1.2f;
+    static constexpr float BillScaleSeconds = 0.125f;
+    static constexpr float OpenPopScale = 1.2f;
+    static constexpr float OpenStepSeconds = 0.2f;  // four steps: 0.8 s in all
+
+    Ref<GameObject> closedObject;
+    Ref<GameObject> openObject;
+    int cost = 0;
+    Ref<GameObject> particles;
+    Ref<UiText> costText;
+
+    // Saved (no copy in memory).
+    int remainingCost() const;
+    void SetRemainingCost(int value);
+    bool isOpened() const;
+    void SetIsOpened(bool value);
+
+    void Open();       // the opening sequence; once per run
+    void SetCostText(int remaining);  // "Cost:<paid>/<cost>"
+
+    int shownRemaining() const { return shownRemaining_; }  // what the label counts down
+
+    void Awake() override;
+    void Start() override;
+    void OnTriggerEnter(Collider& other) override;
+
+private:
+    void Pay(glm::vec3 from);
+    void FlyBills(glm::vec3 from, int amount);
+    void SwitchOnMoneyStack();
+    int shownRemaining_ = 0;
+    bool isOpening_ = false;
+    TweenHandle countDown_;
+};

@@ -1,0 +1,67 @@
+#pragma once
+// Customer — a visitor that walks to free viewing points, cheers, pays one bill at each, and
+// after its third payment walks out and goes back to the manager's pool.
+//
+//   customerObject.SetActive(true);   // from the pool: 4 frame ends later it picks a point
+//
+// Life: pooled (off) → waiting (4 frame ends) → walking to a point → standing (the point's
+// visit) → Release(): pay, then the next point or the exit → off at the exit.
+//
+// Unreachable places. A customer never stays stuck for ever:
+//   - a point whose path ends (partial path) farther than ArrivalDistance from it, or one it
+//     makes no headway to for StuckSeconds, is given up: the point is freed for others, nothing
+//     is paid, and the customer walks out;
+//   - a walk out that makes no headway for StuckSeconds ends where it is: the customer is
+//     switched off into the pool. An exit it can only nearly reach counts as reached.
+//
+// Scene data (on the template): a NavAgent, an Animator with "isMoving" and every point's
+// animName.
+#include <vector>
+
+#include "engine/core/Core.h"
+#include "engine/sequence/Sequence.h"
+
+class Animator;
+class MoneySpawner;
+class NavAgent;
+class Point;
+
+class Customer : public Component {
+public:
+    static constexpr float ArrivalDistance = 0.5f;  // path left below this counts as there
+    static constexpr float StuckSeconds = 5.0f;     // no headway this long: give up the walk
+    static constexpr float HeadwayDistance = 0.1f;  // what counts as headway
+    static constexpr int LateFrames = 4;            // frame ends before the first pick
+    static constexpr int PaymentsPerVisit = 3;      // payments before a first-time customer leaves
+    static constexpr int RefusedRevisits = 3;       // visited stacks refused in a row before one is taken
+    static constexpr float EmoteScale = 3.0f;
+
+    Ref<NavAgent> agent;                          // fetched on every enable
+    Ref<Animator> anim;                           // fetched on every enable
+    std::vector<Ref<MoneySpawner>> interactedPoints;  // stacks visited, each once, never reset
+    int interactionCount = 0;                     // payments made, never reset
+    int pointTries = 0;                           // visited picks refused in this search
+    Ref<Point> moveTarget;
+    bool isMovingToPoint = false;
+    bool isArrivedToPoint = false;
+    bool isExiting = false;
+
+    void GetPoint();                  // picks and claims the next point, or leaves
+    void GetMoveTarget(Point& point); // claims point and walks to it
+    void Exit();                      // walks to the exit
+    void Release();                   // pays at moveTarget and moves on (the point calls it)
+    Sequence GetPointLate();
+
+    bool HasVisited(const MoneySpawner* stack) const;
+
+    void OnEnable() override;
+    void OnDisable() override;  // frees a claimed point: a customer switched off holds nothing
+    void Update() override;
+
+private:
+    void WalkTo(glm::vec3 destination);
+    bool MadeNoHeadway(float remaining);  // the give-up clock
+    void GiveUpPoint();
+    float bestRemaining_ = -1.0f;
+    float stuckSeconds_ = 0.0f;
+};

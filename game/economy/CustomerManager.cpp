@@ -1,0 +1,88 @@
+#include "game/economy/CustomerManager.h"
+
+#include <glm/common.hpp>
+
+CustomerManager* CustomerManager::LiveInstance() { return live_.Get(); }
+
+void CustomerManager::Awake() {
+    instance = this;
+    live_ = this;
+    customerPool.reserve(32);    // more than a few waves out at once: steady play does not grow it
+    customerPoints.reserve(32);
+}
+
+void CustomerManager::Start() {
+    if (!customersParent) customersParent = &scene().CreateObject("Customers");
+    InitiateCustomers();
+    scene().sequences().Start(*this, SpawnCoroutine());
+}
+
+GameObject& CustomerManager::MakeCustomer(const GameObject& prefab) {
+    const Transform& entry = entryPoint->transform();
+    GameObject& clone = scene().Clone(prefab, entry.position(), entry.rotation(), customersParent.Get());
+    customerPool.emplace_back(clone.GetComponent<Customer>());
+    clone.SetActive(false);
+    return clone;
+}
+
+void CustomerManager::InitiateCustomers() {
+    for (const Ref<GameObject>& prefab : customerPrefabs) {
+        if (prefab) MakeCustomer(*prefab);
+    }
+}
+
+int CustomerManager::WaveCount(int pointCount, float waitSeconds) {
+    const int base = pointCount / PointsPerExtraCustomer;
+    const float t = glm::clamp((waitSeconds - WaveWaitMin) * 0.25f, 0.0f, 1.0f);
+    const float from = static_cast<float>(base + 3);
+    const float to = static_cast<float>(base + 6);
+    return static_cast<int>(from + (to - from) * t);
+}
+
+Sequence CustomerManager::SpawnCoroutine() {
+    SpawnCustomer(scene().random().Range(FirstWaveMin, FirstWaveMax + 1));
+    for (;;) {
+        const float wait = scene().random().Range(WaveWaitMin, WaveWaitMax);
+        const int count = WaveCount(static_cast<int>(customerPoints.size()), wait);
+        co_await wait::seconds(wait);
+        if (!customerPoints.empty()) SpawnCustomer(count);
+    }
+}
+
+void CustomerManager::SpawnCustomer(int count) {
+    for (int i = 0; i < count; ++i) SpawnCustomer();
+}
+
+void CustomerManager::SpawnCustomer() {
+    if (GameObject* customer = GetCustomer()) customer->SetActive(true);
+}
+
+GameObject* CustomerManager::GetCustomer() {
+    const int m = static_cast<int>(customerPool.size());
+    const int start = m > 0 ? scene().random().Range(0, m) : 0;
+    for (int i = 0; i < m; ++i) {
+        Customer* customer = customerPool[(start + i) % m].Get();
+        if (customer == nullptr || customer->gameObject().activeInHierarchy()) continue;
+        customer->transform().SetPosition(entryPoint->transform().position());
+        return &customer->gameObject();
+    }
+    if (customerPrefabs.empty()) return nullptr;
+    const GameObject* prefab = customerPrefabs[scene().random().Range(0, static_cast<int>(customerPrefabs.size()))].Get();
+    if (prefab == nullptr) return nullptr;
+    GameObject& clone = MakeCustomer(*prefab);
+    glm::vec3 at = clone.transform().position();
+    at.x += scene().random().Range(-SpawnJitter, SpawnJitter);
+    clone.transform().SetPosition(at);
+    return &clone;
+}
+
+Point* CustomerManager::GetCustomerPoint() {
+    const int n = static_cast<int>(customerPoints.size());
+    if (n == 0) return nullptr;
+    const int start = scene().random().Range(0, n);
+    for (int i = 0; i < n; ++i) {
+        Point* point = customerPoints[(start + i) % n].Get();
+        if (point != nullptr && point->isAvailable()) return point;
+    }
+    return nullptr;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// CustomerManager — releases customers in waves at the entry point and keeps every viewing
+// point of the world, which tracks and shops register when they start.
+//
+//   CustomerManager::instance->customerPoints.push_back(point);   // a track's Start
+//   Point* free = manager.GetCustomerPoint();                      // random free point, or null
+//
+// Waves: 5–9 customers at once, then for ever: a wait s drawn from [5, 9] s, then
+// (points / 5) + 3 + (s - 5) * 0.75 customers (truncated), skipped while no point exists.
+// Customers are pooled: switched off and reused (scanned from a random start); a new clone is
+// made only when every pooled customer is out.
+//
+// Scene data: customerPrefabs (each with a Customer), entryPoint, exitPoint; customersParent
+// is made ("Customers") when the scene leaves it empty.
+#include <vector>
+
+#include "engine/core/Core.h"
+#include "engine/sequence/Sequence.h"
+#include "game/economy/Customer.h"
+#include "game/economy/Point.h"
+
+class CustomerManager : public Component {
+public:
+    static constexpr int FirstWaveMin = 5;          // inclusive
+    static constexpr int FirstWaveMax = 9;          // inclusive
+    static constexpr float WaveWaitMin = 5.0f;      // seconds
+    static constexpr float WaveWaitMax = 9.0f;      // seconds
+    static constexpr int PointsPerExtraCustomer = 5;
+    static constexpr float SpawnJitter = 1.0f;      // new clones: random x offset, either way
+
+    static inline CustomerManager* instance = nullptr;  // set when it wakes
+
+    std::vector<Ref<GameObject>> customerPrefabs;
+    std::vector<Ref<Customer>> customerPool;   // every customer made, creation order
+    std::vector<Ref<Point>> customerPoints;    // every registered point, registration order
+    Ref<GameObject> entryPoint;
+    Ref<GameObject> exitPoint;
+
+    Point* GetCustomerPoint();          // a free point from a random start, or nullptr
+    void SpawnCustomer(int count);
+    void SpawnCustomer();               // switches on GetCustomer()
+    GameObject* GetCustomer();          // a switched-off customer, reused or new; null without templates
+    void InitiateCustomers();           // one switched-off customer per template
+    Sequence SpawnCoroutine();
+
+    // Customers in a wave after a wait of waitSeconds with pointCount points registered.
+    static int WaveCount(int pointCount, float waitSeconds);
+
+    // The instance while its scene still runs, else nullptr: `instance` outlives its scene.
+    static CustomerManager* LiveInstance();
+
+    void Awake() override;
+    void Start() override;
+
+private:
+    GameObject& MakeCustomer(const GameObject& prefab);
+    Ref<GameObject> customersParent;
+    static inline Ref<CustomerManager> live_;
+};

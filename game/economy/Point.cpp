@@ -1,0 +1,30 @@
+#include "game/economy/Point.h"
+
+#include "game/economy/Customer.h"
+
+bool Point::isAvailable() const { return !customer; }
+
+void Point::SetCustomer(Customer& _customer) {
+    // A point is only ever claimed while free, but an old visit must never outlive its claim.
+    scene().sequences().StopAll(*this);
+    customer = &_customer;
+    if (gameObject().activeInHierarchy()) scene().sequences().Start(*this, UseCustomer());
+}
+
+Sequence Point::UseCustomer() {
+    co_await wait::seconds(ClaimSettleSeconds);
+    for (;;) {
+        co_await wait::endOfFrame();
+        if (!customer || customer->isArrivedToPoint) break;
+    }
+    co_await wait::seconds(CheerSeconds);
+    if (Customer* standing = customer.Get()) standing->Release();
+}
+
+void Point::ReleaseCustomer() {
+    if (!customer) return;
+    customer = nullptr;
+    // NOTE: this may be called from inside UseCustomer (through Release); the stop then takes
+    // effect at its next wait, and UseCustomer returns right after Release anyway.
+    scene().sequences().StopAll(*this);
+}

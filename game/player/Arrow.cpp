@@ -1,0 +1,115 @@
+#include "game/player/Arrow.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/store/KeyValueStore.h"
+#include "engine/ui/Ui.h"
+#include "engine/view/View.h"
+#include "game/economy/MoneySpawner.h"
+#include "game/scrapyard/Interactable.h"
+#include "game/scrapyard/ScrapyardSpawner.h"
+#include "game/shell/CameraController.h"
+#include "game/shell/Inventory.h"
+#include "game/shell/SaveKeys.h"
+
+namespace {
+void ActivateCam(int index, float delay) {
+    if (CameraController* cameras = CameraController::instance) cameras->ActivateCam(index, delay);
+}
+}  // namespace
+
+void Arrow::OnEnable() {
+    if (moveCoroutine.IsActive()) return;  // one bobbing for ever, however often it is switched on
+    Transform& self = transform();
+    if (self.children().empty()) return;
+    ViewSystem& view = scene().Service<ViewSystem>();
+    UiSystem& ui = scene().Service<UiSystem>();
+    const float screenPixels = static_cast<float>(view.screenWidthPixels()) * BobPixels / 1080.0f;
+    const float scale = ui.scaleFactor() > 0.0f ? ui.scaleFactor() : 1.0f;
+    moveCoroutine = scene().tweens().MoveLocalY(self.children().front()->gameObject(), screenPixels / scale, BobSeconds)
+                        .SetLoops(-1, LoopType::Yoyo);
+}
+
+void Arrow::Start() {
+    scene().time().SetTargetFrameRate(TargetFrameRate);
+    rend = gameObject().GetComponentInChildren<UiImage>(true);
+    SaveKeys::Bind(scene());
+}
+
+void Arrow::LateUpdate() {
+    ChooseTarget();
+    PlaceArrow(scene().time().deltaTime());
+}
+
+void Arrow::ChooseTarget() {
+    KeyValueStore& store = scene().store();
+    GameObject* stackObject = moneyStack ? &moneyStack->gameObject() : nullptr;
+    const int moneyCollected = store.GetInt(SaveKeys::FirstMoneyCollected, 0);
+    if (moneyCollected == 0 && moneyStack && !moneyStack->moneys.empty()) {
+        target = stackObject;
+    } else if (stackObject != nullptr && target == stackObject && moneyCollected == 1) {
+        target = nullptr;
+    }
+
+    if (store.GetInt(SaveKeys::FirstCarBuilt, 0) != 0) {
+        if (store.GetInt(SaveKeys::FirstCarPlaced, 0) != 0) {
+            target = nullptr;
+        } else {
+            target = track;
+            ActivateCam(TrackCam, 0.0f);
+        }
+    } else if (Inventory::enginePartCount() >= RobotPartCount) {
+        target = robot;
+        ActivateCam(RobotCam, 0.0f);
+    } else if (!target) {
+        ScrapyardSpawner* yard = ScrapyardSpawner::instance;
+        GameObject* pile = yard != nullptr ? yard->GetRandomScrap() : nullptr;
+        target = pile;
+        if (pile != nullptr) ActivateCam(ScrapCam, ScrapCamDelay);
+    } else if (const Interactable* interactable = target->GetComponent<Interactable>(); interactable != nullptr && interactable->isDead) {
+        target = nullptr;
+    }
+}
+
+void Arrow::PlaceArrow(float deltaSeconds) {
+    ViewSystem& view = scene().Service<ViewSystem>();
+    const Camera* camera = view.mainCamera();
+    GameObject* aim = target.Get();
+    if (aim == nullptr || aim->isDestroyed() || camera == nullptr) {
+        if (rend) rend->SetEnabled(false);
+        return;
+    }
+    const float w = static_cast<float>(view.screenWidthPixels());
+    const float h = static_cast<float>(view.screenHeightPixels());
+    const float t = std::clamp(deltaSeconds * FollowRate, 0.0f, 1.0f);
+    const glm::vec3 s = camera->WorldToScreenPoint(aim->transform().position());
+    const float cx = std::clamp(s.x, Margin * w, (1.0f - Margin) * w);
+    const float cy = std::clamp(s.y, Margin * h, (1.0f - Margin) * h);
+    if (rend) rend->SetEnabled(true);
+
+    const bool inside = s.x > Margin * w && s.x < (1.0f - Margin) * w && s.y > Margin * h && s.y < (1.0f - Margin) * h;
+    if (inside) {
+        const glm::vec3 goal{cx, cy + yHeight * h / 1920.0f, s.z};
+        position_ += (goal - position_) * t;
+        up_ += (glm::vec3(0.0f, 1.0f, 0.0f) - up_) * t;
+    } else {
+        position_ += (glm::vec3(cx, cy, s.z) - position_) * t;
+        up_ += ((position_ - s) - up_) * t;
+    }
+    Apply();
+}
+
+void Arrow::Apply() {
+    if (UiRect* rect = gameObject().GetComponent<UiRect>()) {
+        scene().Service<UiSystem>().SetScreenPosition(*rect, glm::vec2(position_));
+    }
+    // Only the turn within the screen's plane: the up axis as seen on the screen.
+    if (up_.x != 0.0f || up_.y != 0.0f) {
+        const float degrees = glm::degrees(std::atan2(-up_.x, up_.y));
+        transform().SetLocalRotation(glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 0.0f, 1.0f)));
+    }
+}

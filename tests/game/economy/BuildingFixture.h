@@ -1,0 +1,155 @@
+#pragma once
+// A building for the economy tests: the wallet, the bill pool, a building with its trigger
+// volume, closed and open looks (a price label on the closed one, a money stack inside the open
+// one), an effect object, and a worker to walk in. Real frames through Runtime (fixed 1/60 s,
+// fixed seed); a memory save, or a SQLite file in a temp folder for relaunches (a fresh Runtime).
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <doctest/doctest.h>
+#include <glm/glm.hpp>
+
+#include "engine/core/Core.h"
+#include "engine/physics/Physics.h"
+#include "engine/platform/Runtime.h"
+#include "engine/render/Render.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/ui/Ui.h"
+#include "game/economy/Building.h"
+#include "game/economy/MoneyPool.h"
+#include "game/economy/MoneySpawner.h"
+#include "game/player/PlayerController.h"
+#include "game/shell/CameraController.h"
+#include "game/shell/Inventory.h"
+#include "game/shell/SaveKeys.h"
+
+struct BuildingFixture {
+    static constexpr double Dt = 1.0 / 60.0;
+    static constexpr int BuildingId = 6300;
+    static constexpr int StackId = 6301;
+    static constexpr glm::vec3 Spot{0.0f, 0.0f, 10.0f};
+    static constexpr glm::vec3 Away{-20.0f, 0.5f, 0.0f};
+
+    int cost = 500;
+    bool stackStartsOn = false;  // the open look's money stack, as the scene leaves it
+
+    std::unique_ptr<Runtime> runtime;
+    std::string savePath;
+    Scene* scene = nullptr;
+    MoneyPool* pool = nullptr;
+    Building* building = nullptr;
+    MoneySpawner* stack = nullptr;
+    UiText* label = nullptr;
+    GameObject* worker = nullptr;
+
+    ~BuildingFixture() {
+        runtime.reset();
+        if (!savePath.empty()) std::filesystem::remove_all(std::filesystem::path(savePath).parent_path());
+    }
+
+    void UseFileSave(const std::string& testName) {
+        const auto folder = std::filesystem::temp_directory_path() / ("scrapworks-building-" + testName);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        savePath = (folder / "save.db").string();
+    }
+
+    // Launches (or relaunches: a fresh Runtime on the same save) and runs the first frame.
+    void Launch(int gold = -1) {
+        runtime.reset();
+        PlayerController::instance = nullptr;
+        CameraController::instance = nullptr;
+        MoneyPool::instance = nullptr;
+        runtime = std::make_unique<Runtime>();
+        runtime->context.log.SetEcho(false);
+        runtime->context.log.SetCapture(true);
+        runtime->SetSeed(63);
+        if (savePath.empty()) {
+            runtime->UseMemorySave();
+        } else {
+            runtime->OpenSave(savePath);
+        }
+        runtime->scenes.Add([this](Scene& s) { Build(s); });
+        runtime->Start(0);
+        scene = &runtime->scene();
+        if (gold >= 0) Inventory::SetGold(gold);
+        Frames(1);
+    }
+
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) runtime->Frame(Dt);
+    }
+    void Seconds(double seconds) { Frames(static_cast<int>(std::lround(seconds / Dt))); }
+    KeyValueStore& store() { return *runtime->store; }
+    int SavedRemaining() { return store().GetInt(SaveKeys::ForObject(BuildingId, SaveKeys::RemainingCostSuffix), -99); }
+    int SavedOpened() { return store().GetInt(SaveKeys::ForObject(BuildingId, SaveKeys::IsOpenedSuffix), -99); }
+
+    // The worker walks in (the entry is seen in the next frame's physics step), or out.
+    void Enter() {
+        worker->transform().SetPosition(Spot + glm::vec3(0.0f, 0.5f, 0.0f));
+        Frames(1);
+    }
+    void Leave() {
+        worker->transform().SetPosition(Away);
+        Frames(1);
+    }
+    int BillsOut() const {
+        int out = 0;
+        for (const Ref<GameObject>& bill : pool->moneyPool) out += bill && bill->activeSelf() ? 1 : 0;
+        return out;
+    }
+    int Logged(const std::string& line) const { return runtime->context.log.Count(line); }
+
+private:
+    void Build(Scene& s) {
+        GameObject& systems = s.CreateObject("Systems");
+        systems.AddComponent<Inventory>();
+        GameObject& bill = s.CreateTemplate("Bill");
+        pool = &systems.AddComponent<MoneyPool>();
+        pool->moneyPrefab = &bill;
+
+        GameObject& root = s.CreateObject("Garage Shop");
+        root.SetFixedId(BuildingId);
+        root.transform().SetPosition(Spot);
+        BoxCollider& volume = root.AddComponent<BoxCollider>();
+        volume.isTrigger = true;
+        volume.size = {2.0f, 2.0f, 2.0f};
+
+        GameObject& closed = s.CreateObject("Closed", &root);
+        GameObject& labelObject = s.CreateObject("Label", &closed);
+        labelObject.AddComponent<UiRect>();
+        label = &labelObject.AddComponent<UiText>();
+
+        GameObject& open = s.CreateObject("Open", &root);
+        GameObject& stackObject = s.CreateObject("Shop Stack", &open);
+        stackObject.transform().SetLocalPosition({3.0f, 0.0f, 0.0f});
+        MeshRenderer& mesh = stackObject.AddComponent<MeshRenderer>();
+        mesh.mesh = Mesh::Box({2.0f, 0.1f, 2.0f});
+        stack = &stackObject.AddComponent<MoneySpawner>();
+        stack->SetFixedId(StackId);
+        stack->spawnArea = &stackObject;
+        stack->spawnMesh = &mesh;
+        stackObject.SetActive(stackStartsOn);
+
+        GameObject& effect = s.CreateObject("Confetti", &root);
+        effect.SetActive(false);
+
+        building = &root.AddComponent<Building>();
+        building->cost = cost;
+        building->closedObject = &closed;
+        building->openObject = &open;
+        building->particles = &effect;
+        building->costText = label;
+
+        worker = &s.CreateObject("Worker");
+        worker->SetTag("Player");
+        worker->transform().SetPosition(Away);
+        worker->AddComponent<SphereCollider>().radius = 0.4f;
+        Rigidbody& body = worker->AddComponent<Rigidbody>();
+        body.isKinematic = true;
+        body.useGravity = false;
+        worker->AddComponent<PlayerController>();
+    }
+};
