@@ -6,8 +6,10 @@
 #include <thread>
 #include <vector>
 
+#include <GLES3/gl3.h>
+
 #include "app/scrapworks/CommandLine.h"
-#include "app/scrapworks/DemoScenes.h"
+#include "game/content/Scenes.h"
 #include "engine/platform/Runtime.h"
 #include "engine/platform/SceneView.h"
 #include "engine/platform/Window.h"
@@ -63,7 +65,13 @@ int RunWindowed(Runtime& runtime, Window& window, const CommandLine& options) {
         if (delta <= 0.0) delta = 1.0 / 1000;
         runtime.Frame(delta);
         const glm::ivec2 size = window.framebufferPixels();
-        if (size.x > 0 && size.y > 0) view.Draw(runtime.scene(), size.x, size.y);
+        if (size.x > 0 && size.y > 0) {
+            // The renderer draws into whatever framebuffer is bound, and GL set-up code may leave
+            // an offscreen one bound (the renderer's own set-up leaves its shadow map's): make the
+            // window's framebuffer (object 0) the target every frame.
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            view.Draw(runtime.scene(), size.x, size.y);
+        }
         window.SwapBuffers();
         if (options.secondsGiven && runtime.context.time.timeAsDouble() >= options.seconds) break;
         // Pace to the game's frame rate when the display does not (no vertical sync).
@@ -116,8 +124,8 @@ int main(int argc, char** argv) {
     runtime.OpenSave(options.savePath.empty() ? KeyValueStore::DefaultSavePath() : options.savePath);
     runtime.SetSeed(options.seed);
     for (const CommandLine::Action& action : options.actions) runtime.QueueAction(action.name, action.atSeconds);
-    runtime.scenes.Add(BuildDemoBoot);
-    runtime.scenes.Add(BuildDemoGame);
+    runtime.scenes.Add(BuildBootScene);
+    runtime.scenes.Add(BuildGameScene);
     runtime.Start(0);
 
     return window != nullptr ? RunWindowed(runtime, *window, options) : RunHeadless(runtime, options);

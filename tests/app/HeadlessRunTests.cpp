@@ -5,9 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "engine/core/Core.h"
+#include "engine/store/KeyValueStore.h"
+#include "game/content/Tuning.h"
 
 namespace {
 
@@ -37,27 +42,46 @@ struct TempDir {
     ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
 };
 
+int CountLines(const std::string& output, const std::string& line) {
+    int count = 0;
+    for (std::size_t at = output.find(line + "\n"); at != std::string::npos; at = output.find(line + "\n", at + 1)) {
+        if (at == 0 || output[at - 1] == '\n') ++count;
+    }
+    return count;
+}
+
 }  // namespace
 
-TEST_CASE("headless run: plays the scene with a script and keeps the save") {
+TEST_CASE("headless run: plays the game with a script and the debug action, and keeps the save") {
     TempDir dir;
     const std::string script = dir.path + "/input.txt";
-    std::ofstream(script) << "# tap and a key\n0.5 down 540 600\n0.6 move 700 600\n1.0 up\n1.5 key space\n";
+    // A drag up into the yard, then the developer key that adds 200 gold and 200 parts.
+    std::ofstream(script) << "# walk, then a key\n0.5 down 540 760\n0.6 move 540 990\n1.4 up\n1.5 key space\n";
     const std::string save = dir.path + "/save.db";
 
-    const RunResult first = Run("--headless --seconds 3 --action Hello --input " + script + " --save " + save);
+    const RunResult first = Run("--headless --seconds 3 --action GiveMoney --input " + script + " --save " + save);
     CHECK(first.exitCode == 0);
-    CHECK(first.output.find("Launch 1") != std::string::npos);
-    CHECK(first.output.find("Pointer down 540 600") != std::string::npos);
-    CHECK(first.output.find("Pointer up 700 600") != std::string::npos);
-    CHECK(first.output.find("Key space") != std::string::npos);
-    CHECK(first.output.find("Crate 1") != std::string::npos);
-    CHECK(first.output.find("Hello from the debug panel") != std::string::npos);
     CHECK(first.output.find("Social initialised") != std::string::npos);
+    CHECK(first.output.find("Social app activated") != std::string::npos);
+    CHECK(first.output.find("Analytics initialised") != std::string::npos);
+    CHECK(first.output.find("never became available") == std::string::npos);
+    CHECK(first.output.find("Pool not found!") == std::string::npos);
+    // The action lands before the worker rebuilds its column (0.15 s after its start), so the
+    // column is filled from the new wallet: one "Spawn" per item, up to the column's height.
+    CHECK(CountLines(first.output, "Spawn") == tuning::StackHeight);
 
+    {
+        Log log;
+        const std::unique_ptr<KeyValueStore> store = KeyValueStore::OpenFile(save, log);
+        REQUIRE(store != nullptr);
+        CHECK(store->GetInt("gold") == 50200);
+        CHECK(store->GetInt("enginePartCount") >= 50200);  // and whatever the walk picked up
+    }
+
+    // The next launch finds the wallet and builds the column from it again.
     const RunResult second = Run("--headless --seconds 0.5 --save " + save);
     CHECK(second.exitCode == 0);
-    CHECK(second.output.find("Launch 2") != std::string::npos);
+    CHECK(CountLines(second.output, "Spawn") == tuning::StackHeight);
 }
 
 TEST_CASE("headless run: bad arguments and unreadable scripts exit 2 with one line") {

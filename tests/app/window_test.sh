@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # window_test.sh GAME PATTERN — the game's desktop window, in a virtual X display:
 #   - the window shows a picture (a screenshot of it is not all black),
-#   - a click in the window reaches the game (a log line matches the extended regex PATTERN),
-#   - the game ends by itself after a few game seconds with exit code 0 and its save written.
+#   - a key and a click in the window reach the game: F1 opens the developer panel and a click
+#     on its first button runs that action (GiveMoney), whose effect is saved,
+#   - the game ends by itself after a few game seconds with exit code 0 and its save written,
+#   - the next launch on that save shows the action's effect (a log line matches the extended
+#     regex PATTERN).
 # Exits 77 (reported as skipped) when xvfb-run or the other X tools are not installed.
 # Only a display or window that does not come up is retried; a wrong picture or a click
 # that goes unanswered fails at once.
@@ -15,7 +18,11 @@ if [ "${1:-}" = "--inside-display" ]; then
     # Second stage: runs under xvfb-run. Exit codes: 0 pass, 1 fail, 75 try again.
     game=$2 pattern=$3 work=$4
     : >"$work/display-started"
-    "$game" --seconds "$GAME_SECONDS" --save "$work/save.db" >"$work/game.log" 2>&1 &
+    # NOTE: under the sanitizers the X / GL driver leaks a few hundred bytes at exit, from a
+    # module it has already unloaded (so it cannot be suppressed by name); the same happens with
+    # an empty scene. The headless runs keep the leak check on the game's own code.
+    ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
+        "$game" --seconds "$GAME_SECONDS" --save "$work/save.db" >"$work/game.log" 2>&1 &
     pid=$!
     finish() {  # code message
         [ -n "$2" ] && echo "window_test: $2"
@@ -45,17 +52,16 @@ if [ "${1:-}" = "--inside-display" ]; then
     done
     [ "$lit" = "1" ] || finish 1 "the window stayed black (last capture: $work/window.png)"
 
-    # A click a third of the way across and a quarter of the way down.
+    # F1 with the pointer over the window (the key goes where the pointer is), then a click in
+    # the middle of the developer panel's first button, at the top left (DebugPanel::ButtonBox:
+    # a margin of 0.3 x 4.5% of the height, 40% of the width wide, 4.5% of the height tall). A
+    # click that came in upside down would land at the bottom and miss it.
     eval "$(xdotool getwindowgeometry --shell "$window")"
-    xdotool mousemove --window "$window" $((WIDTH / 3)) $((HEIGHT / 4)) click 1
-    answered=0
-    for _ in $(seq 50); do
-        if grep -Eq "$pattern" "$work/game.log"; then answered=1; break; fi
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    grep -Eq "$pattern" "$work/game.log" && answered=1
-    [ "$answered" = "1" ] || finish 1 "no log line matching '$pattern' after a click"
+    xdotool mousemove --window "$window" $((WIDTH / 2)) $((HEIGHT / 2))
+    sleep 0.2
+    xdotool key F1
+    sleep 0.5
+    xdotool mousemove --window "$window" $((WIDTH / 5 + HEIGHT * 135 / 10000)) $((HEIGHT * 360 / 10000)) click 1
 
     # A clean end: at most 60 s more.
     for _ in $(seq 300); do
@@ -67,6 +73,10 @@ if [ "${1:-}" = "--inside-display" ]; then
     code=$?
     [ "$code" = "0" ] || finish 1 "the game exited with code $code"
     [ -s "$work/save.db" ] || finish 1 "no save written"
+
+    # What the click did, as the next launch sees it.
+    "$game" --headless --seconds 0.5 --save "$work/save.db" >"$work/next.log" 2>&1
+    grep -Eq "$pattern" "$work/next.log" || finish 1 "no log line matching '$pattern' at the next launch after the click"
     exit 0
 fi
 
@@ -101,4 +111,5 @@ for attempt in $(seq "$ATTEMPTS"); do
 done
 echo "window_test: FAILED; the game's log ($work/game.log):"
 cat "$work/game.log" 2>/dev/null
+[ -e "$work/next.log" ] && { echo "window_test: the next launch's log:"; cat "$work/next.log"; }
 exit 1

@@ -1,0 +1,31 @@
+#pragma once
+// The builders the game scene is made from, one file each (GameScene.cpp runs them in order).
+#include "game/content/Models.h"
+
+class GameObject;
+class Scene;
+class Stack;
+
+// WorldContent.cpp: light and sky, the asphalt lot, the yard's dirt, fence and dressing.
+void BuildWorld(Scene& scene, const ContentKit& kit);
+
+// ScrapyardContent.cpp: the engine-part template (pool members and pickups are its clones)...
+GameObject& BuildEnginePartTemplate(Scene& scene, const ContentKit& kit);
+// ...and the yard: the spawner, its 8 spots and the three pile templates.
+void BuildScrapyard(Scene& scene, const ContentKit& kit);
+
+// WorkerContent.cpp: the worker with its body, animation, reach, pack and carried column.
+struct WorkerObjects {
+    GameObject* worker = nullptr;
+    Stack* stack = nullptr;
+};
+WorkerObjects BuildWorker(Scene& scene, const ContentKit& kit, GameObject& enginePartTemplate);
+
+// CameraContent.cpp: the main camera, the follow camera and the six event cameras.
+void BuildCameras(Scene& scene, GameObject& worker);
+
+// HudContent.cpp: the overlay's counters and the gain popup templates.
+void BuildHud(Scene& scene);
+
+// EffectsContent.cpp: the seven emote templates and their manager.
+void BuildEmotes(Scene& scene);

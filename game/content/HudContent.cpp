@@ -1,0 +1,100 @@
+// The HUD: the engine-part counter at the top left and the gold counter at the top right, each a
+// soft dark pill with an icon and a big number, and the "+N" popups that rise over the worker
+// and fly into them.
+#include "engine/ui/Ui.h"
+#include "game/content/GameSceneParts.h"
+#include "game/content/Palette.h"
+#include "game/shell/UIManager.h"
+
+namespace {
+
+constexpr glm::vec2 CounterSize{330.0f, 120.0f};
+constexpr float CounterInset = 36.0f;     // from the screen's side
+constexpr float CounterDrop = 70.0f;      // from its top, clear of a phone's notch
+constexpr float IconSize = 96.0f;
+constexpr float CounterFontPixels = 70.0f;
+constexpr glm::vec2 PopupSize{230.0f, 100.0f};
+constexpr float PopupFontPixels = 66.0f;
+
+GameObject& Element(Scene& scene, const char* name, GameObject& parent, glm::vec2 anchor, glm::vec2 pivot,
+                    glm::vec2 size, glm::vec2 offset) {
+    GameObject& element = scene.CreateObject(name, &parent);
+    UiRect& rect = element.AddComponent<UiRect>();
+    rect.anchor = anchor;
+    rect.pivot = pivot;
+    rect.size = size;
+    // The HUD only shows: a press anywhere on the screen steers, counters included.
+    rect.blocksPointer = false;
+    element.transform().SetLocalPosition({offset.x, offset.y, 0.0f});
+    return element;
+}
+
+// A sprite centred at offset from the middle of its parent.
+UiImage& Icon(Scene& scene, GameObject& parent, const char* sprite, glm::vec4 color, glm::vec2 offset, float size) {
+    GameObject& icon = Element(scene, "Icon", parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {size, size}, offset);
+    UiImage& image = icon.AddComponent<UiImage>();
+    image.sprite = sprite;
+    image.color = color;
+    return image;
+}
+
+UiText& Label(Scene& scene, GameObject& parent, glm::vec2 size, glm::vec2 offset, float fontPixels, glm::vec4 color,
+              UiTextAlignment alignment) {
+    GameObject& label = Element(scene, "Label", parent, {0.5f, 0.5f}, {0.5f, 0.5f}, size, offset);
+    UiText& text = label.AddComponent<UiText>();
+    text.text = "0";
+    text.fontSizePixels = fontPixels;
+    text.color = color;
+    text.alignment = alignment;
+    return text;
+}
+
+// A counter pill in a top corner: the icon on the screen's edge side, the number beside it.
+UiText& Counter(Scene& scene, GameObject& canvas, const char* name, bool onRight, const char* sprite, glm::vec4 iconColor) {
+    const glm::vec2 corner{onRight ? 1.0f : 0.0f, 1.0f};
+    const float inward = onRight ? -1.0f : 1.0f;
+    GameObject& pill = Element(scene, name, canvas, corner, corner, CounterSize, {inward * CounterInset, -CounterDrop});
+    UiImage& panel = pill.AddComponent<UiImage>();
+    panel.color = palette::CounterPanel;
+    panel.cornerRadiusPixels = CounterSize.y * 0.5f;
+    const float iconX = onRight ? CounterSize.x * 0.5f - CounterSize.y * 0.5f : -CounterSize.x * 0.5f + CounterSize.y * 0.5f;
+    Icon(scene, pill, sprite, iconColor, {iconX, 0.0f}, IconSize);
+    // The number fills the rest of the pill, short of its far end.
+    constexpr float EndMargin = 30.0f;
+    const float textWidth = CounterSize.x - CounterSize.y - EndMargin;
+    const float textX = inward * (CounterSize.y - EndMargin) * 0.5f;
+    return Label(scene, pill, {textWidth, CounterSize.y}, {textX, 0.0f}, CounterFontPixels, palette::CounterText,
+                 onRight ? UiTextAlignment::Right : UiTextAlignment::Left);
+}
+
+// A popup template: placed by its centre at a screen point (anchored at the bottom-left), an
+// icon and the "+N" label (the first text below it, which the HUD writes).
+GameObject& PopupTemplate(Scene& scene, const char* name, const char* sprite, glm::vec4 iconColor, glm::vec4 textColor) {
+    GameObject& popup = scene.CreateTemplate(name);
+    popup.SetActive(false);  // a popup is free while switched off
+    UiRect& rect = popup.AddComponent<UiRect>();
+    rect.anchor = {0.0f, 0.0f};
+    rect.pivot = {0.5f, 0.5f};
+    rect.size = PopupSize;
+    rect.blocksPointer = false;
+    Icon(scene, popup, sprite, iconColor, {-PopupSize.x * 0.5f + 36.0f, 0.0f}, 70.0f);
+    Label(scene, popup, {PopupSize.x - 70.0f, PopupSize.y}, {35.0f, 0.0f}, PopupFontPixels, textColor, UiTextAlignment::Left);
+    return popup;
+}
+
+}  // namespace
+
+void BuildHud(Scene& scene) {
+    GameObject& canvas = scene.CreateObject("HUD");
+    canvas.AddComponent<UiCanvas>();
+
+    UIManager& hud = canvas.AddComponent<UIManager>();
+    hud.enginePartText = &Counter(scene, canvas, "EnginePartCounter", false, "gear", palette::GearIcon);
+    hud.goldText = &Counter(scene, canvas, "GoldCounter", true, "coin", palette::CoinIcon);
+
+    // Popups fly above the counters: their parents come after them in the tree.
+    hud.partGainedParent = &scene.CreateObject("PartPopups", &canvas);
+    hud.moneyGainedParent = &scene.CreateObject("MoneyPopups", &canvas);
+    hud.partGainedPrefab = &PopupTemplate(scene, "PartGained", "gear", palette::GearIcon, palette::PartPopupText);
+    hud.moneyGainedPrefab = &PopupTemplate(scene, "MoneyGained", "coin", palette::CoinIcon, palette::MoneyPopupText);
+}

@@ -1,0 +1,166 @@
+// The first loop end to end, through the finger only: walk into the yard, stop by a pile, let the
+// hammer break it, walk over the parts it throws out; the wallet, the save, the column on the
+// worker's back and the HUD all agree; a relaunch on the same save rebuilds the column; the
+// developer action fills the wallet.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/physics/Physics.h"
+#include "engine/store/KeyValueStore.h"
+#include "game/content/Tuning.h"
+#include "game/player/InteractableDetection.h"
+#include "game/scrapyard/Gear.h"
+#include "game/scrapyard/Interactable.h"
+#include "game/scrapyard/ScrapyardSpawner.h"
+#include "game/scrapyard/Stack.h"
+#include "game/shell/Inventory.h"
+#include "game/shell/PoolingSystem.h"
+#include "game/shell/UIManager.h"
+#include "tests/e2e/GameDriver.h"
+
+namespace {
+
+float GroundDistance(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+
+// The standing, unbroken pile nearest to the worker.
+GameObject* NearestPile(const GameDriver& game) {
+    GameObject* best = nullptr;
+    for (const Ref<GameObject>& entry : ScrapyardSpawner::instance->scraps) {
+        GameObject* pile = entry.Get();
+        if (pile == nullptr || pile->isDestroyed() || pile->GetComponent<Interactable>()->isDead) continue;
+        if (best == nullptr || GroundDistance(pile->transform().position(), game.WorkerPosition()) <
+                                   GroundDistance(best->transform().position(), game.WorkerPosition())) {
+            best = pile;
+        }
+    }
+    return best;
+}
+
+// Engine parts lying about, waiting to be picked up.
+std::vector<GameObject*> LoosePickups() {
+    std::vector<GameObject*> loose;
+    for (const Ref<GameObject>& member : PoolingSystem::instance->pools["EnginePart"]) {
+        GameObject* part = member.Get();
+        if (part == nullptr || !part->activeInHierarchy() || Stack::instance->Contains(*part)) continue;
+        if (!part->GetComponent<Gear>()->isPickedUp) loose.push_back(part);
+    }
+    return loose;
+}
+
+std::string Label(const Ref<UiText>& text) { return text ? text->text : std::string("(no label)"); }
+
+}  // namespace
+
+TEST_CASE("first loop: break a pile by hand, pick up its parts, and find them again after a relaunch") {
+    TempDir dir;
+    const std::string save = dir.File("save.db");
+    int parts = 0;    // engine parts in the wallet after the first session
+    int pickups = 0;  // pickups the pile threw out
+
+    {
+        GameDriver game(save);
+        game.Launch();
+        game.Seconds(0.5);  // the yard's first piles pop up
+        REQUIRE(ScrapyardSpawner::instance->GetSpawnedScrapCount() == tuning::ScrapCount);
+        CHECK(Inventory::enginePartCount() == 0);
+        CHECK(Label(UIManager::instance->enginePartText) == "0");
+        CHECK(Label(UIManager::instance->goldText) == "0");
+
+        // Into the yard, then straight at the nearest pile until it is within reach.
+        game.WalkIntoYard();
+        Ref<GameObject> aimed = NearestPile(game);
+        REQUIRE(aimed);
+        const InteractableDetection& reach = *InteractableDetection::instance;
+        REQUIRE(game.WalkTo([&] { return aimed ? aimed->transform().position() : game.WorkerPosition(); },
+                            [&] { return reach.currentInteractable.Get() != nullptr; }, 10.0));
+        game.LiftFinger();
+
+        // Standing still, the worker works on whatever pile came into reach first.
+        const Ref<Interactable> target = reach.currentInteractable;
+        REQUIRE(target);
+        const Ref<GameObject> pile = &target->gameObject();
+        std::vector<Ref<Rigidbody>> pieces(target->parts.begin(), target->parts.end());
+        REQUIRE_FALSE(pieces.empty());
+        const double released = game.Clock();
+        REQUIRE(game.RunUntil([&] { return target->isDead; }, target->totalHealth * tuning::WorkClipSeconds + 3.0));
+        // One blow per swing: the break comes after totalHealth swings (plus the first swing's
+        // wind-up), not sooner and not much later.
+        const double breakSeconds = game.Clock() - released;
+        CHECK(breakSeconds >= (target->totalHealth - 1.0f) * tuning::WorkClipSeconds);
+        CHECK(breakSeconds <= target->totalHealth * tuning::WorkClipSeconds + 0.5);
+        for (const Ref<Rigidbody>& piece : pieces) CHECK_FALSE(piece->isKinematic);  // every loose piece came off
+        pickups = target->enginePartCount;
+        CHECK(pickups >= target->minPartCount);
+        CHECK(pickups < target->maxPartCount);
+        CHECK(Stack::instance->ItemCount() == 0);  // parts thrown out are not carried yet
+        CHECK(Inventory::enginePartCount() == 0);
+        game.Frames(20);                           // they land; some may land on the worker
+        CHECK(static_cast<int>(LoosePickups().size()) + Inventory::enginePartCount() / 2 == pickups);
+
+        // Walk over every part; those that fell under the heap are reachable once it has sunk away.
+        REQUIRE(game.RunUntil(
+            [&] {
+                std::vector<GameObject*> loose = LoosePickups();
+                if (loose.empty()) return true;
+                std::sort(loose.begin(), loose.end(), [&](GameObject* a, GameObject* b) {
+                    return GroundDistance(a->transform().position(), game.WorkerPosition()) <
+                           GroundDistance(b->transform().position(), game.WorkerPosition());
+                });
+                const Ref<GameObject> next = loose.front();
+                const Gear& gear = *next->GetComponent<Gear>();
+                game.WalkTo([&] { return next ? next->transform().position() : game.WorkerPosition(); },
+                            [&] { return gear.isPickedUp; }, 3.0);
+                return false;
+            },
+            25.0));
+        game.LiftFinger();
+        game.Seconds(2.5);  // the last part settles on the column
+        CHECK_FALSE(pile);  // the broken pile sank away meanwhile
+
+        parts = 2 * pickups;
+        CHECK(Inventory::enginePartCount() == parts);
+        CHECK(Inventory::gold() == 0);
+        CHECK(game.runtime.store->GetInt("enginePartCount") == parts);
+        CHECK_FALSE(game.runtime.store->HasKey("gold"));  // never written
+        CHECK(Label(UIManager::instance->enginePartText) == std::to_string(parts));
+        CHECK(Label(UIManager::instance->goldText) == "0");
+        CHECK_FALSE(UIManager::instance->partGainedPool.empty());  // "+2" popped up
+
+        // One part on the column per pickup, stacked on the pack's tray.
+        const Stack& stack = *Stack::instance;
+        REQUIRE(stack.ItemCount() == pickups);
+        for (int i = 0; i < stack.ItemCount(); ++i) {
+            const GameObject& item = *stack.ItemAt(i);
+            CHECK(item.activeInHierarchy());
+            CHECK(item.transform().parent() == &stack.parent->transform());
+            CHECK(glm::length(item.transform().localPosition() - stack.GetPosition(i)) < 1e-3f);
+        }
+        CHECK(game.runtime.context.log.Count("Spawn") == 0);  // nothing was saved to rebuild from
+        game.runtime.Shutdown();
+    }
+
+    // The next launch on the same save: the column comes back from the wallet, one item per
+    // saved part (twice the pickups), and the developer action fills the wallet.
+    GameDriver again(save);
+    again.runtime.QueueAction("GiveMoney", 1.0);
+    again.Launch();
+    again.Seconds(0.5);
+    const int rebuilt = std::min(parts, tuning::StackHeight);
+    CHECK(Stack::instance->ItemCount() == rebuilt);
+    CHECK(again.runtime.context.log.Count("Spawn") == rebuilt);
+    CHECK(Inventory::enginePartCount() == parts);
+    CHECK(Label(UIManager::instance->enginePartText) == std::to_string(parts));
+
+    again.Seconds(1.0);
+    CHECK_FALSE(again.runtime.actionsPending());
+    CHECK(Inventory::enginePartCount() == parts + 50000);
+    CHECK(Inventory::gold() == 50000);
+    CHECK(again.runtime.store->GetInt("enginePartCount") == parts + 50000);
+    CHECK(again.runtime.store->GetInt("gold") == 50000);
+    CHECK(Label(UIManager::instance->enginePartText) == std::to_string(parts + 50000));
+    CHECK(Label(UIManager::instance->goldText) == "50000");
+    CHECK(Stack::instance->ItemCount() == rebuilt);  // the column is a picture, rebuilt only at start
+
+    for (const Log::Line& line : again.runtime.context.log.Lines()) CHECK(line.level == Log::Level::Info);
+}
