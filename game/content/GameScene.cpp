@@ -32,4 +32,7 @@ void BuildGameScene(Scene& scene) {
     BuildCameras(scene, *worker.worker);
     BuildHud(scene);
     BuildEmotes(scene);
+    BuildGarage(scene, kit);
+    const TrackObjects tracks = BuildTracks(scene, kit);
+    BuildEconomy(scene, kit, tracks);
 }

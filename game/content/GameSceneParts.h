@@ -29,3 +29,20 @@ void BuildHud(Scene& scene);
 
 // EffectsContent.cpp: the seven emote templates and their manager.
 void BuildEmotes(Scene& scene);
+
+// GarageContent.cpp: the car catalogue (five models), the car robot with its build spot, pad,
+// car panel and fill panel, and the owned-car inventory panel.
+void BuildGarage(Scene& scene, const ContentKit& kit);
+
+// TrackContent.cpp: the shared bill pool, the three show tracks (drag strip, donut arena,
+// circuit) with their slots, panels, money stacks and viewing points.
+struct TrackObjects {
+    GameObject* dragStrip = nullptr;
+    GameObject* donutArena = nullptr;
+    GameObject* circuit = nullptr;
+};
+TrackObjects BuildTracks(Scene& scene, const ContentKit& kit);
+
+// EconomyContent.cpp: the gate, the customers and their manager, the shops, the unlockable
+// buildings (the donut arena and the circuit open behind two of them) and the guidance arrow.
+void BuildEconomy(Scene& scene, const ContentKit& kit, const TrackObjects& tracks);

@@ -1,0 +1,4 @@
+// The show tracks and their money stacks.
+#include "game/content/GameSceneParts.h"
+
+TrackObjects BuildTracks(Scene& /*scene*/, const ContentKit& /*kit*/) { return {}; }
