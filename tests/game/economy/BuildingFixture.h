@@ -5,6 +5,7 @@
 // fixed seed); a memory save, or a SQLite file in a temp folder for relaunches (a fresh Runtime).
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,7 @@
 #include "game/shell/CameraController.h"
 #include "game/shell/Inventory.h"
 #include "game/shell/SaveKeys.h"
+#include "SaveFolder.h"
 
 struct BuildingFixture {
     static constexpr double Dt = 1.0 / 60.0;
@@ -36,6 +38,7 @@ struct BuildingFixture {
     bool stackStartsOn = false;  // the open look's money stack, as the scene leaves it
 
     std::unique_ptr<Runtime> runtime;
+    std::optional<SaveFolder> saveFolder;  // removed after the destructor has ended the game
     std::string savePath;
     Scene* scene = nullptr;
     MoneyPool* pool = nullptr;
@@ -46,14 +49,11 @@ struct BuildingFixture {
 
     ~BuildingFixture() {
         runtime.reset();
-        if (!savePath.empty()) std::filesystem::remove_all(std::filesystem::path(savePath).parent_path());
     }
 
     void UseFileSave(const std::string& testName) {
-        const auto folder = std::filesystem::temp_directory_path() / ("scrapworks-building-" + testName);
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        savePath = (folder / "save.db").string();
+        saveFolder.emplace("scrapworks-building-" + testName);
+        savePath = saveFolder->savePath();
     }
 
     // Launches (or relaunches: a fresh Runtime on the same save) and runs the first frame.

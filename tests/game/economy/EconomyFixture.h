@@ -4,6 +4,7 @@
 // seed); a memory save, or a SQLite file in a temp folder for relaunches (a fresh Runtime).
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "game/shell/CameraController.h"
 #include "game/shell/Inventory.h"
 #include "game/shell/SaveKeys.h"
+#include "SaveFolder.h"
 
 struct EconomyFixture {
     static constexpr double Dt = 1.0 / 60.0;
@@ -35,6 +37,7 @@ struct EconomyFixture {
     int capacity = 50;
 
     std::unique_ptr<Runtime> runtime;
+    std::optional<SaveFolder> saveFolder;  // removed after the destructor has ended the game
     std::string savePath;
     Scene* scene = nullptr;
     MoneyPool* pool = nullptr;
@@ -43,14 +46,11 @@ struct EconomyFixture {
 
     ~EconomyFixture() {
         runtime.reset();
-        if (!savePath.empty()) std::filesystem::remove_all(std::filesystem::path(savePath).parent_path());
     }
 
     void UseFileSave(const std::string& testName) {
-        const auto folder = std::filesystem::temp_directory_path() / ("scrapworks-economy-" + testName);
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        savePath = (folder / "save.db").string();
+        saveFolder.emplace("scrapworks-economy-" + testName);
+        savePath = saveFolder->savePath();
     }
 
     void Launch() {

@@ -6,6 +6,7 @@
 // starts a fresh Runtime on the same file, as the next launch would.
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -33,6 +34,7 @@
 #include "game/shell/Inventory.h"
 #include "game/shell/PoolingSystem.h"
 #include "game/shell/SaveKeys.h"
+#include "SaveFolder.h"
 
 struct CarModel {
     int price = 20;
@@ -53,6 +55,7 @@ struct GarageFixture {
     int carButtons = 4;
 
     std::unique_ptr<Runtime> runtime;
+    std::optional<SaveFolder> saveFolder;  // removed after the destructor has ended the game
     std::string savePath;  // empty: memory save
 
     // The scene's parts, refound at every launch.
@@ -66,15 +69,12 @@ struct GarageFixture {
 
     ~GarageFixture() {
         runtime.reset();
-        if (!savePath.empty()) std::filesystem::remove_all(std::filesystem::path(savePath).parent_path());
     }
 
     // A SQLite save in a fresh temp folder, with analytics recorded beside it.
     void UseFileSave(const std::string& testName) {
-        const auto folder = std::filesystem::temp_directory_path() / ("scrapworks-garage-" + testName);
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        savePath = (folder / "save.db").string();
+        saveFolder.emplace("scrapworks-garage-" + testName);
+        savePath = saveFolder->savePath();
     }
 
     void Launch() {
