@@ -6,12 +6,14 @@
 //   GameDriver game(dir.File("save.db"));
 //   game.Launch();
 //   game.WalkTo([&] { return pile.position(); }, [&] { return inReach(); }, 10.0);
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <doctest/doctest.h>
 #include <glm/glm.hpp>
@@ -19,8 +21,16 @@
 #include "engine/core/Core.h"
 #include "engine/platform/Runtime.h"
 #include "game/content/Layout.h"
+#include "game/content/Tuning.h"
 #include "game/content/Scenes.h"
+#include "game/player/InteractableDetection.h"
 #include "game/player/PlayerController.h"
+#include "game/scrapyard/Gear.h"
+#include "game/scrapyard/Interactable.h"
+#include "game/scrapyard/ScrapyardSpawner.h"
+#include "game/scrapyard/Stack.h"
+#include "game/shell/Inventory.h"
+#include "game/shell/PoolingSystem.h"
 
 // A folder of its own under /tmp, removed with everything in it.
 struct TempDir {
@@ -118,3 +128,100 @@ struct GameDriver {
                        8.0));
     }
 };
+
+// The first loop as a chore for the tests that come after it (CollectEngineParts below): break
+// piles by hand and walk over what they throw out until the wallet holds enough engine parts.
+// Every pile broken is picked clean, so nothing is left lying about to be picked up on the way.
+
+inline float DriverGroundDistance(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+
+// The standing, unbroken pile nearest to the worker, or none.
+inline GameObject* NearestStandingPile(const GameDriver& game) {
+    GameObject* best = nullptr;
+    for (const Ref<GameObject>& entry : ScrapyardSpawner::instance->scraps) {
+        GameObject* pile = entry.Get();
+        if (pile == nullptr || pile->isDestroyed() || pile->GetComponent<Interactable>()->isDead) continue;
+        if (best == nullptr || DriverGroundDistance(pile->transform().position(), game.WorkerPosition()) <
+                                   DriverGroundDistance(best->transform().position(), game.WorkerPosition())) {
+            best = pile;
+        }
+    }
+    return best;
+}
+
+// Engine parts lying about, waiting to be picked up, nearest to the worker first.
+inline std::vector<GameObject*> LooseEngineParts(const GameDriver& game) {
+    std::vector<GameObject*> loose;
+    for (const Ref<GameObject>& member : PoolingSystem::instance->pools["EnginePart"]) {
+        GameObject* part = member.Get();
+        if (part == nullptr || !part->activeInHierarchy() || Stack::instance->Contains(*part)) continue;
+        if (!part->GetComponent<Gear>()->isPickedUp) loose.push_back(part);
+    }
+    std::sort(loose.begin(), loose.end(), [&](GameObject* a, GameObject* b) {
+        return DriverGroundDistance(a->transform().position(), game.WorkerPosition()) <
+               DriverGroundDistance(b->transform().position(), game.WorkerPosition());
+    });
+    return loose;
+}
+
+// Walks over every loose part, one after the other; the finger stays down.
+inline void PickUpLooseParts(GameDriver& game) {
+    REQUIRE(game.RunUntil(
+        [&] {
+            const std::vector<GameObject*> loose = LooseEngineParts(game);
+            if (loose.empty()) return true;
+            const Ref<GameObject> next = loose.front();
+            const Gear& gear = *next->GetComponent<Gear>();
+            game.WalkTo([&] { return next ? next->transform().position() : game.WorkerPosition(); },
+                        [&] { return !next || gear.isPickedUp; }, 3.0);
+            return false;
+        },
+        25.0));
+}
+
+// Drags the worker to the nearest pile until one is within reach, lifts the finger, lets the
+// blows break it and walks over its parts.
+inline void BreakPileAndPickUp(GameDriver& game) {
+    game.WalkIntoYard();
+    const InteractableDetection& reach = *InteractableDetection::instance;
+    const auto inReach = [&] {
+        const Interactable* current = reach.currentInteractable.Get();
+        return current != nullptr && !current->isDead;
+    };
+    if (!inReach()) {
+        REQUIRE(game.RunUntil([&] { return NearestStandingPile(game) != nullptr; }, 5.0));
+        const Ref<GameObject> aimed = NearestStandingPile(game);
+        REQUIRE(game.WalkTo([&] { return aimed ? aimed->transform().position() : game.WorkerPosition(); }, inReach, 10.0));
+    }
+    game.LiftFinger();
+    const Ref<Interactable> target = reach.currentInteractable;
+    REQUIRE(target);
+    REQUIRE(game.RunUntil([&] { return !target || target->isDead; }, target->totalHealth * tuning::WorkClipSeconds + 3.0));
+    game.Frames(20);  // the parts land
+    PickUpLooseParts(game);
+    game.LiftFinger();
+}
+
+// Piles broken and picked clean until the wallet holds at least `parts`; the last part settles.
+inline void CollectEngineParts(GameDriver& game, int parts, double limitSeconds) {
+    const double end = game.Clock() + limitSeconds;
+    while (Inventory::enginePartCount() < parts) {
+        REQUIRE(game.Clock() < end);
+        BreakPileAndPickUp(game);
+    }
+    game.Seconds(2.5);
+}
+
+// Out of the fenced yard through its opening, to just outside it.
+inline void WalkOutOfYard(GameDriver& game) {
+    const float fenceZ = layout::YardCentre.z - layout::YardSize.y * 0.5f;
+    if (game.WorkerPosition().z < fenceZ - 0.8f) return;
+    const glm::vec3 inside{layout::YardCentre.x, 0.0f, fenceZ + 1.2f};
+    const glm::vec3 outside{layout::YardCentre.x, 0.0f, fenceZ - 2.0f};
+    for (const glm::vec3 spot : {inside, outside}) {
+        REQUIRE(game.WalkTo([spot] { return spot; },
+                            [&game, spot] { return DriverGroundDistance(game.WorkerPosition(), spot) < 0.6f; }, 10.0));
+    }
+    game.LiftFinger();
+    game.Seconds(0.3);
+}

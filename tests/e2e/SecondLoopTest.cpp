@@ -1,7 +1,8 @@
-// The second loop end to end, through the finger only: carry parts to the car robot, pick the
-// first model on its panel, watch it finish, start a second one, walk onto the drag strip's pad
-// and tap the owned car: it races. A relaunch on the same save brings back the robot's half-built
-// car, the owned list and the parked car, and the race runs again.
+// The second loop end to end, through the finger only: break piles in the yard and pick up their
+// parts, carry them to the car robot, pick the first model on its panel, watch it finish, start a
+// second one, walk onto the drag strip's pad and tap the owned car: it races. A relaunch on the
+// same save brings back the robot's half-built car, the owned list and the parked car, and the
+// race runs again.
 #include <string>
 
 #include "engine/render/Render.h"
@@ -55,6 +56,15 @@ int ShownPieces(const CarRobot& robot) {
     return shown;
 }
 
+// The pieces a car shows once `delivered` of its `price` parts are in: piece i of n stands once
+// more than i / n of the price is delivered.
+int EarnedPieces(const CarRobot& robot, int delivered, int price) {
+    const int pieces = static_cast<int>(robot.carParts.size());
+    int earned = 0;
+    for (int i = 0; i < pieces; ++i) earned += delivered * pieces > i * price ? 1 : 0;
+    return earned;
+}
+
 // Runs until lane 0's cart has passed the finish mark; the cart must be still at the start first.
 bool RaceLaneZero(GameDriver& game, DragTrack& strip) {
     DollyCart& cart = *strip.dollies[0];
@@ -71,21 +81,31 @@ TEST_CASE("second loop: build a car at the robot, race it on the drag strip, and
     const std::string save = dir.File("save.db");
     const int tinCan = show::Cars[0].price;       // the first model's price
     const int pipsqueak = show::Cars[1].price;
-    const int carried = tinCan + 10;             // the yard's part of the loop is the first e2e's
+    int carried = 0;  // engine parts collected in the yard: the first car and some for the second
+    int handed = 0;   // of those, the parts the second car gets
 
     {
         GameDriver game(save);
-        game.runtime.store->SetInt(SaveKeys::EnginePartCount, carried);
         game.Launch();
         game.Seconds(0.5);
         Scene& scene = game.runtime.scene();
         CarRobot& robot = *scene.FindComponent<CarRobot>();
         CarRobotUI& robotUi = *robot.ui;
         DragTrack& strip = *scene.FindComponent<DragTrack>();
-        REQUIRE(Inventory::enginePartCount() == carried);
+        CHECK(Inventory::enginePartCount() == 0);
+
+        // The yard first, by hand: piles broken and picked clean until the first car and ten
+        // parts more are carried (two parts a pickup, so the last pile may bring a few more).
+        CollectEngineParts(game, tinCan + 10, 100.0);
+        carried = Inventory::enginePartCount();
+        handed = carried - tinCan;
+        REQUIRE(handed >= 10);
+        REQUIRE(handed < pipsqueak);  // the second car is left half-built
+        CHECK(game.runtime.store->GetInt(SaveKeys::EnginePartCount) == carried);
         CHECK_FALSE(robotUi.carPanel->activeInHierarchy());
 
-        // Round the yard's fence and onto the robot's pad: its car panel pops up.
+        // Out of the yard, round its fence and onto the robot's pad: its car panel pops up.
+        WalkOutOfYard(game);
         WalkOnto(game, {layout::Robot.x - 3.0f, 0.0f, layout::Robot.z - 9.0f});
         WalkOnto(game, RobotPad);
         CHECK(robotUi.carPanel->activeInHierarchy());
@@ -116,10 +136,10 @@ TEST_CASE("second loop: build a car at the robot, race it on the drag strip, and
         CHECK(robotUi.carButtons[1]->interactable);
         Tap(game, robotUi.carButtons[1]->gameObject());
         CHECK(SavedRobot(game, SaveKeys::CarIndexSuffix) == 1);
-        CHECK(SavedRobot(game, SaveKeys::EnginePartAmountSuffix) == pipsqueak - 10);
+        CHECK(SavedRobot(game, SaveKeys::EnginePartAmountSuffix) == pipsqueak - handed);
         CHECK(Inventory::enginePartCount() == 0);
-        CHECK(ShownPieces(robot) == 1);  // a quarter of the price: the body only
-        CHECK(robotUi.engineAmountText->text == "10/" + std::to_string(pipsqueak));
+        CHECK(ShownPieces(robot) == EarnedPieces(robot, handed, pipsqueak));  // the body, a piece more per share
+        CHECK(robotUi.engineAmountText->text == std::to_string(handed) + "/" + std::to_string(pipsqueak));
 
         // Over to the drag strip's pad: its panel shows the owned car; a tap parks it on lane 0.
         WalkOnto(game, {layout::Robot.x + 7.0f, 0.0f, layout::Robot.z - 3.0f});
@@ -163,9 +183,9 @@ TEST_CASE("second loop: build a car at the robot, race it on the drag strip, and
     CHECK(robot.isWorking);
     REQUIRE(robot.car);
     CHECK(robot.car->_name == show::Cars[1].name);
-    CHECK(ShownPieces(robot) == 1);
-    CHECK(SavedRobot(again, SaveKeys::EnginePartAmountSuffix) == pipsqueak - 10);
-    CHECK(robot.ui->engineAmountText->text == "10/" + std::to_string(pipsqueak));
+    CHECK(ShownPieces(robot) == EarnedPieces(robot, handed, pipsqueak));
+    CHECK(SavedRobot(again, SaveKeys::EnginePartAmountSuffix) == pipsqueak - handed);
+    CHECK(robot.ui->engineAmountText->text == std::to_string(handed) + "/" + std::to_string(pipsqueak));
     // Nothing came back to the owned list twice; the parked car is on lane 0 and races again.
     CHECK(CarInventory::instance->cars.empty());
     REQUIRE(strip.cars[0]);
