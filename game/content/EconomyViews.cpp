@@ -1,0 +1,79 @@
+#include "game/content/EconomyViews.h"
+
+#include <cmath>
+
+#include "engine/anim/Animator.h"
+#include "engine/ui/Ui.h"
+#include "engine/view/View.h"
+
+namespace {
+
+constexpr float Tau = 6.2831853f;
+
+void Turn(const Ref<GameObject>& joint, float xDegrees, float zDegrees = 0.0f) {
+    if (joint) joint->transform().SetLocalEulerAngles({xDegrees, 0.0f, zDegrees});
+}
+
+}  // namespace
+
+void CustomerPose::LateUpdate() {
+    if (!animator) return;
+    const float dt = scene().time().deltaTime();
+    clock_ += dt;
+    const float t = clock_ + phaseOffset;
+    const bool cheering = animator->GetBool("isCheering");
+    const bool moving = animator->GetBool("isMoving");
+    float lift = 0.0f;
+    if (cheering) {
+        // Little hops, arms waving high over the head.
+        const float hop = std::abs(std::sin(t * Tau * 1.6f));
+        lift = hop * 0.28f;
+        const float wave = std::sin(t * Tau * 3.2f) * 14.0f;
+        Turn(leftArm, 0.0f, -160.0f + wave);
+        Turn(rightArm, 0.0f, 160.0f - wave);
+        Turn(leftLeg, -10.0f * hop);
+        Turn(rightLeg, -10.0f * hop);
+    } else if (moving) {
+        const float stride = std::sin(t * Tau * 1.9f);
+        lift = std::abs(stride) * 0.07f;
+        Turn(leftArm, stride * 35.0f, -6.0f);
+        Turn(rightArm, -stride * 35.0f, 6.0f);
+        Turn(leftLeg, -stride * 32.0f);
+        Turn(rightLeg, stride * 32.0f);
+    } else {
+        const float sway = std::sin(t * Tau * 0.4f);
+        lift = (sway * 0.5f + 0.5f) * 0.02f;
+        Turn(leftArm, sway * 4.0f, -8.0f);
+        Turn(rightArm, -sway * 4.0f, 8.0f);
+        Turn(leftLeg, 0.0f);
+        Turn(rightLeg, 0.0f);
+    }
+    if (body) body->transform().SetLocalPosition({0.0f, hipHeight + lift, 0.0f});
+    if (leftLeg) leftLeg->transform().SetLocalPosition({-0.15f, hipHeight + lift, 0.0f});
+    if (rightLeg) rightLeg->transform().SetLocalPosition({0.15f, hipHeight + lift, 0.0f});
+}
+
+void WorldLabels::LateUpdate() {
+    const Camera* camera = scene().Service<ViewSystem>().mainCamera();
+    UiSystem& ui = scene().Service<UiSystem>();
+    for (Entry& entry : labels) {
+        if (!entry.label) continue;
+        GameObject& label = entry.label->gameObject();
+        bool show = entry.anchor && entry.anchor->activeInHierarchy() && camera != nullptr;
+        glm::vec3 screen{0.0f};
+        if (show) {
+            screen = camera->WorldToScreenPoint(entry.anchor->transform().position() + entry.lift);
+            show = screen.z > 0.0f;  // NOTE: a point behind the camera projects mirrored
+        }
+        if (label.activeSelf() != show) label.SetActive(show);
+        if (show) ui.SetScreenPosition(*entry.label, glm::vec2(screen));
+    }
+}
+
+void ArrowPicture::LateUpdate() {
+    if (!picture) return;
+    const bool shown = picture->enabled();
+    for (const Ref<UiImage>& piece : pieces) {
+        if (piece && piece->enabled() != shown) piece->SetEnabled(shown);
+    }
+}

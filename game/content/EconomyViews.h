@@ -1,0 +1,55 @@
+#pragma once
+// Small views the economy's content needs: a customer's body language, price labels that ride
+// on their buildings, and the guidance arrow's picture made of several overlay pieces.
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/Core.h"
+
+class Animator;
+class UiImage;
+class UiRect;
+
+// CustomerPose — turns a customer's joints to what its Animator says: a bouncy walk while
+// "isMoving", hops with both arms up while cheering at a point, a slow sway otherwise.
+class CustomerPose : public Component {
+public:
+    Ref<Animator> animator;
+    Ref<GameObject> body;  // torso and head, on the hips: rises and falls
+    Ref<GameObject> leftArm;
+    Ref<GameObject> rightArm;
+    Ref<GameObject> leftLeg;
+    Ref<GameObject> rightLeg;
+    float phaseOffset = 0.0f;  // so a crowd does not hop in step
+    float hipHeight = 0.62f;
+
+    void LateUpdate() override;
+
+private:
+    float clock_ = 0.0f;
+};
+
+// WorldLabels — keeps overlay elements over points of the world: each label sits at its
+// anchor's screen position and shows only while the anchor is active and in front of the camera.
+class WorldLabels : public Component {
+public:
+    struct Entry {
+        Ref<GameObject> anchor;   // shown while active in the hierarchy
+        Ref<UiRect> label;        // placed by its pivot
+        glm::vec3 lift{0.0f};     // above the anchor, world units
+    };
+    std::vector<Entry> labels;
+
+    void LateUpdate() override;
+};
+
+// ArrowPicture — the arrow is drawn from several images; the guidance arrow switches only the
+// first one (its picture), so the others follow it here.
+class ArrowPicture : public Component {
+public:
+    Ref<UiImage> picture;
+    std::vector<Ref<UiImage>> pieces;
+
+    void LateUpdate() override;
+};
