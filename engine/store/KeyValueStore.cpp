@@ -82,7 +82,7 @@ std::string KeyValueStore::DefaultSavePath() {
         while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
         return dir;
     };
-    // XDG Base Directory spec: a relative XDG_DATA_HOME is invalid and must be ignored.
+    // the XDG base-directory rules: a relative XDG_DATA_HOME is invalid and must be ignored.
     const char* xdg = std::getenv("XDG_DATA_HOME");
     std::string base;
     if (xdg != nullptr && xdg[0] == '/') {

@@ -313,7 +313,7 @@ TEST_CASE("DefaultSavePath follows XDG_DATA_HOME, else ~/.local/share") {
         CHECK(KeyValueStore::DefaultSavePath() == "/home/player/.local/share/scrapworks/save.db");
     }
     {
-        ScopedEnv xdg("XDG_DATA_HOME", "relative/dir");  // relative: invalid per the XDG spec
+        ScopedEnv xdg("XDG_DATA_HOME", "relative/dir");  // relative: invalid under the XDG base-directory rules
         ScopedEnv home("HOME", "/home/player");
         CHECK(KeyValueStore::DefaultSavePath() == "/home/player/.local/share/scrapworks/save.db");
     }
