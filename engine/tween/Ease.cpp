@@ -1,4 +1,4 @@
-// The ease curves (Robert Penner's, as written out on easings.net) and the game-wide default.
+// The ease curves (the usual families, in their common closed forms) and the game-wide default.
 #include <cassert>
 #include <cmath>
 

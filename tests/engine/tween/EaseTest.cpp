@@ -10,7 +10,7 @@ namespace {
 struct EaseCase {
     Ease ease;
     const char* name;
-    float atHalf;  // easings.net's formulas at t = 0.5
+    float atHalf;  // the closed-form curve at t = 0.5
 };
 
 const EaseCase kEases[] = {
