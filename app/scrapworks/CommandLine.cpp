@@ -44,6 +44,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
         std::string text;
         if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--bot") {
+            o.bot = true;
         } else if (a == "--seconds") {
             if (!value(text)) return result;
             if (!ParseNumber(text, o.seconds) || o.seconds < 0) {
@@ -104,5 +106,6 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
             return result;
         }
     }
+    if (o.bot && !o.headless) result.error = "--bot needs --headless";
     return result;
 }

@@ -2,7 +2,7 @@
 // The game's command line.
 //
 //   scrapworks [--headless] [--seconds N] [--dt S] [--input FILE] [--save PATH] [--seed N]
-//              [--action NAME[@SECONDS]]... [--screenshot FILE.png] [--size WxH]
+//              [--action NAME[@SECONDS]]... [--screenshot FILE.png] [--size WxH] [--bot]
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,6 +23,7 @@ struct CommandLine {
     std::string screenshotPath;     // headless: write the last frame here as a PNG
     int widthPixels = 1080;         // headless screen / screenshot size
     int heightPixels = 1920;
+    bool bot = false;               // headless: a scripted player plays, then reports its milestones
 };
 
 struct CommandLineResult {

@@ -8,6 +8,7 @@
 
 #include <GLES3/gl3.h>
 
+#include "app/scrapworks/Bot.h"
 #include "app/scrapworks/CommandLine.h"
 #include "game/content/Scenes.h"
 #include "engine/platform/Runtime.h"
@@ -44,7 +45,14 @@ int RunHeadless(Runtime& runtime, const CommandLine& options) {
     // Whole frames until the game clock reaches the asked-for time (a small tolerance keeps
     // 10 s at 1/60 s from running a 601st frame on rounding).
     const auto frames = static_cast<long long>(options.seconds / options.frameSeconds + 1e-6);
-    for (long long i = 0; i < frames; ++i) runtime.Frame(options.frameSeconds);
+    Bot bot;
+    for (long long i = 0; i < frames; ++i) {
+        if (options.bot) bot.Update(runtime);
+        runtime.Frame(options.frameSeconds);
+    }
+    if (options.bot) {
+        for (const std::string& line : bot.Report()) std::printf("%s\n", line.c_str());
+    }
     const bool shot = options.screenshotPath.empty() || WriteScreenshot(runtime, options);
     runtime.Shutdown();
     return shot ? 0 : 1;

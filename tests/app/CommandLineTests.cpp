@@ -9,11 +9,12 @@ TEST_CASE("command line: defaults and every option") {
         CHECK_FALSE(r.options.headless);
         CHECK(r.options.frameSeconds == doctest::Approx(1.0 / 60));
         CHECK(r.options.seed == 1);
+        CHECK_FALSE(r.options.bot);
     }
     SUBCASE("all of them") {
         const auto r = ParseCommandLine({"--headless", "--seconds", "2.5", "--dt", "0.02", "--input", "a.txt",
                                          "--save", "/tmp/s.db", "--seed", "42", "--action", "GiveMoney",
-                                         "--action", "Reset@2.5", "--screenshot", "a.png", "--size", "540x960"});
+                                         "--action", "Reset@2.5", "--screenshot", "a.png", "--size", "540x960", "--bot"});
         REQUIRE(r.ok());
         CHECK(r.options.headless);
         CHECK(r.options.seconds == 2.5);
@@ -29,6 +30,7 @@ TEST_CASE("command line: defaults and every option") {
         CHECK(r.options.screenshotPath == "a.png");
         CHECK(r.options.widthPixels == 540);
         CHECK(r.options.heightPixels == 960);
+        CHECK(r.options.bot);
     }
 }
 
@@ -53,6 +55,7 @@ TEST_CASE("command line: bad arguments name the problem") {
         {{"--size", "100.5x200"}, "--size needs WIDTHxHEIGHT in whole pixels from 16 to 8192, not '100.5x200'"},
         {{"--action", "@3"}, "--action needs NAME or NAME@SECONDS, not '@3'"},
         {{"--action", "Go@soon"}, "--action needs NAME or NAME@SECONDS, not 'Go@soon'"},
+        {{"--bot", "--seconds", "5"}, "--bot needs --headless"},
     };
     for (const Case& c : cases) {
         CAPTURE(c.error);

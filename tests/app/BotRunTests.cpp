@@ -1,0 +1,68 @@
+// The scripted player through the real executable: from a fresh save it breaks scrap, builds the
+// first car at the robot and parks it on the drag strip within a short headless run.
+#include <doctest/doctest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "engine/core/Core.h"
+#include "engine/store/KeyValueStore.h"
+#include "game/shell/SaveKeys.h"
+
+namespace {
+
+struct BotRun {
+    int exitCode;
+    std::string output;  // stdout and stderr
+};
+
+BotRun RunBot(const std::string& arguments) {
+    const std::string command = std::string(SCRAPWORKS_BINARY) + " " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    REQUIRE(pipe != nullptr);
+    std::string output;
+    std::array<char, 4096> buffer{};
+    size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+bool HasLineStarting(const std::string& output, const std::string& start) {
+    for (std::size_t at = output.find(start); at != std::string::npos; at = output.find(start, at + 1)) {
+        if (at == 0 || output[at - 1] == '\n') return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST_CASE("bot run: the scripted player builds the first car and parks it, and says when") {
+    char pattern[] = "/tmp/scrapworks-bot-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    REQUIRE(made != nullptr);
+    const std::string dir = made;
+    const std::string save = dir + "/save.db";
+
+    // The first car comes at about 43 s of game time and the parking at about 49 s.
+    const BotRun run = RunBot("--headless --bot --seconds 60 --save " + save);
+    CHECK(run.exitCode == 0);
+    CAPTURE(run.output);
+    CHECK(HasLineStarting(run.output, "first car at "));
+    CHECK(HasLineStarting(run.output, "first parking at "));
+    CHECK(HasLineStarting(run.output, "first money"));  // reached or not, it is reported
+
+    {
+        Log log;
+        const std::unique_ptr<KeyValueStore> store = KeyValueStore::OpenFile(save, log);
+        REQUIRE(store != nullptr);
+        CHECK(store->GetInt(SaveKeys::FirstCarBuilt) == 1);
+        CHECK(store->GetInt(SaveKeys::FirstCarPlaced) == 1);
+    }
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
