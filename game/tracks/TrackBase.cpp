@@ -5,6 +5,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/view/View.h"
+#include "game/economy/CustomerManager.h"
 #include "game/economy/MoneySpawner.h"
 #include "game/garage/CarData.h"
 #include "game/garage/CarInventory.h"
@@ -15,19 +16,10 @@
 #include "game/shell/SaveKeys.h"
 #include "game/tracks/TrackUI.h"
 
-// NOTE: the customer manager may not be in the build yet; until it is, a track's viewing points
-// stay its own (GetPoint still hands them out) and no customer comes to watch.
-#if __has_include("game/economy/CustomerManager.h")
-#include "game/economy/CustomerManager.h"
-#define SCRAPWORKS_HAS_CUSTOMERS 1
-#endif
-
 void TrackBase::Start() {
-#ifdef SCRAPWORKS_HAS_CUSTOMERS
     if (CustomerManager* customers = CustomerManager::instance) {
         for (const Ref<Point>& point : points) customers->customerPoints.push_back(point);
     }
-#endif
     LoadCars();
     for (int i = 0; i < slotCount; ++i) cars.emplace_back();
     if (ui) ui->SetUI(slotCount);
