@@ -13,25 +13,9 @@
 #include "engine/core/Core.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/shell/SaveKeys.h"
+#include "tests/app/RunGame.h"
 
 namespace {
-
-struct BotRun {
-    int exitCode;
-    std::string output;  // stdout and stderr
-};
-
-BotRun RunBot(const std::string& arguments) {
-    const std::string command = std::string(SCRAPWORKS_BINARY) + " " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    REQUIRE(pipe != nullptr);
-    std::string output;
-    std::array<char, 4096> buffer{};
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
 
 bool HasLineStarting(const std::string& output, const std::string& start) {
     for (std::size_t at = output.find(start); at != std::string::npos; at = output.find(start, at + 1)) {
@@ -50,7 +34,7 @@ TEST_CASE("bot run: the scripted player builds the first car and parks it, and s
     const std::string save = dir + "/save.db";
 
     // The first car comes at about 43 s of game time and the parking at about 49 s.
-    const BotRun run = RunBot("--headless --bot --seconds 60 --save " + save);
+    const GameRun run = RunGame("--headless --bot --seconds 60 --save " + save);
     CHECK(run.exitCode == 0);
     CAPTURE(run.output);
     CHECK(HasLineStarting(run.output, "first car at "));

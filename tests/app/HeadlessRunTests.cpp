@@ -13,25 +13,9 @@
 #include "engine/core/Core.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/content/Tuning.h"
+#include "tests/app/RunGame.h"
 
 namespace {
-
-struct RunResult {
-    int exitCode;
-    std::string output;  // stdout and stderr
-};
-
-RunResult Run(const std::string& arguments) {
-    const std::string command = std::string(SCRAPWORKS_BINARY) + " " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    REQUIRE(pipe != nullptr);
-    std::string output;
-    std::array<char, 4096> buffer{};
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
 
 struct TempDir {
     std::string path;
@@ -59,7 +43,7 @@ TEST_CASE("headless run: plays the game with a script and the debug action, and 
     std::ofstream(script) << "# walk, then a key\n0.5 down 540 760\n0.6 move 540 990\n1.4 up\n1.5 key space\n";
     const std::string save = dir.path + "/save.db";
 
-    const RunResult first = Run("--headless --seconds 3 --action GiveMoney --input " + script + " --save " + save);
+    const GameRun first = RunGame("--headless --seconds 3 --action GiveMoney --input " + script + " --save " + save);
     CHECK(first.exitCode == 0);
     CHECK(first.output.find("Social initialised") != std::string::npos);
     CHECK(first.output.find("Social app activated") != std::string::npos);
@@ -79,7 +63,7 @@ TEST_CASE("headless run: plays the game with a script and the debug action, and 
     }
 
     // The next launch finds the wallet and builds the column from it again.
-    const RunResult second = Run("--headless --seconds 0.5 --save " + save);
+    const GameRun second = RunGame("--headless --seconds 0.5 --save " + save);
     CHECK(second.exitCode == 0);
     CHECK(CountLines(second.output, "Spawn") == tuning::StackHeight);
 }
@@ -100,7 +84,7 @@ TEST_CASE("headless run: bad arguments and unreadable scripts exit 2 with one li
     };
     for (const Case& c : cases) {
         CAPTURE(c.arguments);
-        const RunResult r = Run(c.arguments + " --save " + dir.path + "/s.db");
+        const GameRun r = RunGame(c.arguments + " --save " + dir.path + "/s.db");
         CHECK(r.exitCode == 2);
         CHECK(r.output.find(c.says) != std::string::npos);
         CHECK(r.output.find('\n') == r.output.size() - 1);  // exactly one line
