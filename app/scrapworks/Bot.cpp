@@ -12,8 +12,10 @@
 #include "game/content/ShowTuning.h"
 #include "game/economy/Building.h"
 #include "game/economy/MoneySpawner.h"
+#include "game/garage/CarData.h"
 #include "game/garage/CarInventory.h"
 #include "game/garage/CarInventoryPanel.h"
+#include "game/garage/CarList.h"
 #include "game/garage/CarRobot.h"
 #include "game/garage/CarRobotUI.h"
 #include "game/garage/CarUICard.h"
@@ -35,20 +37,62 @@ constexpr glm::vec2 FingerDown{540.0f, 760.0f};  // mid-screen, clear of the cou
 constexpr float DragPixels = 230.0f;             // most of full speed
 constexpr double PanelSettleSeconds = 1.1;       // a panel's pop-up animation
 constexpr double LegLimitSeconds = 15.0;         // a waypoint not reached by then is skipped
+constexpr double StackErrandSeconds = 25.0;      // give up a walk to a stack after this long
+constexpr double BuildingErrandSeconds = 40.0;
+
+// The lot's walks: every trip goes out of its area by the area's own way, along the walkway past
+// the hub south of the robot, and in by the other area's way, so the worker never meets a fence,
+// the robot or a kiosk head on.
+constexpr glm::vec3 Hub{3.0f, 0.0f, -24.0f};
+constexpr glm::vec3 YardDoorOutside{layout::YardCentre.x, 0.0f, -23.5f};
+constexpr glm::vec3 StripCorner{13.0f, 0.0f, -18.0f};
+constexpr float GateSideZ = -36.5f;
+
+enum class Area { Yard, Strip, GateSide, Lot };
 
 float GroundDistance(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+
+float FenceZ() { return layout::YardCentre.z - layout::YardSize.y * 0.5f; }
+
+glm::vec3 YardDoorInside() { return {layout::YardCentre.x, 0.0f, FenceZ() + 1.2f}; }
+
+Area AreaOf(glm::vec3 p) {
+    if (std::abs(p.x - layout::YardCentre.x) < layout::YardSize.x * 0.5f && p.z > FenceZ() &&
+        p.z < layout::YardCentre.z + layout::YardSize.y * 0.5f) {
+        return Area::Yard;
+    }
+    if (p.x > 10.0f && p.z > -21.0f) return Area::Strip;
+    if (p.z < -29.0f) return Area::GateSide;
+    return Area::Lot;
+}
+
+// From the hub into an area (reversed: out of it), without the destination itself.
+std::vector<glm::vec3> WayIn(Area area, glm::vec3 at) {
+    switch (area) {
+        case Area::Yard: return {YardDoorOutside, YardDoorInside()};
+        case Area::Strip: return {StripCorner};
+        case Area::GateSide: return {{at.x < 0.0f ? -10.0f : 10.0f, 0.0f, GateSideZ}, {at.x, 0.0f, GateSideZ}};
+        case Area::Lot: break;
+    }
+    return {};
+}
 
 bool InGame(Runtime& runtime) { return runtime.scenes.currentIndex() == 1 && PlayerController::instance != nullptr; }
 
 glm::vec3 WorkerPosition() { return PlayerController::instance->gameObject().transform().position(); }
 
-float FenceZ() { return layout::YardCentre.z - layout::YardSize.y * 0.5f; }
+glm::vec3 RobotPad() { return layout::Robot + show::RobotPadOffset; }
 
-GameObject* NearestStandingPile() {
+bool Ignored(const std::map<const GameObject*, double>& ignored, const GameObject* object, double now) {
+    const auto entry = ignored.find(object);
+    return entry != ignored.end() && entry->second > now;
+}
+
+GameObject* NearestStandingPile(const std::map<const GameObject*, double>& ignored, double now) {
     GameObject* best = nullptr;
     for (const Ref<GameObject>& entry : ScrapyardSpawner::instance->scraps) {
         GameObject* pile = entry.Get();
-        if (pile == nullptr || pile->isDestroyed() || pile->GetComponent<Interactable>()->isDead) continue;
+        if (pile == nullptr || pile->isDestroyed() || pile->GetComponent<Interactable>()->isDead || Ignored(ignored, pile, now)) continue;
         if (best == nullptr || GroundDistance(pile->transform().position(), WorkerPosition()) <
                                    GroundDistance(best->transform().position(), WorkerPosition())) {
             best = pile;
@@ -57,11 +101,11 @@ GameObject* NearestStandingPile() {
     return best;
 }
 
-GameObject* NearestLoosePart() {
+GameObject* NearestLoosePart(const std::map<const GameObject*, double>& ignored, double now) {
     GameObject* best = nullptr;
     for (const Ref<GameObject>& member : PoolingSystem::instance->pools["EnginePart"]) {
         GameObject* part = member.Get();
-        if (part == nullptr || !part->activeInHierarchy() || Stack::instance->Contains(*part)) continue;
+        if (part == nullptr || !part->activeInHierarchy() || Stack::instance->Contains(*part) || Ignored(ignored, part, now)) continue;
         if (part->GetComponent<Gear>()->isPickedUp) continue;
         if (best == nullptr || GroundDistance(part->transform().position(), WorkerPosition()) <
                                    GroundDistance(best->transform().position(), WorkerPosition())) {
@@ -76,15 +120,79 @@ glm::vec2 ScreenCentre(Runtime& runtime, const GameObject& element) {
     return rect != nullptr ? runtime.scene().Service<UiSystem>().ScreenRect(*rect).center() : FingerDown;
 }
 
-int CarPrice() { return std::max(Bot::PartsToCollect, show::Cars[0].price); }
+int ModelCount() {
+    const CarList* catalogue = CarList::LiveInstance();
+    return catalogue != nullptr ? static_cast<int>(catalogue->cars.size()) : 0;
+}
+
+int PriceOf(int model) {
+    const CarList* catalogue = CarList::LiveInstance();
+    const CarData* car = catalogue != nullptr ? catalogue->GetCar(model) : nullptr;
+    return car != nullptr ? car->enginePartAmount : 0;
+}
+
+// The best owned model not parked, -1 for none.
+int BestOwnedModel() {
+    const CarInventory* owned = CarInventory::LiveInstance();
+    if (owned == nullptr || owned->cars.empty()) return -1;
+    return *std::max_element(owned->cars.begin(), owned->cars.end());
+}
+
+// The lane a car of `model` would improve most: an empty one, else the weakest parked below it;
+// -1 when every lane already holds `model` or better.
+int LaneFor(const DragTrack& strip, int model) {
+    int best = -1;
+    for (int slot = 0; slot < static_cast<int>(strip.carIndexes.size()); ++slot) {
+        const int parked = strip.carIndexes[slot];
+        if (parked >= model) continue;
+        if (best < 0 || parked < strip.carIndexes[best]) best = slot;
+    }
+    return best;
+}
+
+// The cheapest closed building, or none.
+Building* CheapestClosedBuilding(const Scene& scene) {
+    std::vector<Building*> buildings;
+    scene.FindComponents(buildings, true);
+    Building* cheapest = nullptr;
+    for (Building* building : buildings) {
+        if (building->isOpened() || building->remainingCost() <= 0) continue;
+        if (cheapest == nullptr || building->remainingCost() < cheapest->remainingCost()) cheapest = building;
+    }
+    return cheapest;
+}
+
+// Gold lying on the money stacks, and the fullest stack.
+int GoldOnStacks(const Scene& scene, MoneySpawner** fullest) {
+    std::vector<MoneySpawner*> stacks;
+    scene.FindComponents(stacks);
+    long long gold = 0;
+    *fullest = nullptr;
+    for (MoneySpawner* stack : stacks) {
+        gold += static_cast<long long>(stack->moneys.size()) * stack->moneyMult;
+        if (*fullest == nullptr || stack->moneys.size() > (*fullest)->moneys.size()) *fullest = stack;
+    }
+    if (*fullest != nullptr && (*fullest)->moneys.empty()) *fullest = nullptr;
+    return static_cast<int>(std::min<long long>(gold, 1'000'000'000));
+}
+
+// A building the wallet covers once the bills lying about are collected.
+bool BuildingInReach(const Scene& scene) {
+    const Building* cheapest = CheapestClosedBuilding(scene);
+    MoneySpawner* fullest = nullptr;
+    return cheapest != nullptr && Inventory::gold() + GoldOnStacks(scene, &fullest) >= cheapest->remainingCost();
+}
 
 }  // namespace
 
 void Bot::Record(Runtime& runtime, double now) {
     KeyValueStore& store = *runtime.store;
-    if (firstCarSeconds < 0 && store.GetInt(SaveKeys::FirstCarBuilt, 0) == 1) firstCarSeconds = now;
-    if (firstParkingSeconds < 0 && store.GetInt(SaveKeys::FirstCarPlaced, 0) == 1) firstParkingSeconds = now;
-    if (firstMoneySeconds < 0 && store.GetInt(SaveKeys::FirstMoneyCollected, 0) == 1) firstMoneySeconds = now;
+    // A milestone already in the save at the first look was reached in an earlier run.
+    const double at = looked_ ? now : EarlierRun;
+    looked_ = true;
+    if (firstCarSeconds == NotYet && store.GetInt(SaveKeys::FirstCarBuilt, 0) == 1) firstCarSeconds = at;
+    if (firstParkingSeconds == NotYet && store.GetInt(SaveKeys::FirstCarPlaced, 0) == 1) firstParkingSeconds = at;
+    if (firstMoneySeconds == NotYet && store.GetInt(SaveKeys::FirstMoneyCollected, 0) == 1) firstMoneySeconds = at;
     std::vector<Building*> buildings;
     runtime.scene().FindComponents(buildings, true);
     for (const Building* building : buildings) {
@@ -129,102 +237,173 @@ bool Bot::Tap(Runtime& runtime, glm::vec2 at) {
     return false;
 }
 
-void Bot::SetRoute(std::vector<glm::vec3> waypoints, float tolerance) {
+void Bot::RouteTo(glm::vec3 destination, float tolerance) {
+    const glm::vec3 from = WorkerPosition();
+    const Area fromArea = AreaOf(from);
+    const Area toArea = AreaOf(destination);
+    std::vector<glm::vec3> waypoints;
+    if (fromArea != toArea) {
+        std::vector<glm::vec3> out = WayIn(fromArea, from);
+        waypoints.assign(out.rbegin(), out.rend());
+        const std::vector<glm::vec3> in = WayIn(toArea, destination);
+        // West of the robot the walkway is open: no need to go round by the hub.
+        const glm::vec3 last = waypoints.empty() ? from : waypoints.back();
+        const glm::vec3 next = in.empty() ? destination : in.front();
+        if (last.x > -2.0f || next.x > -2.0f) waypoints.push_back(Hub);
+        waypoints.insert(waypoints.end(), in.begin(), in.end());
+    }
+    waypoints.push_back(destination);
     route_ = std::move(waypoints);
     tolerance_ = tolerance;
     legStarted_ = now_;
 }
 
-bool Bot::FollowRoute(Runtime& runtime, bool liftAtEnd) {
-    while (!route_.empty() && (GroundDistance(WorkerPosition(), route_.front()) < tolerance_ || now_ - legStarted_ > LegLimitSeconds)) {
+bool Bot::FollowRoute(Runtime& runtime) {
+    while (!route_.empty()) {
+        const bool last = route_.size() == 1;
+        const float tolerance = last ? tolerance_ : std::max(tolerance_, 0.9f);
+        if (GroundDistance(WorkerPosition(), route_.front()) >= tolerance && now_ - legStarted_ <= LegLimitSeconds) break;
         route_.erase(route_.begin());
         legStarted_ = now_;
     }
-    if (route_.empty()) return !liftAtEnd || Lift(runtime);
+    if (route_.empty()) return true;
     Drive(runtime, route_.front());
     return false;
 }
 
 void Bot::CollectStep(Runtime& runtime) {
     const float fenceZ = FenceZ();
-    const glm::vec3 gate{layout::YardCentre.x, 0.0f, fenceZ + 1.2f};
+    const glm::vec3 door = YardDoorInside();
     if (WorkerPosition().z <= fenceZ + 0.8f) enteringYard_ = true;
     if (enteringYard_) {
-        if (GroundDistance(WorkerPosition(), gate) < 0.8f) {
+        if (GroundDistance(WorkerPosition(), door) < 0.8f) {
             enteringYard_ = false;
         } else {
-            Drive(runtime, gate);
+            Drive(runtime, door);
             return;
         }
     }
-    if (const GameObject* part = NearestLoosePart()) {
+    if (GameObject* part = NearestLoosePart(ignored_, now_)) {
+        Chase(part);
         Drive(runtime, part->transform().position());
         return;
     }
     const Interactable* current = InteractableDetection::instance->currentInteractable.Get();
     if (current != nullptr && !current->isDead) {
+        progressAt_ = now_;
         Lift(runtime);  // standing still, the worker works on it
         return;
     }
-    if (const GameObject* pile = NearestStandingPile()) {
+    if (GameObject* pile = NearestStandingPile(ignored_, now_)) {
+        Chase(pile);
         Drive(runtime, pile->transform().position());
     } else {
         Lift(runtime);
     }
 }
 
-void Bot::EarnStep(Runtime& runtime, double now) {
+void Bot::Chase(const GameObject* target) {
+    if (Inventory::enginePartCount() != partsAtProgress_) {
+        partsAtProgress_ = Inventory::enginePartCount();
+        progressAt_ = now_;
+    } else if (now_ - progressAt_ > ChaseLimitSeconds) {
+        // Wedged behind something (or torn between two parts): leave it for a while.
+        ignored_[target] = now_ + IgnoreSeconds;
+        progressAt_ = now_;
+    }
+}
+
+void Bot::Decide(Runtime& runtime) {
     Scene& scene = runtime.scene();
-    DragTrack* strip = scene.FindComponent<DragTrack>();
-    MoneySpawner* stack = strip != nullptr ? strip->moneyStack.Get() : nullptr;
-    if (errand_ == Errand::Bills) {
-        const bool paid = Inventory::gold() > goldBefore_ && stack != nullptr && stack->moneys.empty();
-        if (paid || now - errandStarted_ > 20.0 || stack == nullptr) {
-            errand_ = Errand::None;
-        } else if (FollowRoute(runtime, false)) {
-            Drive(runtime, stack->transform().position());  // onto the stack itself
-        }
-        return;
-    }
-    if (errand_ == Errand::Building) {
-        if (target_->isOpened() || Inventory::gold() < goldBefore_ || now - errandStarted_ > 40.0) {
-            errand_ = Errand::None;
-            Lift(runtime);
-        } else if (FollowRoute(runtime, false)) {
-            Drive(runtime, target_->transform().position());
-        }
-        return;
-    }
-    // The cheapest closed building, bought as soon as the wallet covers what is left of it.
-    std::vector<Building*> buildings;
-    scene.FindComponents(buildings, true);
-    Building* cheapest = nullptr;
-    for (Building* building : buildings) {
-        if (building->isOpened() || building->remainingCost() <= 0) continue;
-        if (cheapest == nullptr || building->remainingCost() < cheapest->remainingCost()) cheapest = building;
-    }
+    const CarRobot* robot = scene.FindComponent<CarRobot>();
+    const DragTrack* strip = scene.FindComponent<DragTrack>();
+
+    // 1. The cheapest closed building, bought as soon as the wallet covers what is left of it.
+    Building* cheapest = CheapestClosedBuilding(scene);
     if (cheapest != nullptr && Inventory::gold() >= cheapest->remainingCost()) {
-        const glm::vec3 plot = cheapest->transform().position();
-        if (plot.z < -25.0f) {  // along the gate side, past the planters
-            const float side = plot.x < 0.0f ? -1.0f : 1.0f;
-            SetRoute({{side * 10.0f, 0.0f, -36.5f}, {plot.x, 0.0f, -36.5f}}, 0.9f);
-        } else {  // between the yard's fence and the robot, up the lot
-            SetRoute({{3.0f, 0.0f, -23.0f}, {3.0f, 0.0f, plot.z - 4.0f}, {plot.x, 0.0f, plot.z - 4.0f}}, 0.9f);
+        RouteTo(cheapest->transform().position());
+        building_ = cheapest;
+        stack_ = nullptr;
+        goldBefore_ = Inventory::gold();
+        errandStarted_ = now_;
+        goal_ = Goal::Errand;
+        return;
+    }
+
+    // 2. The fullest money stack, once it is worth the walk (any bill when it buys a building).
+    MoneySpawner* fullest = nullptr;
+    GoldOnStacks(scene, &fullest);
+    if (fullest != nullptr && (static_cast<int>(fullest->moneys.size()) >= BillsBeforeCollecting || BuildingInReach(scene))) {
+        RouteTo(fullest->transform().position());
+        stack_ = fullest;
+        building_ = nullptr;
+        goldBefore_ = Inventory::gold();
+        errandStarted_ = now_;
+        goal_ = Goal::Errand;
+        return;
+    }
+    if (robot == nullptr || strip == nullptr) {
+        Lift(runtime);
+        return;
+    }
+
+    // 3. An owned car with a lane to improve: park it.
+    if (const int owned = BestOwnedModel(); owned >= 0 && LaneFor(*strip, owned) >= 0) {
+        model_ = owned;
+        slot_ = LaneFor(*strip, owned);
+        RouteTo(show::DragPad, 0.5f);
+        goal_ = Goal::ToStrip;
+        return;
+    }
+
+    // 4. A car half built at the robot: bring the rest.
+    if (robot->isWorking) {
+        const int remaining = robot->enginePartAmount();
+        if (remaining <= 0) {  // completing: it joins the owned list in a moment
+            Lift(runtime);
+            return;
         }
-        errand_ = Errand::Building;
-        target_ = cheapest;
-        goldBefore_ = Inventory::gold();
-        errandStarted_ = now;
+        model_ = robot->carIndex();
+        partsNeeded_ = remaining;
+        goal_ = Goal::Collect;
+        if (AreaOf(WorkerPosition()) != Area::Yard) RouteTo(YardDoorInside());
         return;
     }
-    if (stack != nullptr && static_cast<int>(stack->moneys.size()) >= BillsBeforeCollecting) {
-        SetRoute({show::DragPad + glm::vec3(0.0f, 0.0f, -2.0f)}, 0.9f);
-        errand_ = Errand::Bills;
-        goldBefore_ = Inventory::gold();
-        errandStarted_ = now;
+
+    // 5. The next model for the lane it improves most: collect its price.
+    int next = 0;
+    for (const int parked : strip->carIndexes) next = std::max(next, parked + 1);
+    next = std::min(next, ModelCount() - 1);
+    if (next >= 0 && LaneFor(*strip, next) >= 0) {
+        model_ = next;
+        partsNeeded_ = PriceOf(next);
+        goal_ = Goal::Collect;
+        if (AreaOf(WorkerPosition()) != Area::Yard) RouteTo(YardDoorInside());
         return;
     }
-    Lift(runtime);
+    Lift(runtime);  // nothing to do but wait for the customers
+}
+
+void Bot::ErrandStep(Runtime& runtime) {
+    bool done = now_ - errandStarted_ > (building_ != nullptr ? BuildingErrandSeconds : StackErrandSeconds);
+    glm::vec3 target{0.0f};
+    if (building_ != nullptr) {
+        done = done || building_->isOpened() || Inventory::gold() < goldBefore_;
+        target = building_->transform().position();
+    } else if (stack_ != nullptr) {
+        done = done || !stack_->gameObject().activeInHierarchy() || (Inventory::gold() > goldBefore_ && stack_->moneys.empty());
+        target = stack_->transform().position();
+    } else {
+        done = true;
+    }
+    if (done) {
+        building_ = nullptr;
+        stack_ = nullptr;
+        goal_ = Goal::Decide;
+        Lift(runtime);
+    } else if (FollowRoute(runtime)) {
+        Drive(runtime, target);  // onto the plot or the stack itself
+    }
 }
 
 void Bot::Update(Runtime& runtime) {
@@ -234,8 +413,6 @@ void Bot::Update(Runtime& runtime) {
     if (!started_) {
         started_ = true;
         waitUntil_ = now + 0.5;  // the scene settles
-        // A save with a car already parked goes straight on to earning.
-        if (runtime.store->GetInt(SaveKeys::FirstCarPlaced, 0) == 1) goal_ = Goal::Earn;
     }
     Record(runtime, now);
     if (tapping_ || now < waitUntil_) {
@@ -245,65 +422,96 @@ void Bot::Update(Runtime& runtime) {
     Scene& scene = runtime.scene();
     CarRobot* robot = scene.FindComponent<CarRobot>();
     DragTrack* strip = scene.FindComponent<DragTrack>();
-    const glm::vec3 robotPad = layout::Robot + show::RobotPadOffset;
     switch (goal_) {
+        case Goal::Decide:
+            Decide(runtime);
+            break;
         case Goal::Collect:
-            if (Inventory::enginePartCount() >= CarPrice() && NearestLoosePart() == nullptr) {
-                const float fenceZ = FenceZ();
-                SetRoute({{layout::YardCentre.x, 0.0f, fenceZ + 1.2f},
-                          {layout::YardCentre.x, 0.0f, fenceZ - 2.0f},
-                          {layout::Robot.x - 3.0f, 0.0f, layout::Robot.z - 9.0f},
-                          robotPad},
-                         0.5f);
-                if (WorkerPosition().z < fenceZ - 0.8f) route_.erase(route_.begin(), route_.begin() + 2);
-                goal_ = Goal::ToRobot;
+            if (BuildingInReach(scene)) {
+                // The money for a building is lying on the stacks: fetch it first.
+                route_.clear();
+                goal_ = Goal::Decide;
                 Lift(runtime);
+            } else if (!route_.empty()) {
+                FollowRoute(runtime);
+            } else if (Inventory::enginePartCount() >= partsNeeded_ && NearestLoosePart(ignored_, now_) == nullptr) {
+                Lift(runtime);
+                RouteTo(RobotPad(), 0.5f);
+                goal_ = Goal::ToRobot;
                 waitUntil_ = now + 2.5;  // the last part settles on the carried column
             } else {
                 CollectStep(runtime);
             }
             break;
         case Goal::ToRobot:
-            if (FollowRoute(runtime)) {
-                goal_ = Goal::TapCar;
+            if (FollowRoute(runtime) && Lift(runtime)) {
+                // Walking in hands over the parts to a car under way; an idle robot opens its panel.
+                goal_ = robot != nullptr && robot->isWorking ? Goal::WaitCar : Goal::TapCar;
                 waitUntil_ = now + PanelSettleSeconds;
             }
             break;
         case Goal::TapCar:
-            if (robot == nullptr || robot->ui->carButtons.empty() || !robot->ui->carPanel->activeInHierarchy()) {
+            if (robot == nullptr || model_ >= static_cast<int>(robot->ui->carButtons.size()) || !robot->ui->carPanel->activeInHierarchy()) {
                 // Not on the pad after all: step off and on again.
-                SetRoute({robotPad + glm::vec3(0.0f, 0.0f, -4.0f), robotPad}, 0.5f);
+                route_ = {RobotPad() + glm::vec3(0.0f, 0.0f, -4.0f), RobotPad()};
+                legStarted_ = now;
                 goal_ = Goal::ToRobot;
             } else {
-                Tap(runtime, ScreenCentre(runtime, robot->ui->carButtons[0]->gameObject()));
+                Tap(runtime, ScreenCentre(runtime, robot->ui->carButtons[model_]->gameObject()));
                 afterTap_ = Goal::WaitCar;
             }
             break;
         case Goal::WaitCar:
-            if (CarInventory::instance != nullptr && !CarInventory::instance->cars.empty() && robot != nullptr && !robot->isWorking) {
-                SetRoute({{layout::Robot.x + 7.0f, 0.0f, layout::Robot.z - 3.0f}, show::DragPad}, 0.5f);
-                goal_ = Goal::ToStrip;
-            } else if (robot != nullptr && !robot->isWorking && Inventory::enginePartCount() >= show::Cars[0].price) {
-                goal_ = Goal::TapCar;  // the tap did not take
+            if (robot == nullptr) {
+                goal_ = Goal::Decide;
+            } else if (!robot->isWorking) {
+                const int owned = BestOwnedModel();
+                // Built (or the tap did not take and the parts are still carried: tap again).
+                goal_ = owned >= model_ || Inventory::enginePartCount() < PriceOf(model_) ? Goal::Decide : Goal::TapCar;
+            } else if (robot->enginePartAmount() > 0) {
+                if (Inventory::enginePartCount() > 0) {  // the hand-over did not happen: step off and on
+                    route_ = {RobotPad() + glm::vec3(0.0f, 0.0f, -4.0f), RobotPad()};
+                    legStarted_ = now;
+                    goal_ = Goal::ToRobot;
+                } else {
+                    goal_ = Goal::Decide;  // more parts to fetch
+                }
             }
             break;
         case Goal::ToStrip:
-            if (FollowRoute(runtime)) {
-                goal_ = Goal::TapCard;
+            if (FollowRoute(runtime) && Lift(runtime)) {
+                goal_ = Goal::TapSlot;
                 waitUntil_ = now + PanelSettleSeconds;
             }
             break;
-        case Goal::TapCard:
-            if (strip == nullptr || strip->inventoryPanel->cards.empty() || !strip->ui->panel->activeInHierarchy()) {
-                SetRoute({show::DragPad + glm::vec3(0.0f, 0.0f, -3.0f), show::DragPad}, 0.5f);
+        case Goal::TapSlot:
+            if (strip == nullptr || slot_ >= static_cast<int>(strip->ui->selectedCards.size()) || !strip->ui->panel->activeInHierarchy()) {
+                route_ = {show::DragPad + glm::vec3(0.0f, 0.0f, -3.0f), show::DragPad};
+                legStarted_ = now;
                 goal_ = Goal::ToStrip;
             } else {
-                Tap(runtime, ScreenCentre(runtime, strip->inventoryPanel->cards[0]->gameObject()));
-                afterTap_ = Goal::Earn;
+                Tap(runtime, ScreenCentre(runtime, strip->ui->selectedCards[slot_]->gameObject()));
+                afterTap_ = Goal::TapCard;
             }
             break;
-        case Goal::Earn:
-            EarnStep(runtime, now);
+        case Goal::TapCard: {
+            const CarInventory* owned = CarInventory::LiveInstance();
+            int card = -1;
+            if (owned != nullptr) {
+                for (int i = 0; i < static_cast<int>(owned->cars.size()); ++i) {
+                    if (owned->cars[i] == model_) card = i;
+                }
+            }
+            if (strip == nullptr || card < 0 || card >= static_cast<int>(strip->inventoryPanel->cards.size())) {
+                goal_ = Goal::Decide;
+            } else {
+                Tap(runtime, ScreenCentre(runtime, strip->inventoryPanel->cards[card]->gameObject()));
+                afterTap_ = Goal::Decide;
+            }
+            break;
+        }
+        case Goal::Errand:
+            ErrandStep(runtime);
             break;
     }
 }
@@ -312,7 +520,9 @@ std::vector<std::string> Bot::Report() const {
     std::vector<std::string> lines;
     const auto line = [&lines](const std::string& what, double seconds) {
         char text[160];
-        if (seconds < 0) {
+        if (seconds == EarlierRun) {
+            std::snprintf(text, sizeof text, "%s: in an earlier run", what.c_str());
+        } else if (seconds < 0) {
             std::snprintf(text, sizeof text, "%s: not reached", what.c_str());
         } else {
             std::snprintf(text, sizeof text, "%s at %.1f s", what.c_str(), seconds);

@@ -1,51 +1,64 @@
 #pragma once
 // A small scripted player: once a frame, before Runtime::Frame, it looks at the world through the
 // game's public objects and moves the finger (press / move / release on the screen) to play the
-// first loops: break scrap and pick up parts, build a car at the robot, park it on the drag
-// strip, collect its bills and buy the cheapest closed building whenever the wallet allows.
+// way a new player does: break scrap and pick up parts, build a car at the robot, park it on the
+// drag strip, collect the bills, build the next car for the free lane (then better cars for the
+// weakest lane), and buy the cheapest closed building whenever the wallet allows.
 //
 //   Bot bot;
 //   while (...) { bot.Update(runtime); runtime.Frame(dt); }
 //   for (const std::string& line : bot.Report()) std::puts(line.c_str());
+//
+// It keeps no plan across launches: a new Bot on a saved game reads the save's state (a car half
+// built at the robot, an owned car not parked, free lanes) and carries on from there.
 #include <map>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 class Building;
+class GameObject;
+class MoneySpawner;
 class Runtime;
 
 class Bot {
 public:
-    static constexpr int PartsToCollect = 20;           // at least; more when the first car costs more
-    static constexpr int BillsBeforeCollecting = 5;     // bills on the drag strip's stack worth a walk
+    static constexpr int BillsBeforeCollecting = 5;  // bills on a stack worth a walk
+    static constexpr double ChaseLimitSeconds = 8.0;  // no headway on the parts for this long...
+    static constexpr double IgnoreSeconds = 30.0;     // ...leaves the target alone this long
 
     void Update(Runtime& runtime);  // queues this frame's finger input
     std::vector<std::string> Report() const;
 
-    // Game times (seconds) of the milestones; negative until they happen.
-    double firstCarSeconds = -1.0;
-    double firstParkingSeconds = -1.0;
-    double firstMoneySeconds = -1.0;
+    // Game times (seconds, of this run) of the milestones: NotYet until they happen, EarlierRun
+    // when the save had them already.
+    static constexpr double NotYet = -1.0;
+    static constexpr double EarlierRun = -2.0;
+    double firstCarSeconds = NotYet;
+    double firstParkingSeconds = NotYet;
+    double firstMoneySeconds = NotYet;
     std::vector<std::pair<std::string, double>> buildingsOpened;  // in the order they opened
 
 private:
-    enum class Goal { Collect, ToRobot, TapCar, WaitCar, ToStrip, TapCard, Earn };
+    enum class Goal { Decide, Collect, ToRobot, TapCar, WaitCar, ToStrip, TapSlot, TapCard, Errand };
 
     void Record(Runtime& runtime, double now);
     void Drive(Runtime& runtime, glm::vec3 target);
     bool Lift(Runtime& runtime);  // true once the finger is up (this frame or before)
     bool Tap(Runtime& runtime, glm::vec2 at);  // press this frame, release the next: true when done
-    bool FollowRoute(Runtime& runtime, bool liftAtEnd = true);  // true once past the last waypoint (and the finger up)
+    bool FollowRoute(Runtime& runtime);  // true once past the last waypoint
+    void RouteTo(glm::vec3 destination, float tolerance = 0.9f);  // along the lot's walks
     void CollectStep(Runtime& runtime);
-    void EarnStep(Runtime& runtime, double now);
-    void SetRoute(std::vector<glm::vec3> waypoints, float tolerance);
+    void Chase(const GameObject* target);  // gives up a target chased for too long
+    void Decide(Runtime& runtime);
+    void ErrandStep(Runtime& runtime);
 
-    Goal goal_ = Goal::Collect;
-    Goal afterTap_ = Goal::Collect;  // where a tap under way leads once the finger is up
+    Goal goal_ = Goal::Decide;
+    Goal afterTap_ = Goal::Decide;  // where a tap under way leads once the finger is up
     bool started_ = false;
+    bool looked_ = false;  // Record has seen the save once
     bool held_ = false;        // the finger is down
     bool tapping_ = false;
     double waitUntil_ = 0.0;
@@ -54,11 +67,17 @@ private:
     std::vector<glm::vec3> route_;
     float tolerance_ = 0.5f;
     double legStarted_ = 0.0;
-    // Earning.
-    enum class Errand { None, Bills, Building };
-    Errand errand_ = Errand::None;
-    Building* target_ = nullptr;
+    // The car being built: its model, the parts to carry to the robot and the lane it goes to.
+    int model_ = 0;
+    int partsNeeded_ = 0;
+    int slot_ = 0;
+    // An errand: walking onto a money stack or a building's plot.
+    MoneySpawner* stack_ = nullptr;
+    Building* building_ = nullptr;
     int goldBefore_ = 0;
     double errandStarted_ = 0.0;
     std::map<const Building*, bool> wasOpened_;
+    int partsAtProgress_ = -1;  // the parts carried when the collecting last made headway...
+    double progressAt_ = 0.0;   // ...and when
+    std::map<const GameObject*, double> ignored_;  // given up, until a game time
 };
