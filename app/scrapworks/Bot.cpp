@@ -66,10 +66,52 @@ Area AreaOf(glm::vec3 p) {
     return Area::Lot;
 }
 
+float DistanceToSegment(glm::vec3 p, glm::vec3 a, glm::vec3 b) {
+    const glm::vec2 ab(b.x - a.x, b.z - a.z);
+    const glm::vec2 ap(p.x - a.x, p.z - a.z);
+    const float length2 = glm::dot(ab, ab);
+    const float t = length2 > 1e-6f ? std::clamp(glm::dot(ap, ab) / length2, 0.0f, 1.0f) : 0.0f;
+    return glm::length(ap - ab * t);
+}
+
+// Inside the yard the ways run halfway between the columns and the rows of spots (and round
+// them), so walking along one never touches a pile. From the door inwards: along the way south of
+// the first row, then up the way nearest to `at` that the worker reaches without touching a pile.
+std::vector<glm::vec3> AisleWay(glm::vec3 at) {
+    const glm::vec3 door = YardDoorInside();
+    if (GroundDistance(at, door) < 1.5f) return {};
+    const float half = layout::SpawnSpacing * 0.5f;
+    const glm::vec3 corner = layout::SpawnSpot(0, 0) - glm::vec3(half, 0.0f, half);
+    const float southZ = corner.z;
+    glm::vec3 best = door;
+    float bestDistance = 1e9f;
+    for (int column = 0; column <= layout::SpawnColumns; ++column) {
+        for (int row = 0; row <= layout::SpawnRows; ++row) {
+            const glm::vec3 crossing = corner + glm::vec3(static_cast<float>(column), 0.0f, static_cast<float>(row)) * layout::SpawnSpacing;
+            bool clear = true;
+            for (const Ref<GameObject>& entry : ScrapyardSpawner::instance->scraps) {
+                const GameObject* pile = entry.Get();
+                if (pile != nullptr && !pile->isDestroyed() && DistanceToSegment(pile->transform().position(), at, crossing) < 1.2f) clear = false;
+            }
+            const float distance = GroundDistance(at, crossing) + (clear ? 0.0f : 100.0f);
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = crossing;
+            }
+        }
+    }
+    return {{door.x, 0.0f, southZ}, {best.x, 0.0f, southZ}, best};
+}
+
 // From the hub into an area (reversed: out of it), without the destination itself.
 std::vector<glm::vec3> WayIn(Area area, glm::vec3 at) {
     switch (area) {
-        case Area::Yard: return {YardDoorOutside, YardDoorInside()};
+        case Area::Yard: {
+            std::vector<glm::vec3> way{YardDoorOutside, YardDoorInside()};
+            const std::vector<glm::vec3> aisle = AisleWay(at);
+            way.insert(way.end(), aisle.begin(), aisle.end());
+            return way;
+        }
         case Area::Strip: return {StripCorner};
         case Area::GateSide: return {{at.x < 0.0f ? -10.0f : 10.0f, 0.0f, GateSideZ}, {at.x, 0.0f, GateSideZ}};
         case Area::Lot: break;
