@@ -16,7 +16,7 @@ int SceneView::SpriteId(std::string_view spriteName) {
     static constexpr Named kSprites[] = {
         {"circle", OverlaySprite::Circle}, {"gear", OverlaySprite::Gear},   {"banknote", OverlaySprite::Banknote},
         {"bill", OverlaySprite::Banknote}, {"coin", OverlaySprite::Coin},   {"star", OverlaySprite::Star},
-        {"check", OverlaySprite::Check},
+        {"check", OverlaySprite::Check}, {"arrow", OverlaySprite::Arrow},
     };
     for (const Named& s : kSprites) {
         if (s.name == spriteName) return s.id;
@@ -91,6 +91,7 @@ void SceneView::CollectOverlay(Scene& scene, int widthPixels, int heightPixels) 
                 o.kind = OverlayItem::Rect;
                 o.cornerRadiusPixels = item.cornerRadiusPixels;
                 o.sprite = SpriteId(item.sprite);
+                o.rotationDegrees = item.rotationDegrees;
             }
             overlay_.push_back(o);
         }

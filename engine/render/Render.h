@@ -383,6 +383,7 @@ struct OverlaySprite {
         Coin,      // a coin tinted by color
         Star,
         Check,     // a tick mark
+        Arrow,     // a chunky arrow pointing down, white rim; fits the circle in the rect, so it turns unclipped
         Count,
     };
 };
@@ -401,7 +402,7 @@ struct OverlayItem {
     float fontSizePixels = 32.0f;       // the em size; lines are about 1.16 x this apart
     int align = OverlayAlign::Center;   // for text
     int sprite = OverlaySprite::None;   // for a Rect
-    float rotationDegrees = 0.0f;       // turns a sprite about its centre (counter-clockwise)
+    float rotationDegrees = 0.0f;       // turns a sprite about its centre (counter-clockwise); plain rects stay upright
     glm::vec4 outlineColor{0.0f};       // border of a rectangle or outline of text
     float outlinePixels = 0.0f;         // its width; 0 for none
 };

@@ -60,7 +60,11 @@
 //     top-right); its pivot a point of its own rect. The element's Transform holds the rest, so
 //     tweens animate elements like any object: localPosition.x / .y is the pivot's offset from
 //     the anchor point in the parent's reference pixels, localScale.x / .y scales the element and
-//     everything below it about the pivot. localPosition.z and rotations are ignored.
+//     everything below it about the pivot. localPosition.z is ignored.
+//   - A turn about z (the transform's rotation as seen on the screen) turns the element and
+//     everything below it about its pivot when drawn: each image's rect moves round it and its
+//     picture turns by the summed angle (UiDrawItem::rotationDegrees). Texts move but stay upright.
+//     Placement, layouts and hit tests ignore turns.
 //   - A parent's scale applies to everything below it, offsets included. A negative scale
 //     mirrors; a zero scale leaves the element (and what is below it) without area.
 //   - The parent of a top element is the canvas (the screen). An object below the canvas with no
@@ -271,6 +275,7 @@ struct UiDrawItem {
     std::string_view text;                // texts: what is written
     float fontSizePixels = 0.0f;          // texts: line height in screen pixels
     UiTextAlignment alignment = UiTextAlignment::Center;  // texts: across the rect
+    float rotationDegrees = 0.0f;         // images: the picture's turn about the rect's centre (counter-clockwise)
     const GameObject* object = nullptr;   // the element it comes from (for debugging and picking)
 };
 

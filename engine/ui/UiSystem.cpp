@@ -1,7 +1,11 @@
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 #include <glm/common.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat3x3.hpp>
+#include <glm/trigonometric.hpp>
 
 #include "engine/input/Input.h"
 #include "engine/ui/Ui.h"
@@ -193,23 +197,55 @@ void UiSystem::CancelPress() {
 
 namespace {
 
-void DrawObject(const GameObject& object, const UiFrame& parentFrame, std::vector<UiDrawItem>& out);
+// The turns of the elements above: drawn = (m * (laid-out position, 1)).xy, and the summed angle.
+struct UiTurn {
+    glm::mat3 m{1.0f};
+    float degrees = 0.0f;
+};
 
-void DrawChildren(const GameObject& object, const UiFrame& frame, std::vector<UiDrawItem>& out) {
-    for (const Transform* child : object.transform().children()) DrawObject(child->gameObject(), frame, out);
+void DrawObject(const GameObject& object, const UiFrame& parentFrame, const UiTurn& parentTurn, std::vector<UiDrawItem>& out);
+
+void DrawChildren(const GameObject& object, const UiFrame& frame, const UiTurn& turn, std::vector<UiDrawItem>& out) {
+    for (const Transform* child : object.transform().children()) DrawObject(child->gameObject(), frame, turn, out);
 }
 
-void DrawObject(const GameObject& object, const UiFrame& parentFrame, std::vector<UiDrawItem>& out) {
+// The element's turn about the screen's z axis, in degrees (counter-clockwise).
+float TurnDegrees(const Transform& transform) {
+    const glm::vec3 x = transform.localRotation() * glm::vec3(1.0f, 0.0f, 0.0f);
+    return (x.x == 1.0f && x.y == 0.0f) ? 0.0f : glm::degrees(std::atan2(x.y, x.x));
+}
+
+// The rect moved by the turn: the same size round its turned centre.
+UiPixelRect Turned(const UiPixelRect& rect, const UiTurn& turn) {
+    if (turn.degrees == 0.0f) return rect;
+    const glm::vec2 centre = rect.center();
+    const glm::vec2 moved = glm::vec2(turn.m * glm::vec3(centre, 1.0f));
+    return {rect.min + (moved - centre), rect.max + (moved - centre)};
+}
+
+void DrawObject(const GameObject& object, const UiFrame& parentFrame, const UiTurn& parentTurn, std::vector<UiDrawItem>& out) {
     if (!IsLive(object)) return;
     const UiParts parts = detail::FindUiParts(object);
     if (parts.canvas != nullptr) return;  // its own overlay, drawn in its own turn
     if (parts.rect == nullptr) {
-        DrawChildren(object, parentFrame, out);
+        DrawChildren(object, parentFrame, parentTurn, out);
         return;
     }
     if (!IsOn(parts.rect)) return;
     const UiFrame frame = detail::ChildFrame(parentFrame, *parts.rect);
-    const UiPixelRect rect = FrameRect(frame);
+    const UiPixelRect laidOut = FrameRect(frame);
+    UiTurn turn = parentTurn;
+    if (const float degrees = TurnDegrees(object.transform()); degrees != 0.0f) {
+        // About the element's pivot, as it stands before the turns above move it.
+        const glm::vec2 pivot = frame.origin + parts.rect->pivot * parts.rect->size * frame.scale;
+        const float radians = glm::radians(degrees);
+        const float c = std::cos(radians);
+        const float s = std::sin(radians);
+        const glm::mat3 about(c, s, 0.0f, -s, c, 0.0f, pivot.x - c * pivot.x + s * pivot.y, pivot.y - s * pivot.x - c * pivot.y, 1.0f);
+        turn.m = parentTurn.m * about;
+        turn.degrees += degrees;
+    }
+    const UiPixelRect rect = Turned(laidOut, turn);
     const glm::vec4 tint = IsOn(parts.button) ? parts.button->tint() : glm::vec4(1.0f);
     const glm::vec2 scale = glm::abs(frame.scale);
 
@@ -220,6 +256,7 @@ void DrawObject(const GameObject& object, const UiFrame& parentFrame, std::vecto
         item.color = parts.image->color * tint;
         item.sprite = parts.image->sprite;
         item.cornerRadiusPixels = parts.image->cornerRadiusPixels * std::min(scale.x, scale.y);
+        item.rotationDegrees = turn.degrees;
         item.object = &object;
         const glm::vec2 size = rect.size();
         if (item.color.a > 0.0f && size.x > 0.0f && size.y > 0.0f) out.push_back(item);
@@ -238,7 +275,7 @@ void DrawObject(const GameObject& object, const UiFrame& parentFrame, std::vecto
             out.push_back(item);
         }
     }
-    DrawChildren(object, frame, out);
+    DrawChildren(object, frame, turn, out);
 }
 
 }  // namespace
@@ -250,7 +287,7 @@ void UiSystem::CollectDrawList(std::vector<UiDrawItem>& out) {
     for (const Ref<UiCanvas>& ref : canvases_) {
         const UiCanvas* canvas = ref.Get();
         if (!IsOn(canvas) || canvas->gameObject().isDestroyed()) continue;
-        DrawChildren(canvas->gameObject(), screen, out);
+        DrawChildren(canvas->gameObject(), screen, UiTurn{}, out);
     }
 }
 

@@ -29,7 +29,6 @@ namespace {
 
 constexpr glm::vec4 LabelPanel{0.08f, 0.12f, 0.24f, 0.70f};
 constexpr glm::vec4 ArrowFill{1.0f, 0.78f, 0.16f, 1.0f};
-constexpr glm::vec4 ArrowEdge{1.0f, 1.0f, 1.0f, 1.0f};
 
 GameObject& Look(Scene& scene, const char* name, GameObject* parent, glm::vec3 localPosition, std::shared_ptr<Mesh> mesh,
                  const ContentKit& kit) {
@@ -321,19 +320,8 @@ void BuildBuildings(Scene& scene, const ContentKit& kit, const TrackObjects& tra
 }
 
 // The arrow: a chunky yellow arrow with a white rim, its tip at the bottom (it hovers over its
-// target pointing down). The head is drawn as steps, as the overlay draws only rectangles.
-UiImage& ArrowPiece(Scene& scene, GameObject& parent, glm::vec2 centre, glm::vec2 size, glm::vec4 color) {
-    GameObject& piece = scene.CreateObject("Piece", &parent);
-    UiRect& rect = piece.AddComponent<UiRect>();
-    rect.size = size;
-    rect.blocksPointer = false;
-    piece.transform().SetLocalPosition({centre.x, centre.y, 0.0f});
-    UiImage& image = piece.AddComponent<UiImage>();
-    image.color = color;
-    image.cornerRadiusPixels = size.x < 30.0f ? size.x * 0.5f : 8.0f;
-    return image;
-}
-
+// target pointing down); the element turns about the tip as the arrow turns towards a target off
+// the screen.
 void BuildArrow(Scene& scene, const TrackObjects& tracks) {
     GameObject& overlay = scene.CreateObject("Guidance");
     overlay.AddComponent<UiCanvas>();
@@ -341,31 +329,21 @@ void BuildArrow(Scene& scene, const TrackObjects& tracks) {
     UiRect& rect = arrowObject.AddComponent<UiRect>();
     rect.anchor = {0.0f, 0.0f};
     rect.pivot = {0.5f, 0.0f};  // the tip sits on the arrow's position
-    rect.size = {150.0f, 190.0f};
+    rect.size = {170.0f, 170.0f};
     rect.blocksPointer = false;
     GameObject& bob = scene.CreateObject("Bob", &arrowObject);
     UiRect& bobRect = bob.AddComponent<UiRect>();
     bobRect.size = rect.size;
     bobRect.blocksPointer = false;
-
-    ArrowPicture& picture = arrowObject.AddComponent<ArrowPicture>();
-    constexpr int Steps = 11;
-    constexpr float StepHeight = 10.0f;
-    for (const bool rim : {true, false}) {
-        const float grow = rim ? 12.0f : 0.0f;
-        const glm::vec4 color = rim ? ArrowEdge : ArrowFill;
-        UiImage& shaft = ArrowPiece(scene, bob, {0.0f, 48.0f}, glm::vec2(52.0f, 86.0f) + grow, color);
-        if (!picture.picture) {
-            picture.picture = &shaft;  // the first image: the one the arrow switches
-        } else {
-            picture.pieces.emplace_back(&shaft);
-        }
-        for (int i = 0; i < Steps; ++i) {
-            const float width = 136.0f - static_cast<float>(i) * 12.0f;
-            const float y = -2.0f - static_cast<float>(i) * StepHeight;
-            picture.pieces.emplace_back(&ArrowPiece(scene, bob, {0.0f, y}, glm::vec2(width, StepHeight + 2.0f) + grow, color));
-        }
-    }
+    // The picture's tip (0.84 of its half size below its centre) on the element's pivot.
+    GameObject& picture = scene.CreateObject("Picture", &bob);
+    UiRect& pictureRect = picture.AddComponent<UiRect>();
+    pictureRect.size = {200.0f, 200.0f};
+    pictureRect.blocksPointer = false;
+    picture.transform().SetLocalPosition({0.0f, 84.0f - 85.0f, 0.0f});
+    UiImage& image = picture.AddComponent<UiImage>();
+    image.sprite = "arrow";
+    image.color = ArrowFill;
 
     arrowObject.SetActive(false);  // wired before it wakes
     Arrow& arrow = arrowObject.AddComponent<Arrow>();

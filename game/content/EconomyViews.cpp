@@ -69,11 +69,3 @@ void WorldLabels::LateUpdate() {
         if (show) ui.SetScreenPosition(*entry.label, glm::vec2(screen));
     }
 }
-
-void ArrowPicture::LateUpdate() {
-    if (!picture) return;
-    const bool shown = picture->enabled();
-    for (const Ref<UiImage>& piece : pieces) {
-        if (piece && piece->enabled() != shown) piece->SetEnabled(shown);
-    }
-}

@@ -43,13 +43,3 @@ public:
 
     void LateUpdate() override;
 };
-
-// ArrowPicture — the arrow is drawn from several images; the guidance arrow switches only the
-// first one (its picture), so the others follow it here.
-class ArrowPicture : public Component {
-public:
-    Ref<UiImage> picture;
-    std::vector<Ref<UiImage>> pieces;
-
-    void LateUpdate() override;
-};

@@ -13,8 +13,8 @@
 // axis turned away from the target so the tip (its negative up axis) points at it. Both ease in
 // at t = min(20 dt, 1) per frame.
 //
-// NOTE: the overlay draws element offsets but not rotations; the arrow keeps its turn in its
-// transform's rotation (about the screen's z) and in upDirection() for a picture that can show it.
+// The turn is the element's rotation about the screen's z: the overlay turns the element and its
+// picture about the element's pivot (the tip).
 //
 // Scene data: the arrow element (UiRect) with its first child (the bobbing part) and a UiImage
 // on itself or below; robot, track, moneyStack; a main camera.

@@ -58,6 +58,7 @@ const int SpriteBanknote = 3;
 const int SpriteCoin = 4;
 const int SpriteStar = 5;
 const int SpriteCheck = 6;
+const int SpriteArrow = 7;
 
 // Coverage of the inside of a distance in pixels (negative inside).
 float Cover(float dPixels) { return clamp(0.5 - dPixels, 0.0, 1.0); }
@@ -86,6 +87,12 @@ float Star5(vec2 p, float r, float inner) {
     vec2 ba = inner * vec2(-k1.y, k1.x) - vec2(0.0, 1.0);
     float h = clamp(dot(p, ba) / dot(ba, ba), 0.0, r);
     return length(p - ba * h) * sign(p.y * ba.x - p.x * ba.y);
+}
+
+// Signed distance to the right of the line a -> b (outside a counter-clockwise polygon).
+float RightOf(vec2 p, vec2 a, vec2 b) {
+    vec2 e = normalize(b - a);
+    return (p.x - a.x) * e.y - (p.y - a.y) * e.x;
 }
 
 // Premultiplied a over b.
@@ -133,6 +140,17 @@ vec4 Sprite(int sprite, vec2 p, vec2 halfUnits, float unit) {
     if (sprite == SpriteCheck) {
         float d = min(Segment(p, vec2(-0.62, 0.02), vec2(-0.18, -0.46)), Segment(p, vec2(-0.18, -0.46), vec2(0.68, 0.5)));
         return Paint(tint, Cover((d - 0.17) / unit));
+    }
+    if (sprite == SpriteArrow) {
+        // Tip at the bottom; everything within 0.97 of the centre, so a turn never clips it.
+        vec2 tip = vec2(0.0, -0.84);
+        vec2 right = vec2(0.66, -0.08);
+        vec2 left = vec2(-0.66, -0.08);
+        float head = max(max(RightOf(p, tip, right), RightOf(p, right, left)), RightOf(p, left, tip));
+        float shaft = RoundedBox(p - vec2(0.0, 0.33), vec2(0.25, 0.45), 0.07);
+        float body = min(head, shaft);
+        vec4 color = Paint(tint, Cover(body / unit));
+        return Over(color, Paint(vec3(1.0), Cover((body - 0.1) / unit)));
     }
     return vec4(0.0);
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <doctest/doctest.h>
+#include <glm/gtc/quaternion.hpp>
 
 #include "UiFixture.h"
 
@@ -120,4 +121,33 @@ TEST_CASE_FIXTURE(Drawn, "sizes reach the renderer in screen pixels") {
     CHECK(text.text == "42");
     CHECK(text.fontSizePixels == doctest::Approx(60.0f));      // 40 x 0.5 x the height's scale, 3
     CHECK(text.alignment == UiTextAlignment::Right);
+}
+
+TEST_CASE_FIXTURE(Drawn, "a turned element turns about its pivot, with everything below it") {
+    // A 200 x 100 bar whose pivot is its left end, at (400, 400) on a 1080 x 1920 screen (scale 1).
+    UiRect& bar = MakeRect("Bar", {0.0f, 0.0f}, {200.0f, 100.0f}, {0.0f, 0.5f}, {400.0f, 400.0f});
+    bar.gameObject().AddComponent<UiImage>().sprite = "arrow";
+    UiImage& tip = MakeImage("Tip", {250.0f, 50.0f}, {20.0f, 20.0f}, &bar.gameObject());  // 250 right of the pivot
+    tip.gameObject().AddComponent<UiText>().text = "label";
+    GameObject& turned = tip.gameObject();
+    turned.transform().SetLocalRotation(glm::angleAxis(glm::radians(30.0f), glm::vec3(0.0f, 0.0f, 1.0f)));
+
+    // The child turns about its own centre; the bar turns it, too, a quarter round the bar's left end.
+    bar.transform().SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 0.0f, 1.0f)));
+    REQUIRE(Order() == Names{"Bar:image", "Tip:image", "Tip:text"});
+    const UiDrawItem& barItem = items[0];
+    const UiDrawItem& tipItem = items[1];
+    CHECK(barItem.rotationDegrees == doctest::Approx(90.0f));
+    CHECK(barItem.rect.center().x == doctest::Approx(400.0f));   // the centre, 100 right of the pivot, now 100 above it
+    CHECK(barItem.rect.center().y == doctest::Approx(500.0f));
+    CHECK(barItem.rect.size().x == doctest::Approx(200.0f));     // the rect keeps its size: the picture turns
+    CHECK(tipItem.rotationDegrees == doctest::Approx(120.0f));   // its own turn on top of the bar's
+    CHECK(tipItem.rect.center().x == doctest::Approx(400.0f));   // 250 right of the pivot, now 250 above it
+    CHECK(tipItem.rect.center().y == doctest::Approx(650.0f));
+    CHECK(items[2].rect.center().y == doctest::Approx(650.0f));  // the text goes along, upright
+    CHECK(items[2].rotationDegrees == 0.0f);
+    // Hit tests keep to the layout.
+    const UiRect* hit = ui().HitTest({650.0f, 400.0f});
+    REQUIRE(hit != nullptr);
+    CHECK(hit->gameObject().name() == "Tip");
 }
