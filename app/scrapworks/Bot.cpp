@@ -1,5 +1,7 @@
 #include "app/scrapworks/Bot.h"
 
+#include "app/scrapworks/YardView.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -50,7 +52,7 @@ constexpr float GateSideZ = -36.5f;
 
 enum class Area { Yard, Strip, GateSide, Lot };
 
-float GroundDistance(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+using yard_view::GroundDistance;
 
 float FenceZ() { return layout::YardCentre.z - layout::YardSize.y * 0.5f; }
 
@@ -130,31 +132,10 @@ bool Ignored(const std::map<const GameObject*, double>& ignored, const GameObjec
     return entry != ignored.end() && entry->second > now;
 }
 
-GameObject* NearestStandingPile(const std::map<const GameObject*, double>& ignored, double now) {
-    GameObject* best = nullptr;
-    for (const Ref<GameObject>& entry : ScrapyardSpawner::instance->scraps) {
-        GameObject* pile = entry.Get();
-        if (pile == nullptr || pile->isDestroyed() || pile->GetComponent<Interactable>()->isDead || Ignored(ignored, pile, now)) continue;
-        if (best == nullptr || GroundDistance(pile->transform().position(), WorkerPosition()) <
-                                   GroundDistance(best->transform().position(), WorkerPosition())) {
-            best = pile;
-        }
-    }
-    return best;
-}
-
-GameObject* NearestLoosePart(const std::map<const GameObject*, double>& ignored, double now) {
-    GameObject* best = nullptr;
-    for (const Ref<GameObject>& member : PoolingSystem::instance->pools["EnginePart"]) {
-        GameObject* part = member.Get();
-        if (part == nullptr || !part->activeInHierarchy() || Stack::instance->Contains(*part) || Ignored(ignored, part, now)) continue;
-        if (part->GetComponent<Gear>()->isPickedUp) continue;
-        if (best == nullptr || GroundDistance(part->transform().position(), WorkerPosition()) <
-                                   GroundDistance(best->transform().position(), WorkerPosition())) {
-            best = part;
-        }
-    }
-    return best;
+// The nearest of the objects not given up.
+GameObject* NearestKept(std::vector<GameObject*> objects, const std::map<const GameObject*, double>& ignored, double now) {
+    std::erase_if(objects, [&](const GameObject* object) { return Ignored(ignored, object, now); });
+    return yard_view::Nearest(objects, WorkerPosition());
 }
 
 glm::vec2 ScreenCentre(Runtime& runtime, const GameObject& element) {
@@ -325,7 +306,7 @@ void Bot::CollectStep(Runtime& runtime) {
             return;
         }
     }
-    if (GameObject* part = NearestLoosePart(ignored_, now_)) {
+    if (GameObject* part = NearestKept(yard_view::LooseEngineParts(), ignored_, now_)) {
         Chase(part);
         Drive(runtime, part->transform().position());
         return;
@@ -336,7 +317,7 @@ void Bot::CollectStep(Runtime& runtime) {
         Lift(runtime);  // standing still, the worker works on it
         return;
     }
-    if (GameObject* pile = NearestStandingPile(ignored_, now_)) {
+    if (GameObject* pile = NearestKept(yard_view::StandingPiles(), ignored_, now_)) {
         Chase(pile);
         Drive(runtime, pile->transform().position());
     } else {
@@ -476,7 +457,7 @@ void Bot::Update(Runtime& runtime) {
                 Lift(runtime);
             } else if (!route_.empty()) {
                 FollowRoute(runtime);
-            } else if (Inventory::enginePartCount() >= partsNeeded_ && NearestLoosePart(ignored_, now_) == nullptr) {
+            } else if (Inventory::enginePartCount() >= partsNeeded_ && NearestKept(yard_view::LooseEngineParts(), ignored_, now_) == nullptr) {
                 Lift(runtime);
                 RouteTo(RobotPad(), 0.5f);
                 goal_ = Goal::ToRobot;

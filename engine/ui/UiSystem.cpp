@@ -201,6 +201,7 @@ namespace {
 struct UiTurn {
     glm::mat3 m{1.0f};
     float degrees = 0.0f;
+    bool turned = false;  // an element above turned (its angles may still add up to 0)
 };
 
 void DrawObject(const GameObject& object, const UiFrame& parentFrame, const UiTurn& parentTurn, std::vector<UiDrawItem>& out);
@@ -217,7 +218,7 @@ float TurnDegrees(const Transform& transform) {
 
 // The rect moved by the turn: the same size round its turned centre.
 UiPixelRect Turned(const UiPixelRect& rect, const UiTurn& turn) {
-    if (turn.degrees == 0.0f) return rect;
+    if (!turn.turned) return rect;
     const glm::vec2 centre = rect.center();
     const glm::vec2 moved = glm::vec2(turn.m * glm::vec3(centre, 1.0f));
     return {rect.min + (moved - centre), rect.max + (moved - centre)};
@@ -244,6 +245,7 @@ void DrawObject(const GameObject& object, const UiFrame& parentFrame, const UiTu
         const glm::mat3 about(c, s, 0.0f, -s, c, 0.0f, pivot.x - c * pivot.x + s * pivot.y, pivot.y - s * pivot.x - c * pivot.y, 1.0f);
         turn.m = parentTurn.m * about;
         turn.degrees += degrees;
+        turn.turned = true;
     }
     const UiPixelRect rect = Turned(laidOut, turn);
     const glm::vec4 tint = IsOn(parts.button) ? parts.button->tint() : glm::vec4(1.0f);

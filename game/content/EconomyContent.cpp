@@ -335,12 +335,15 @@ void BuildArrow(Scene& scene, const TrackObjects& tracks) {
     UiRect& bobRect = bob.AddComponent<UiRect>();
     bobRect.size = rect.size;
     bobRect.blocksPointer = false;
-    // The picture's tip (0.84 of its half size below its centre) on the element's pivot.
+    // The picture's tip (the sprite draws it 0.84 of its half size below its centre) on the
+    // element's pivot, half the element's height below the bobbing part's centre.
+    constexpr float PictureSide = 200.0f;
+    constexpr float TipBelowCentre = 0.84f * PictureSide * 0.5f;
     GameObject& picture = scene.CreateObject("Picture", &bob);
     UiRect& pictureRect = picture.AddComponent<UiRect>();
-    pictureRect.size = {200.0f, 200.0f};
+    pictureRect.size = glm::vec2(PictureSide);
     pictureRect.blocksPointer = false;
-    picture.transform().SetLocalPosition({0.0f, 84.0f - 85.0f, 0.0f});
+    picture.transform().SetLocalPosition({0.0f, TipBelowCentre - rect.size.y * 0.5f, 0.0f});
     UiImage& image = picture.AddComponent<UiImage>();
     image.sprite = "arrow";
     image.color = ArrowFill;

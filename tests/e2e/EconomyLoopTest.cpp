@@ -47,8 +47,6 @@ int Saved(const GameDriver& game, int id, std::string_view suffix) {
 
 std::string LabelOf(const Building& building) { return building.costText ? building.costText->text : "(no label)"; }
 
-float GroundDistance(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
-
 // Walks the worker along waypoints (clear of planters and money stacks), the finger held down.
 void WalkVia(GameDriver& game, std::initializer_list<glm::vec3> waypoints) {
     for (const glm::vec3 stop : waypoints) {

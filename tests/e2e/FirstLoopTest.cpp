@@ -21,33 +21,6 @@
 
 namespace {
 
-float GroundDistance(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
-
-// The standing, unbroken pile nearest to the worker.
-GameObject* NearestPile(const GameDriver& game) {
-    GameObject* best = nullptr;
-    for (const Ref<GameObject>& entry : ScrapyardSpawner::instance->scraps) {
-        GameObject* pile = entry.Get();
-        if (pile == nullptr || pile->isDestroyed() || pile->GetComponent<Interactable>()->isDead) continue;
-        if (best == nullptr || GroundDistance(pile->transform().position(), game.WorkerPosition()) <
-                                   GroundDistance(best->transform().position(), game.WorkerPosition())) {
-            best = pile;
-        }
-    }
-    return best;
-}
-
-// Engine parts lying about, waiting to be picked up.
-std::vector<GameObject*> LoosePickups() {
-    std::vector<GameObject*> loose;
-    for (const Ref<GameObject>& member : PoolingSystem::instance->pools["EnginePart"]) {
-        GameObject* part = member.Get();
-        if (part == nullptr || !part->activeInHierarchy() || Stack::instance->Contains(*part)) continue;
-        if (!part->GetComponent<Gear>()->isPickedUp) loose.push_back(part);
-    }
-    return loose;
-}
-
 std::string Label(const Ref<UiText>& text) { return text ? text->text : std::string("(no label)"); }
 
 }  // namespace
@@ -69,7 +42,7 @@ TEST_CASE("first loop: break a pile by hand, pick up its parts, and find them ag
 
         // Into the yard, then straight at the nearest pile until it is within reach.
         game.WalkIntoYard();
-        Ref<GameObject> aimed = NearestPile(game);
+        Ref<GameObject> aimed = NearestStandingPile(game);
         REQUIRE(aimed);
         const InteractableDetection& reach = *InteractableDetection::instance;
         REQUIRE(game.WalkTo([&] { return aimed ? aimed->transform().position() : game.WorkerPosition(); },
@@ -96,17 +69,13 @@ TEST_CASE("first loop: break a pile by hand, pick up its parts, and find them ag
         CHECK(Stack::instance->ItemCount() == 0);  // parts thrown out are not carried yet
         CHECK(Inventory::enginePartCount() == 0);
         game.Frames(20);                           // they land; some may land on the worker
-        CHECK(static_cast<int>(LoosePickups().size()) + Inventory::enginePartCount() / 2 == pickups);
+        CHECK(static_cast<int>(yard_view::LooseEngineParts().size()) + Inventory::enginePartCount() / 2 == pickups);
 
         // Walk over every part; those that fell under the heap are reachable once it has sunk away.
         REQUIRE(game.RunUntil(
             [&] {
-                std::vector<GameObject*> loose = LoosePickups();
+                const std::vector<GameObject*> loose = LooseEngineParts(game);
                 if (loose.empty()) return true;
-                std::sort(loose.begin(), loose.end(), [&](GameObject* a, GameObject* b) {
-                    return GroundDistance(a->transform().position(), game.WorkerPosition()) <
-                           GroundDistance(b->transform().position(), game.WorkerPosition());
-                });
                 const Ref<GameObject> next = loose.front();
                 const Gear& gear = *next->GetComponent<Gear>();
                 game.WalkTo([&] { return next ? next->transform().position() : game.WorkerPosition(); },

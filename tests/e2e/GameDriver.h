@@ -19,6 +19,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Core.h"
+#include "app/scrapworks/YardView.h"
 #include "engine/platform/Runtime.h"
 #include "game/content/Layout.h"
 #include "game/content/Tuning.h"
@@ -133,33 +134,17 @@ struct GameDriver {
 // piles by hand and walk over what they throw out until the wallet holds enough engine parts.
 // Every pile broken is picked clean, so nothing is left lying about to be picked up on the way.
 
-inline float DriverGroundDistance(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+using yard_view::GroundDistance;
 
 // The standing, unbroken pile nearest to the worker, or none.
-inline GameObject* NearestStandingPile(const GameDriver& game) {
-    GameObject* best = nullptr;
-    for (const Ref<GameObject>& entry : ScrapyardSpawner::instance->scraps) {
-        GameObject* pile = entry.Get();
-        if (pile == nullptr || pile->isDestroyed() || pile->GetComponent<Interactable>()->isDead) continue;
-        if (best == nullptr || DriverGroundDistance(pile->transform().position(), game.WorkerPosition()) <
-                                   DriverGroundDistance(best->transform().position(), game.WorkerPosition())) {
-            best = pile;
-        }
-    }
-    return best;
-}
+inline GameObject* NearestStandingPile(const GameDriver& game) { return yard_view::Nearest(yard_view::StandingPiles(), game.WorkerPosition()); }
 
 // Engine parts lying about, waiting to be picked up, nearest to the worker first.
 inline std::vector<GameObject*> LooseEngineParts(const GameDriver& game) {
-    std::vector<GameObject*> loose;
-    for (const Ref<GameObject>& member : PoolingSystem::instance->pools["EnginePart"]) {
-        GameObject* part = member.Get();
-        if (part == nullptr || !part->activeInHierarchy() || Stack::instance->Contains(*part)) continue;
-        if (!part->GetComponent<Gear>()->isPickedUp) loose.push_back(part);
-    }
+    std::vector<GameObject*> loose = yard_view::LooseEngineParts();
     std::sort(loose.begin(), loose.end(), [&](GameObject* a, GameObject* b) {
-        return DriverGroundDistance(a->transform().position(), game.WorkerPosition()) <
-               DriverGroundDistance(b->transform().position(), game.WorkerPosition());
+        return GroundDistance(a->transform().position(), game.WorkerPosition()) <
+               GroundDistance(b->transform().position(), game.WorkerPosition());
     });
     return loose;
 }
@@ -220,7 +205,7 @@ inline void WalkOutOfYard(GameDriver& game) {
     const glm::vec3 outside{layout::YardCentre.x, 0.0f, fenceZ - 2.0f};
     for (const glm::vec3 spot : {inside, outside}) {
         REQUIRE(game.WalkTo([spot] { return spot; },
-                            [&game, spot] { return DriverGroundDistance(game.WorkerPosition(), spot) < 0.6f; }, 10.0));
+                            [&game, spot] { return GroundDistance(game.WorkerPosition(), spot) < 0.6f; }, 10.0));
     }
     game.LiftFinger();
     game.Seconds(0.3);

@@ -25,8 +25,6 @@
 
 namespace {
 
-float GroundDistance(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
-
 // A tap where the player sees the element: press and release at the middle of its screen rect,
 // each in a frame of its own.
 void Tap(GameDriver& game, const GameObject& element) {

@@ -146,6 +146,11 @@ TEST_CASE_FIXTURE(Drawn, "a turned element turns about its pivot, with everythin
     CHECK(tipItem.rect.center().y == doctest::Approx(650.0f));
     CHECK(items[2].rect.center().y == doctest::Approx(650.0f));  // the text goes along, upright
     CHECK(items[2].rotationDegrees == 0.0f);
+    // Turned back the other way about its own centre, the tip still goes round with the bar.
+    turned.transform().SetLocalRotation(glm::angleAxis(glm::radians(-90.0f), glm::vec3(0.0f, 0.0f, 1.0f)));
+    ui().CollectDrawList(items);
+    CHECK(items[1].rotationDegrees == doctest::Approx(0.0f));
+    CHECK(items[1].rect.center().y == doctest::Approx(650.0f));
     // Hit tests keep to the layout.
     const UiRect* hit = ui().HitTest({650.0f, 400.0f});
     REQUIRE(hit != nullptr);
