@@ -132,9 +132,12 @@ struct UiPixelRect {
 // ---- UiCanvas -----------------------------------------------------------------------------------
 
 // Marks the root object of an overlay; its rect is the whole screen. Joins the UI service when
-// it wakes.
+// it wakes. Overlays draw in ascending sortOrder (the highest on top, and hit first); equal
+// orders keep their wake order. The order is read at each frame's UI step and each draw list.
 class UiCanvas final : public Component {
 public:
+    int sortOrder = 0;
+
     void Awake() override;
 };
 
@@ -337,6 +340,7 @@ private:
     void Register(UiCanvas& canvas);
     void Register(UiLayout& layout);
     void StepPointer();
+    void SortCanvases();
     void BeginPress(glm::vec2 screenPixels);
     void EndPress(glm::vec2 screenPixels);
     void CancelPress();
@@ -346,7 +350,7 @@ private:
     Scene* scene_;
     glm::vec2 referenceSizePixels_{static_cast<float>(DefaultReferenceWidthPixels),
                                    static_cast<float>(DefaultReferenceHeightPixels)};
-    std::vector<Ref<UiCanvas>> canvases_;   // wake order = drawing order
+    std::vector<Ref<UiCanvas>> canvases_;   // drawing order: sortOrder, then wake order
     std::vector<Ref<UiLayout>> layouts_;    // wake order
     Ref<UiButton> pressed_;
     bool pressBeganOnUi_ = false;

@@ -141,6 +141,7 @@ void UiSystem::Step(FramePhase phase) {
     // Before the pointer, so presses land on what the last frame's changes look like now; after
     // it, so panels and cards the listeners opened are placed before anyone draws them.
     UpdateLayouts();
+    SortCanvases();
     StepPointer();
     UpdateLayouts();
 }
@@ -283,6 +284,7 @@ void DrawObject(const GameObject& object, const UiFrame& parentFrame, const UiTu
 }  // namespace
 
 void UiSystem::CollectDrawList(std::vector<UiDrawItem>& out) {
+    SortCanvases();
     UpdateLayouts();
     out.clear();
     const UiFrame screen = ScreenFrame(*this);
@@ -296,6 +298,18 @@ void UiSystem::CollectDrawList(std::vector<UiDrawItem>& out) {
 // ---- registration ----
 
 void UiSystem::Register(UiCanvas& canvas) { canvases_.emplace_back(&canvas); }
+
+void UiSystem::SortCanvases() {
+    // An insertion sort: stable (equal orders keep their wake order), in place, and the list is
+    // short and nearly always sorted already. Gone canvases count as order 0; they are skipped.
+    const auto order = [](const Ref<UiCanvas>& ref) {
+        const UiCanvas* canvas = ref.Get();
+        return canvas != nullptr ? canvas->sortOrder : 0;
+    };
+    for (std::size_t i = 1; i < canvases_.size(); ++i) {
+        for (std::size_t j = i; j > 0 && order(canvases_[j]) < order(canvases_[j - 1]); --j) std::swap(canvases_[j], canvases_[j - 1]);
+    }
+}
 
 void UiSystem::Register(UiLayout& layout) { layouts_.emplace_back(&layout); }
 

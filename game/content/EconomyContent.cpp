@@ -303,7 +303,7 @@ void BuildTrackBuilding(Scene& scene, const ContentKit& kit, GameObject& labels,
 
 void BuildBuildings(Scene& scene, const ContentKit& kit, const TrackObjects& tracks) {
     GameObject& labels = scene.CreateObject("Building Labels");
-    labels.AddComponent<UiCanvas>();
+    labels.AddComponent<UiCanvas>().sortOrder = -1;  // under the counters and the panels
     WorldLabels& riders = labels.AddComponent<WorldLabels>();
 
     const ShopKind shops[] = {

@@ -156,3 +156,23 @@ TEST_CASE_FIXTURE(Drawn, "a turned element turns about its pivot, with everythin
     REQUIRE(hit != nullptr);
     CHECK(hit->gameObject().name() == "Tip");
 }
+
+TEST_CASE_FIXTURE(Drawn, "overlays draw by sort order, then wake order, and the top one is hit first") {
+    MakeImage("Base", {500, 500}, {100, 100});
+    GameObject& labels = scene.CreateObject("Labels");
+    labels.AddComponent<UiCanvas>();
+    MakeImage("Label", {500, 500}, {100, 100}, &labels);
+    GameObject& popups = scene.CreateObject("Popups");
+    popups.AddComponent<UiCanvas>();
+    MakeImage("Popup", {500, 500}, {100, 100}, &popups);
+    CHECK(Order() == Names{"Base:image", "Label:image", "Popup:image"});
+
+    labels.GetComponent<UiCanvas>()->sortOrder = -1;  // under everything else, made later or not
+    CHECK(Order() == Names{"Label:image", "Base:image", "Popup:image"});
+    const UiRect* hit = ui().HitTest({500, 500});
+    REQUIRE(hit != nullptr);
+    CHECK(hit->gameObject().name() == "Popup");
+    popups.GetComponent<UiCanvas>()->sortOrder = -2;
+    CHECK(Order() == Names{"Popup:image", "Label:image", "Base:image"});
+    CHECK(ui().HitTest({500, 500})->gameObject().name() == "Base");
+}
