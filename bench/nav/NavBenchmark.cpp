@@ -15,6 +15,7 @@ struct Result {
     double averageMs = 0.0;
     double worstMs = 0.0;
     int pathsFound = 0;
+    int stuck = 0;  // on their way, yet moved under half a metre over the last five seconds
 };
 
 Result Run(int agentCount, int frames) {
@@ -36,15 +37,16 @@ Result Run(int agentCount, int frames) {
     }
     scene.Begin();  // the ground and boxes join the world; agents join as they are added
     NavWorld& nav = scene.navigation();
-    auto somewhere = [&] {
-        glm::vec3 p;
-        nav.SamplePosition({random.Range(-29.0f, 29.0f), 0, random.Range(-39.0f, 39.0f)}, p);
+    // Points a walker at `from` can reach: never a gap between two boxes it could not leave.
+    auto somewhere = [&](glm::vec3 from) {
+        glm::vec3 p = from;
+        nav.RandomReachablePoint(from, random, p);
         return p;
     };
     std::vector<NavAgent*> agents;
     for (int i = 0; i < agentCount; ++i) {
         GameObject& walker = scene.CreateObject("Walker");
-        walker.transform().SetPosition(somewhere());
+        walker.transform().SetPosition(somewhere({0, 0, 0}));
         NavAgent& agent = walker.AddComponent<NavAgent>();
         agent.speed = random.Range(2.5f, 4.0f);
         agents.push_back(&agent);
@@ -56,7 +58,7 @@ Result Run(int agentCount, int frames) {
             if (agent->pathPending()) continue;
             if (!agent->hasPath() || agent->remainingDistance() <= agent->stoppingDistance) {
                 if (count && agent->hasPath()) ++result.pathsFound;
-                agent->SetDestination(somewhere());
+                agent->SetDestination(somewhere(agent->transform().position()));
             }
         }
     };
@@ -67,7 +69,19 @@ Result Run(int agentCount, int frames) {
         scene.RunFrame();
     }
     double totalMs = 0.0;
+    const int watchFrom = frames - 300;
+    std::vector<glm::vec3> watched(agents.size());
+    std::vector<int> handedOut(agents.size(), 0);
     for (int f = 0; f < frames; ++f) {
+        if (f == watchFrom) {
+            for (std::size_t i = 0; i < agents.size(); ++i) {
+                watched[i] = agents[i]->transform().position();
+                handedOut[i] = 0;
+            }
+        }
+        for (std::size_t i = 0; i < agents.size(); ++i) {
+            if (!agents[i]->pathPending() && agents[i]->remainingDistance() <= agents[i]->stoppingDistance) ++handedOut[i];
+        }
         handOut(true);
         context.time.Advance(step);
         const auto start = std::chrono::steady_clock::now();
@@ -76,6 +90,10 @@ Result Run(int agentCount, int frames) {
         const double ms = std::chrono::duration<double, std::milli>(end - start).count();
         totalMs += ms;
         result.worstMs = std::max(result.worstMs, ms);
+    }
+    for (std::size_t i = 0; i < agents.size(); ++i) {
+        const glm::vec3 d = agents[i]->transform().position() - watched[i];
+        if (handedOut[i] == 0 && d.x * d.x + d.z * d.z < 0.25f) ++result.stuck;
     }
     result.averageMs = totalMs / frames;
     return result;
@@ -89,8 +107,8 @@ int main() {
                 frames);
     for (const int count : {100, 1000}) {
         const Result r = Run(count, frames);
-        std::printf("  %4d agents: %.3f ms a frame on average, worst %.3f ms, %d walks finished\n", count,
-                    r.averageMs, r.worstMs, r.pathsFound);
+        std::printf("  %4d agents: %.3f ms a frame on average, worst %.3f ms, %d walks finished, %d stuck\n", count,
+                    r.averageMs, r.worstMs, r.pathsFound, r.stuck);
     }
     return 0;
 }
