@@ -1,5 +1,5 @@
-// The SQLite save behind KeyValueStore::OpenFile. The only file of the engine that includes
-// sqlite3.h (desktop_* files are left out of the web build).
+// The SQLite save behind KeyValueStore::OpenFile. With desktop_SqliteChecks.cpp the only code of
+// the engine that includes sqlite3.h (desktop_* files are left out of the web build).
 //
 // Format: one table, prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL).
 //
@@ -11,9 +11,12 @@
 // at checkpoints), which keeps a commit every frame cheap: a crash of the game loses nothing that
 // Commit reported saved; a crash of the whole OS or a power cut can lose the last commits since the
 // last checkpoint, but still never tears the save. (synchronous=FULL would make every commit
-// survive a power cut too, for one fsync per commit.)
+// survive a power cut too, for one fsync per commit.) The WAL is kept short (kWalCheckpointPages),
+// and a commit that finds the disk full checkpoints and truncates it, then tries once more.
 //
-// Opening, in order: read-write (the normal case); if that fails for a reason of the machine, the
+// Opening: a file must first pass the checks of desktop_SqliteChecks.cpp (long enough, a database
+// header, SQLite's page check, a prefs table that takes a trial write); one that does not is moved
+// aside. Then, in order: read-write (the normal case); if that fails for a reason of the machine, the
 // file read-only, then read-only "immutable" (a read-only folder where SQLite cannot create the
 // WAL index). A read-only save loads, its commits fail (logged once by the store), and every
 // kReopenEvery-th commit tries to reopen it read-write, so the disk coming back is noticed.
@@ -23,8 +26,6 @@
 
 #include <climits>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -33,10 +34,16 @@
 
 #include "engine/core/Log.h"
 #include "engine/store/SqliteBackend.h"
+#include "engine/store/detail/desktop_SqliteSave.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using sqlite_save::Connection;
+using sqlite_save::IsEnvironmentError;
+using sqlite_save::Message;
+using sqlite_save::OneLine;
+using sqlite_save::Trial;
 
 constexpr int kOpenBusyTimeoutMs = 250;  // another program holding the save at open: wait a bit
 constexpr int kReopenEvery = 120;        // read-only save: commits between read-write retries
@@ -46,31 +53,6 @@ constexpr int kCorruptNameLimit = 100000;
 // dozens of copies of it already, and keeps the save working on a nearly full disk.
 constexpr int kWalCheckpointPages = 128;
 constexpr int kWalLimitBytes = kWalCheckpointPages * 4096;  // the WAL file is cut back to this
-// The smallest SQLite file that can hold anything: one page of the smallest page size. An empty
-// file is a new, empty save; anything from 1 byte to this is not a save at all.
-constexpr long long kSmallestDatabaseBytes = 512;
-// Written, read back and deleted inside a transaction that is rolled back, at open.
-constexpr char kTrialKey[] = "KeyValueStore trial write";
-
-// One open connection and the statements kept for its life.
-struct Connection {
-    sqlite3* db = nullptr;
-    sqlite3_stmt* begin = nullptr;
-    sqlite3_stmt* commit = nullptr;
-    sqlite3_stmt* rollback = nullptr;
-    sqlite3_stmt* upsert = nullptr;
-    sqlite3_stmt* erase = nullptr;
-    sqlite3_stmt* lookup = nullptr;  // one key's value: the trial write reads back what it wrote
-
-    Connection() = default;
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-    ~Connection() {
-        for (sqlite3_stmt* s : {begin, commit, rollback, upsert, erase, lookup}) sqlite3_finalize(s);
-        sqlite3_close(db);  // every statement is finalized: this closes (and checkpoints)
-    }
-};
-
 enum class Access {
     ReadWrite,  // the normal save
     ReadOnly,   // a write-protected file
@@ -88,28 +70,6 @@ struct Attempt {
     std::string reason;     // for Corrupt / CannotOpen
 };
 
-// Errors that say something about the machine (locks, permissions, disk, memory), not about the
-// file's content: such a save must never be moved aside.
-bool IsEnvironmentError(int rc) {
-    switch (rc & 0xff) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_NOMEM:
-        case SQLITE_READONLY:
-        case SQLITE_INTERRUPT:
-        case SQLITE_IOERR:
-        case SQLITE_FULL:
-        case SQLITE_CANTOPEN:
-        case SQLITE_PROTOCOL:
-        case SQLITE_PERM:
-        case SQLITE_AUTH:
-        case SQLITE_MISUSE:
-            return true;
-        default:
-            return false;
-    }
-}
-
 bool IsContentError(int rc) {
     return (rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT;
 }
@@ -119,19 +79,6 @@ Attempt Failure(Outcome outcome, std::string reason) {
     a.outcome = outcome;
     a.reason = std::move(reason);
     return a;
-}
-
-// Log lines are one line each: SQLite's messages quote names from the file, and those (like a
-// path) may hold line breaks.
-std::string OneLine(std::string text) {
-    for (char& c : text) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
-    }
-    return text;
-}
-
-std::string Message(sqlite3* db, int rc) {
-    return OneLine(db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
 }
 
 // What is wrong with a file that is not a save, in plain words (SQLite's own texts for these are
@@ -149,31 +96,6 @@ Attempt FromError(sqlite3* db, int rc, bool schemaStage) {
                        "its prefs table is not the table a save has: " + Message(db, rc));
     }
     return Failure(Outcome::CannotOpen, Message(db, rc));
-}
-
-// SQLite takes a file of a few bytes for an empty database and would build a fresh save over
-// them; a file that does not begin as a database does is not one either. Empty when `path` may be
-// a save (missing, empty, or a database); otherwise why not. Unreadable files are left to SQLite.
-std::string NotASave(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return {};
-    char head[16] = {};
-    const std::size_t headBytes = std::fread(head, 1, sizeof head, file);
-    const bool readFailed = std::ferror(file) != 0;
-    long long sizeBytes = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0) sizeBytes = std::ftell(file);
-    std::fclose(file);
-    if (readFailed || sizeBytes < 0 || (sizeBytes == 0 && headBytes == 0)) return {};
-    if (sizeBytes < kSmallestDatabaseBytes) {
-        return "it is only " + std::to_string(sizeBytes) + (sizeBytes == 1 ? " byte" : " bytes") +
-               " long, too short to be a save";
-    }
-    static constexpr char kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
-                                        'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
-    if (headBytes != sizeof head || std::memcmp(head, kMagic, sizeof head) != 0) {
-        return "it is not a save file";
-    }
-    return {};
 }
 
 int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
@@ -213,71 +135,12 @@ void MatchSidecarPermissions(const std::string& path) {
     }
 }
 
-// The trial write at open. A prefs table can read well and still refuse writes (a required
-// column more, a check, a trigger that aborts or quietly drops rows); taken as the save, every
-// commit of the session would fail. So a key is written, changed, read back and deleted with the
-// very statements the commits use, inside a transaction that is then rolled back: nothing of it
-// stays in the file.
-enum class Trial { Ok, Refused, MachineError };
-
-Trial TrialWrite(Connection& c, std::string& why, int& failedRc) {
-    failedRc = SQLITE_OK;
-    auto run = [&](sqlite3_stmt* s) {
-        const int rc = sqlite3_step(s);
-        if (rc != SQLITE_DONE && rc != SQLITE_ROW && failedRc == SQLITE_OK) {
-            failedRc = rc;
-            why = Message(c.db, rc);
-        }
-        sqlite3_reset(s);
-        sqlite3_clear_bindings(s);
-        return rc;
-    };
-    // The value stored under the trial key, or none.
-    auto readBack = [&](sqlite3_int64& value) {
-        sqlite3_bind_text(c.lookup, 1, kTrialKey, -1, SQLITE_STATIC);
-        const int rc = sqlite3_step(c.lookup);
-        const bool found = rc == SQLITE_ROW && sqlite3_column_type(c.lookup, 0) == SQLITE_INTEGER;
-        if (found) value = sqlite3_column_int64(c.lookup, 0);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE && failedRc == SQLITE_OK) {
-            failedRc = rc;
-            why = Message(c.db, rc);
-        }
-        sqlite3_reset(c.lookup);
-        sqlite3_clear_bindings(c.lookup);
-        return found;
-    };
-
-    bool kept = true;
-    if (run(c.begin) == SQLITE_DONE) {
-        // A new key (the insert), then the same key again (the update), at both ends of the range.
-        for (const int value : {INT_MIN, INT_MAX}) {
-            sqlite3_bind_text(c.upsert, 1, kTrialKey, -1, SQLITE_STATIC);
-            sqlite3_bind_int(c.upsert, 2, value);
-            if (run(c.upsert) != SQLITE_DONE) break;
-            sqlite3_int64 stored = 0;
-            if (!readBack(stored) || stored != value) kept = false;
-        }
-        if (failedRc == SQLITE_OK) {
-            sqlite3_bind_text(c.erase, 1, kTrialKey, -1, SQLITE_STATIC);
-            sqlite3_int64 stored = 0;
-            if (run(c.erase) == SQLITE_DONE && readBack(stored)) kept = false;
-        }
-        if (sqlite3_get_autocommit(c.db) == 0) run(c.rollback);
-    }
-    if (failedRc != SQLITE_OK) return IsEnvironmentError(failedRc) ? Trial::MachineError : Trial::Refused;
-    if (!kept) {
-        why = "what is written to it does not stay";
-        return Trial::Refused;
-    }
-    return Trial::Ok;
-}
-
 // Opens the save as `how` says. `atOpen`: the first open of a session (wait for locks, check the
 // whole file, load every entry, create the table); otherwise a quick reopen in the middle of play
 // (no waiting, no check, nothing loaded).
 Attempt TryOpen(const std::string& path, Access how, bool atOpen) {
     if (atOpen) {
-        if (std::string why = NotASave(path); !why.empty()) return Failure(Outcome::Corrupt, why);
+        if (std::string why = sqlite_save::NotASave(path); !why.empty()) return Failure(Outcome::Corrupt, why);
     }
     if (how == Access::ReadWrite) MatchSidecarPermissions(path);
     auto c = std::make_unique<Connection>();
@@ -377,7 +240,7 @@ Attempt TryOpen(const std::string& path, Access how, bool atOpen) {
     if (writable) {
         std::string why;
         int trialRc = SQLITE_OK;
-        switch (TrialWrite(*c, why, trialRc)) {
+        switch (sqlite_save::TrialWrite(*c, why, trialRc)) {
             case Trial::Ok:
                 break;
             case Trial::Refused:
