@@ -98,6 +98,8 @@ void CarRobot::SetCar(CarData* _car, bool isInitial) {
     // NOTE: the car buttons stay pressable while the panel closes; a second press must not make a
     // second clone (the first would be left behind) or restart the price.
     if (index == -1 || car) return;
+    // A new car needs room in the owned-car list; otherwise its parts would pay for nothing.
+    if (const CarInventory* owned = CarInventory::LiveInstance(); !isInitial && owned != nullptr && owned->isFull()) return;
 
     SetCarIndex(index);
     const Transform* spot = carSpawnPosition ? &carSpawnPosition->transform() : &transform();
@@ -110,8 +112,11 @@ void CarRobot::SetCar(CarData* _car, bool isInitial) {
     totalPartCount = built.enginePartAmount;
     totalEnginePartAmount = built.enginePartAmount;
     // A restored car keeps what is still needed. A new one always costs its full price, even when
-    // the save still holds the progress of a model that no longer exists.
-    if (!isInitial || enginePartAmount() == 0) SetEnginePartAmount(built.enginePartAmount);
+    // the save still holds the progress of a model that no longer exists. A saved need above the
+    // price (an edited save) would show a negative count and a bar running backwards: it is the
+    // full price.
+    const int saved = enginePartAmount();
+    if (!isInitial || saved <= 0 || saved > built.enginePartAmount) SetEnginePartAmount(built.enginePartAmount);
     SetWorkingAnimation(true);
     if (CarRobotUI* panel = ui.Get()) {
         panel->CloseCarUI();

@@ -59,7 +59,7 @@ void CarRobotUI::SetFill(int enginePartAmount, int totalEnginePartAmount) {
 }
 
 void CarRobotUI::Update() {
-    const bool anyCarBuilt = scene().store().GetInt(SaveKeys::FirstCarBuilt, 0) != 0;
+    const bool anyCarBuilt = SaveKeys::ReadFlag(scene().store(), SaveKeys::FirstCarBuilt);
     for (std::size_t i = 0; i < carButtons.size(); ++i) {
         if (UiButton* button = carButtons[i].Get()) button->interactable = anyCarBuilt || i == 0;
     }

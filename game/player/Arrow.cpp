@@ -48,15 +48,15 @@ void Arrow::LateUpdate() {
 void Arrow::ChooseTarget() {
     KeyValueStore& store = scene().store();
     GameObject* stackObject = moneyStack ? &moneyStack->gameObject() : nullptr;
-    const int moneyCollected = store.GetInt(SaveKeys::FirstMoneyCollected, 0);
-    if (moneyCollected == 0 && moneyStack && !moneyStack->moneys.empty()) {
+    const bool moneyCollected = SaveKeys::ReadFlag(store, SaveKeys::FirstMoneyCollected);
+    if (!moneyCollected && moneyStack && !moneyStack->moneys.empty()) {
         target = stackObject;
-    } else if (stackObject != nullptr && target == stackObject && moneyCollected == 1) {
+    } else if (stackObject != nullptr && target == stackObject && moneyCollected) {
         target = nullptr;
     }
 
-    if (store.GetInt(SaveKeys::FirstCarBuilt, 0) != 0) {
-        if (store.GetInt(SaveKeys::FirstCarPlaced, 0) != 0) {
+    if (SaveKeys::ReadFlag(store, SaveKeys::FirstCarBuilt)) {
+        if (SaveKeys::ReadFlag(store, SaveKeys::FirstCarPlaced)) {
             target = nullptr;
         } else {
             target = track;

@@ -2,6 +2,8 @@
 // to and working on the detection's target, and the detection's choice of target.
 #include <cmath>
 
+#include "engine/store/KeyValueStore.h"
+#include "game/shell/SaveKeys.h"
 #include "WorkerFixture.h"
 
 namespace {
@@ -33,7 +35,7 @@ TEST_CASE("the carried stack shows the saved parts from 0.15 s after start") {
             CHECK(item->transform().parent() == &yard.carrier->transform());
             CHECK(Near(item->transform().localPosition(), {0.0f, 0.3f * static_cast<float>(i), 0.0f}));
         }
-        CHECK(Inventory::enginePartCount() == row.saved);  // the wallet is only read
+        CHECK(yard.runtime.store->GetInt(SaveKeys::EnginePartCount) == row.saved);  // the wallet is only read
     }
 }
 
