@@ -126,9 +126,8 @@ Sequence DragTrack::Race() {
         Light(yellow, true);
         co_await wait::seconds(LampStepSeconds);
         Light(green, true);
-        for (int lane = 0; lane < LaneCount; ++lane) Launch(lane);
-        for (const Ref<GameObject>& smoke : carLaunchSmokes) {
-            if (smoke) smoke->SetActive(true);
+        for (int lane = 0; lane < LaneCount; ++lane) {
+            if (Launch(lane)) PuffSmokes(lane);
         }
         co_await wait::seconds(FirstCheckSeconds);
         while (!CheckFinish()) {
@@ -142,11 +141,21 @@ Sequence DragTrack::Race() {
     }
 }
 
-void DragTrack::Launch(int lane) {
-    if (lane >= static_cast<int>(cars.size()) || lane >= static_cast<int>(dollies.size())) return;
+// NOTE: only a lane with a car puffs. The smokes of a lane that never held one still stand
+// where they were made (the world's origin), and those of an emptied lane where its car left.
+void DragTrack::PuffSmokes(int lane) {
+    for (int side = 0; side < 2; ++side) {
+        const std::size_t index = static_cast<std::size_t>(lane * 2 + side);
+        if (index >= carLaunchSmokes.size()) return;
+        if (GameObject* smoke = carLaunchSmokes[index].Get()) smoke->SetActive(true);
+    }
+}
+
+bool DragTrack::Launch(int lane) {
+    if (lane >= static_cast<int>(cars.size()) || lane >= static_cast<int>(dollies.size())) return false;
     CarData* car = cars[lane].Get();
     DollyCart* cart = dollies[lane].Get();
-    if (car == nullptr || cart == nullptr) return;
+    if (car == nullptr || cart == nullptr) return false;
     const float seconds = AccelerationSeconds(car->acceleration);
     TweenEngine& tweens = scene().tweens();
 
@@ -172,6 +181,7 @@ void DragTrack::Launch(int lane) {
                 if (body) body->scene().tweens().RotateLocal(*body, {0, 0, 0}, level).SetDelay(LevelDelaySeconds);
             });
     }
+    return true;
 }
 
 bool DragTrack::CheckFinish() {

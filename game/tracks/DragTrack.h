@@ -15,7 +15,8 @@
 //
 // Launch smokes: four objects made at the first parking, two per lane (2L at the car's rear-left
 // smoke anchor, 2L+1 at its rear-right one), hung under the anchors and moved onto each new car
-// of the lane; they are switched on at every launch and never off here.
+// of the lane; a lane's two are switched on at each launch of its car (an empty lane's stay
+// off) and never off here.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -55,7 +56,8 @@ private:
     void PlaceSmokes(int lane, CarData& car);
     void AttachMovement(CarData& car, int lane);
     void StartRace();
-    void Launch(int lane);
+    bool Launch(int lane);     // false when the lane has no car (or no cart) to launch
+    void PuffSmokes(int lane); // the lane's two smokes play
     bool CheckFinish();
     bool LanesMoving() const;
     void SetLamps(bool lit);
