@@ -41,8 +41,10 @@ void CarRobot::Start() {
     CarData* model = saved != -1 && catalogue != nullptr ? catalogue->GetCar(saved) : nullptr;
     if (model != nullptr && enginePartAmount() <= 0) {
         // Paid in full before the game closed (during the completion's animation): the car
-        // exists. Finish it now, once, rather than charge the player its price again.
-        ReportCarBuilt(saved);
+        // exists. Finish it now, once, rather than charge the player its price again. Its
+        // analytics event went out with the last payment (the same step that saved the 0 left
+        // to pay), so this run only logs it: one event per car, whatever the relaunches.
+        ReportCarBuilt(saved, false);
         FinishCar();
         model = nullptr;
     }
@@ -186,7 +188,7 @@ bool CarRobot::PiecesSettled() const {
 }
 
 Sequence CarRobot::DoneCoroutine() {
-    ReportCarBuilt(carIndex());
+    ReportCarBuilt(carIndex(), true);
     for (;;) {
         const bool settled = PiecesSettled();
         for (int i = 0; i < PopCheckFrames; ++i) co_await wait::endOfFrame();
@@ -209,9 +211,10 @@ Sequence CarRobot::DoneCoroutine() {
     });
 }
 
-void CarRobot::ReportCarBuilt(int index) {
+void CarRobot::ReportCarBuilt(int index, bool sendEvent) {
     const std::string text = std::to_string(index);
     scene().log().Info("CarBuilt" + text);
+    if (!sendEvent) return;
     if (AnalyticsSink* analytics = scene().context().analytics) analytics->DesignEvent("Car Built" + text, 1);
 }
 

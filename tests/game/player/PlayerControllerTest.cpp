@@ -205,9 +205,9 @@ TEST_CASE_FIXTURE(WorkerFixture, "a target right on the worker does not spin it"
     CHECK(Near(worker->transform().forward(), {0.0f, 0.0f, 1.0f}));
 }
 
-TEST_CASE_FIXTURE(WorkerFixture, "triggers recognise the worker by its body") {
+TEST_CASE_FIXTURE(WorkerFixture, "triggers recognise the worker by its body, never by its reach") {
     CHECK(PlayerController::FromCollider(*worker->GetComponent<CapsuleCollider>()) == player);
-    CHECK(PlayerController::FromCollider(*detection->gameObject().GetComponent<SphereCollider>()) == player);
+    CHECK(PlayerController::FromCollider(*detection->gameObject().GetComponent<SphereCollider>()) == nullptr);
     Scrap& pile = AddPile({5.0f, 0.5f, 0.0f});
     CHECK(PlayerController::FromCollider(*pile.gameObject().GetComponent<BoxCollider>()) == nullptr);
     CHECK(PlayerController::instance == player);
