@@ -203,7 +203,7 @@ int GoldOnStacks(const Scene& scene, MoneySpawner** fullest) {
 bool BuildingInReach(const Scene& scene) {
     const Building* cheapest = CheapestClosedBuilding(scene);
     MoneySpawner* fullest = nullptr;
-    return cheapest != nullptr && Inventory::gold() + GoldOnStacks(scene, &fullest) >= cheapest->remainingCost();
+    return cheapest != nullptr && static_cast<long long>(Inventory::gold()) + GoldOnStacks(scene, &fullest) >= cheapest->remainingCost();
 }
 
 }  // namespace
