@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Core.h"
@@ -99,9 +100,51 @@ Result Run(int agentCount, int frames) {
     return result;
 }
 
+// One path query at a time (FindPath) between random reachable points of the same yard.
+void Queries(int count) {
+    Context context;
+    context.log.SetEcho(false);
+    context.random.Seed(7);
+    Random& random = context.random;
+    Scene scene(context);
+    GameObject& ground = scene.CreateObject("Ground");
+    NavSurface& surface = ground.AddComponent<NavSurface>();
+    surface.size = {60, 80};
+    surface.cellSize = 0.5f;
+    for (int i = 0; i < 12; ++i) {
+        GameObject& box = scene.CreateObject("Box");
+        box.transform().SetPosition({random.Range(-24.0f, 24.0f), 0, random.Range(-34.0f, 34.0f)});
+        box.transform().SetEulerAngles({0, random.Range(0.0f, 90.0f), 0});
+        box.AddComponent<NavObstacle>().size = {random.Range(2.0f, 8.0f), 2, random.Range(2.0f, 8.0f)};
+    }
+    scene.Begin();
+    NavWorld& nav = scene.navigation();
+    std::vector<glm::vec3> from(count), to(count);
+    for (int i = 0; i < count; ++i) {
+        nav.RandomReachablePoint({0, 0, 0}, random, from[i]);
+        nav.RandomReachablePoint(from[i], random, to[i]);
+    }
+    std::vector<glm::vec3> corners;
+    corners.reserve(64);
+    int turning = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < count; ++i) {
+        nav.FindPath(from[i], to[i], corners);
+        if (corners.size() > 2) ++turning;
+    }
+    const auto end = std::chrono::steady_clock::now();
+    const double us = std::chrono::duration<double, std::micro>(end - start).count() / count;
+    std::printf("  path queries: %.1f us each on average over %d random pairs (%d with turns)\n", us, count, turning);
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // "queries": only the path queries (for an instruction count under a profiler).
+    if (argc > 1 && std::string_view(argv[1]) == "queries") {
+        Queries(2000);
+        return 0;
+    }
     const int frames = 1800;  // 30 s of game time
     std::printf("bench_nav: agents walking between random points, 60 x 80 yard, 12 obstacles, %d frames\n",
                 frames);
@@ -110,5 +153,6 @@ int main() {
         std::printf("  %4d agents: %.3f ms a frame on average, worst %.3f ms, %d walks finished, %d stuck\n", count,
                     r.averageMs, r.worstMs, r.pathsFound, r.stuck);
     }
+    Queries(2000);
     return 0;
 }
