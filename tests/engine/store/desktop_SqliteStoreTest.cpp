@@ -354,20 +354,20 @@ TEST_CASE("a corrupt save is moved aside, a fresh one started, and that is logge
     };
     SUBCASE("prefs with one more required column") {
         saveLike(", owner TEXT NOT NULL", "'a', 1, 'me'", "");
-        reason = "its prefs table refuses writes (NOT NULL constraint failed: prefs.owner)";
+        reason = "its prefs table refuses writes: NOT NULL constraint failed: prefs.owner";
     }
     SUBCASE("prefs with a check on the values") {
         saveLike(", CHECK(value BETWEEN 0 AND 1000)", "'a', 1", "");
-        reason = "its prefs table refuses writes (CHECK constraint failed";
+        reason = "its prefs table refuses writes: CHECK constraint failed";
     }
     SUBCASE("prefs with a trigger that aborts changes") {
         saveLike("", "'a', 1",
                  "CREATE TRIGGER frozen BEFORE UPDATE ON prefs BEGIN SELECT RAISE(ABORT, 'the values are frozen'); END");
-        reason = "its prefs table refuses writes (the values are frozen)";
+        reason = "its prefs table refuses writes: the values are frozen";
     }
     SUBCASE("prefs with a trigger that quietly drops new keys") {
         saveLike("", "'a', 1", "CREATE TRIGGER sink BEFORE INSERT ON prefs BEGIN SELECT RAISE(IGNORE); END");
-        reason = "its prefs table refuses writes (what is written to it does not stay)";
+        reason = "its prefs table does not keep what is written to it";
     }
     const std::string oldBytes = ReadFile(path);
     REQUIRE_FALSE(oldBytes.empty());
