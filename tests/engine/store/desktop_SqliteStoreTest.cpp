@@ -559,6 +559,30 @@ TEST_CASE("a save locked by another program: commits fail quietly and catch up l
     CHECK(log.Lines().size() == 2);
 }
 
+TEST_CASE("a save another program is writing while it opens is taken as it is, never moved aside") {
+    TempDir dir;
+    const std::string path = dir / "save.db";
+    {
+        Log setup = QuietLog();
+        auto store = KeyValueStore::OpenFile(path, setup);
+        store->SetInt("coins", 1);
+        CHECK(store->Commit() == CommitResult::Committed);
+    }
+    RawDb other(path);
+    REQUIRE(other.Exec("PRAGMA journal_mode=WAL") == SQLITE_OK);
+    REQUIRE(other.Exec("BEGIN IMMEDIATE") == SQLITE_OK);  // the trial write cannot take the lock
+    Log log = QuietLog();
+    auto store = KeyValueStore::OpenFile(path, log);
+    CHECK(log.Lines().empty());
+    CHECK(store->GetInt("coins") == 1);
+    CHECK_FALSE(fs::exists(path + ".corrupt-1"));
+    store->SetInt("coins", 2);
+    CHECK(store->Commit() == CommitResult::Failed);
+    REQUIRE(other.Exec("COMMIT") == SQLITE_OK);
+    CHECK(store->Commit() == CommitResult::Committed);
+    CHECK(other.Value("coins") == 2);
+}
+
 namespace {
 
 // Runs `body` in a child process as an ordinary user (root ignores file permissions, and CI runs
