@@ -53,6 +53,7 @@ constexpr int kCorruptNameLimit = 100000;
 // dozens of copies of it already, and keeps the save working on a nearly full disk.
 constexpr int kWalCheckpointPages = 128;
 constexpr int kWalLimitBytes = kWalCheckpointPages * 4096;  // the WAL file is cut back to this
+
 enum class Access {
     ReadWrite,  // the normal save
     ReadOnly,   // a write-protected file
@@ -244,7 +245,7 @@ Attempt TryOpen(const std::string& path, Access how, bool atOpen) {
             case Trial::Ok:
                 break;
             case Trial::Refused:
-                return Failure(Outcome::Corrupt, "its prefs table refuses writes (" + why + ")");
+                return Failure(Outcome::Corrupt, why);
             case Trial::MachineError:
                 // Another program writing at this moment proves nothing about the table.
                 if ((trialRc & 0xff) != SQLITE_BUSY && (trialRc & 0xff) != SQLITE_LOCKED) {

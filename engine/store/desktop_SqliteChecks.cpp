@@ -12,7 +12,7 @@ namespace sqlite_save {
 namespace {
 
 // The smallest SQLite file that can hold anything: one page of the smallest page size. An empty
-// file is a new, empty save; anything from 1 byte to this is not a save at all.
+// file is a new, empty save; a file of 1 to 511 bytes is not a save at all.
 constexpr long long kSmallestDatabaseBytes = 512;
 // Written, read back and deleted inside a transaction that is rolled back, at open.
 constexpr char kTrialKey[] = "KeyValueStore trial write";
@@ -116,9 +116,13 @@ Trial TrialWrite(Connection& c, std::string& why, int& failedRc) {
         }
         if (sqlite3_get_autocommit(c.db) == 0) run(c.rollback);
     }
-    if (failedRc != SQLITE_OK) return IsEnvironmentError(failedRc) ? Trial::MachineError : Trial::Refused;
+    if (failedRc != SQLITE_OK) {
+        if (IsEnvironmentError(failedRc)) return Trial::MachineError;
+        why = "its prefs table refuses writes: " + why;
+        return Trial::Refused;
+    }
     if (!kept) {
-        why = "what is written to it does not stay";
+        why = "its prefs table does not keep what is written to it";
         return Trial::Refused;
     }
     return Trial::Ok;

@@ -12,11 +12,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <random>
 #include <regex>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "game/content/EconomyTuning.h"
@@ -169,9 +171,17 @@ pid_t Launch(const std::string& save, const std::string& logPath) {
 }  // namespace
 
 TEST_CASE("the real game killed at random instants keeps a whole save and never loses progress") {
+    struct Folder {
+        std::string path;
+        ~Folder() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
     char pattern[] = "/tmp/scrapworks-kill-XXXXXX";
     REQUIRE(mkdtemp(pattern) != nullptr);
-    const std::string dir = pattern;
+    const Folder folder{pattern};
+    const std::string& dir = folder.path;
     const std::string save = dir + "/save.db";
     const std::string log = dir + "/game.log";
     std::mt19937 rng(0x6b111u);  // seeded: the same schedule every run
@@ -190,6 +200,9 @@ TEST_CASE("the real game killed at random instants keeps a whole save and never 
         int status = 0;
         REQUIRE(waitpid(child, &status, 0) == child);
         CHECK(WIFSIGNALED(status));  // it was still playing
+        // The launch found the save the previous kill left as a good one: it said nothing wrong.
+        std::ifstream said(log);
+        for (std::string line; std::getline(said, line);) CHECK_MESSAGE(line.rfind("error:", 0) != 0, line);
 
         std::string problem;
         const Save now = ReadSave(save, problem);
@@ -213,5 +226,4 @@ TEST_CASE("the real game killed at random instants keeps a whole save and never 
     CHECK(BrokenRule(final).empty());
     CHECK(LostProgress(last, final).empty());
     CHECK(Get(final, "enginePartCount").value_or(0) + Cars(final) > 0);  // the kills left room to play
-    std::filesystem::remove_all(dir);
 }
