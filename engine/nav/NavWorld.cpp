@@ -317,6 +317,16 @@ void NavWorld::SeparateAgents() {
         const glm::vec2 half = away * (0.5f * (reach - distance));
         pushes_[i] += half;
         pushes_[j] -= half;
+        // Walkers meeting head on both give way to their right, as people do: pushed apart
+        // only along the line between them, two on one line (a lane along a wall, where paths
+        // run cell centre to cell centre) would press on each other for ever.
+        const glm::vec2 wi = agents_[i]->walkDirection_;
+        const glm::vec2 wj = agents_[j]->walkDirection_;
+        if (glm::dot(wi, wj) < -0.5f && glm::dot(wi, d) < 0.0f && glm::dot(wj, d) > 0.0f) {
+            const float give = 0.5f * (reach - distance);
+            pushes_[i] += glm::vec2(wi.y, -wi.x) * give;
+            pushes_[j] += glm::vec2(wj.y, -wj.x) * give;
+        }
     });
     for (std::size_t i = 0; i < count; ++i) {
         glm::vec2 push = pushes_[i];
