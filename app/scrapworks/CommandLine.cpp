@@ -79,6 +79,12 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
                 result.error = "--screenshot needs a file path";
                 return result;
             }
+        } else if (a == "--report") {
+            if (!value(o.reportPath)) return result;
+            if (o.reportPath.empty()) {
+                result.error = "--report needs a file path";
+                return result;
+            }
         } else if (a == "--size") {
             if (!value(text)) return result;
             const std::size_t x = text.find('x');
@@ -107,5 +113,6 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
         }
     }
     if (o.bot && !o.headless) result.error = "--bot needs --headless";
+    if (!o.reportPath.empty() && !o.bot) result.error = "--report needs --bot";
     return result;
 }

@@ -118,6 +118,7 @@ void Customer::WalkTo(glm::vec3 destination) {
     stuckSeconds_ = 0.0f;
     sinceSidestep_ = 0.0f;
     sidestepSeconds_ = 0.0f;
+    cutOffSeconds_ = 0.0f;
     if (NavAgent* walker = agent.Get()) {
         walker->isStopped = false;
         walker->SetDestination(destination);
@@ -235,8 +236,15 @@ void Customer::Update() {
             transform().SetRotation(point->transform().rotation());
             return;
         }
+        // A point that moved since the claim (one of a shop still growing into place) is
+        // walked to where it now stands.
+        if (FlatDistance(walker->destination(), point->transform().position()) > RetargetDistance) {
+            WalkTo(point->transform().position());
+            return;
+        }
         const bool cutOff = !walker->pathPending() && walker->pathStatus() == NavPathStatus::Partial && !reachable;
-        if (cutOff || MadeNoHeadway(d)) {
+        cutOffSeconds_ = cutOff ? cutOffSeconds_ + scene().time().deltaTime() : 0.0f;
+        if (cutOffSeconds_ >= CutOffSeconds || MadeNoHeadway(d)) {
             GiveUpPoint();
             return;
         }

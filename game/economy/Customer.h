@@ -14,9 +14,11 @@
 // right, gets by. The give-up clock below keeps running through the step.
 //
 // Unreachable places. A customer never stays stuck for ever:
-//   - a point whose path ends (partial path) farther than ArrivalDistance from it, or one it
-//     makes no headway to for StuckSeconds, is given up: the point is freed for others, nothing
-//     is paid, and the customer walks out;
+//   - a point whose path ends (partial path) farther than ArrivalDistance from it for
+//     CutOffSeconds, or one it makes no headway to for StuckSeconds, is given up: the point is
+//     freed for others, nothing is paid, and the customer walks out;
+//   - a point that moves after the claim (a new shop's, growing into place) is walked to where
+//     it stands now; the short wait before a cut-off lets such a point settle;
 //   - a walk out that makes no headway for StuckSeconds ends where it is: the customer is
 //     switched off into the pool. An exit it can only nearly reach counts as reached.
 //
@@ -37,6 +39,8 @@ public:
     static constexpr float ArrivalDistance = 0.5f;  // path left below this counts as there
     static constexpr float StuckSeconds = 5.0f;     // no headway this long: give up the walk
     static constexpr float HeadwayDistance = 0.1f;  // what counts as headway
+    static constexpr float CutOffSeconds = 0.5f;    // a partial path this long: the point is out of reach
+    static constexpr float RetargetDistance = 0.25f; // the point moved this far: walk to where it is now
     static constexpr float SidestepAfterSeconds = 1.0f;  // no headway this long: step aside
     static constexpr float SidestepDistance = 1.0f;      // how far to the right
     static constexpr float SidestepSeconds = 1.2f;       // the step (or the wait) lasts at most this
@@ -79,4 +83,5 @@ private:
     float stuckSeconds_ = 0.0f;           // without headway, for giving up
     float sinceSidestep_ = 0.0f;          // without headway since the walk began or the last sidestep
     float sidestepSeconds_ = 0.0f;        // left of the sidestep under way; 0 when none
+    float cutOffSeconds_ = 0.0f;          // the path to the point has ended short of it this long
 };
