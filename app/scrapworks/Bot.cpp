@@ -119,7 +119,9 @@ Slot SlotFor(const Scene& scene, int model) {
 int NextModel(const Scene& scene) {
     int next = 0;
     for (const TrackBase* track : OpenTracks(scene)) {
-        for (const int parked : track->carIndexes) next = std::max(next, parked + 1);
+        for (const int parked : track->carIndexes) {
+            if (parked >= 0 && parked < ModelCount()) next = std::max(next, parked + 1);  // a saved index may name no model
+        }
     }
     return std::min(next, ModelCount() - 1);
 }
