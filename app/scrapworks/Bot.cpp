@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "engine/core/Core.h"
+#include "engine/physics/Physics.h"
 #include "engine/platform/Runtime.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Ui.h"
@@ -31,7 +32,6 @@
 #include "game/shell/Inventory.h"
 #include "game/shell/PoolingSystem.h"
 #include "game/shell/SaveKeys.h"
-#include "engine/physics/Physics.h"
 #include "game/tracks/TrackBase.h"
 #include "game/tracks/TrackUI.h"
 
@@ -94,8 +94,9 @@ std::vector<TrackBase*> OpenTracks(const Scene& scene) {
     return tracks;
 }
 
-// The slot a car of `model` would improve most, over every open track: an empty one, else the
-// one with the weakest car below `model`; no track when every slot holds `model` or better.
+// The slot a car of `model` would improve most, over every open track: an empty one (a saved
+// index that names no model shows as empty, too), else the one with the weakest car below
+// `model`; no track when every slot holds `model` or better.
 struct Slot {
     TrackBase* track = nullptr;
     int index = -1;
@@ -105,7 +106,8 @@ Slot SlotFor(const Scene& scene, int model) {
     int weakest = model;
     for (TrackBase* track : OpenTracks(scene)) {
         for (int slot = 0; slot < static_cast<int>(track->carIndexes.size()); ++slot) {
-            const int parked = track->carIndexes[slot];
+            const int saved = track->carIndexes[slot];
+            const int parked = saved >= 0 && saved < ModelCount() ? saved : -1;
             if (parked < weakest) {
                 weakest = parked;
                 best = {track, slot};
