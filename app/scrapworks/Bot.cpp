@@ -475,7 +475,8 @@ void Bot::Update(Runtime& runtime) {
             const CarInventory* owned = CarInventory::LiveInstance();
             int card = -1;
             if (owned != nullptr) {
-                for (int i = 0; i < static_cast<int>(owned->cars.size()); ++i) {
+                // The first card of the model: the row starts there, so it is in view.
+                for (int i = 0; i < static_cast<int>(owned->cars.size()) && card < 0; ++i) {
                     if (owned->cars[i] == model_) card = i;
                 }
             }
