@@ -59,9 +59,9 @@ void BotReport::Row(Runtime& runtime, double seconds, const std::string& milesto
     for (const TrackBase* track : tracks) {
         for (const int model : track->carIndexes) parked += model >= 0 ? 1 : 0;
     }
-    const CarInventory* owned = CarInventory::LiveInstance();
+    const CarInventory* owned = CarInventory::instance;
     const int waiting = owned != nullptr ? static_cast<int>(owned->cars.size()) : 0;
-    const CustomerManager* customers = CustomerManager::LiveInstance();
+    const CustomerManager* customers = CustomerManager::instance;
     std::fprintf(file_, "%.1f,%d,%d,%d,%d,%lld,%lld,%lld,%s\n", seconds, Inventory::gold(), Inventory::enginePartCount(),
                  parked + waiting, parked, earned_, customers != nullptr ? customers->claimCount : 0LL,
                  customers != nullptr ? customers->giveUpCount : 0LL, milestone.c_str());

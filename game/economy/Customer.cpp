@@ -96,7 +96,7 @@ void Customer::GetPoint() {
 void Customer::GetMoveTarget(Point& point) {
     moveTarget = &point;
     point.SetCustomer(*this);
-    if (CustomerManager* manager = CustomerManager::LiveInstance()) ++manager->claimCount;
+    if (CustomerManager* manager = CustomerManager::instance) ++manager->claimCount;
     WalkTo(point.transform().position());
     isMovingToPoint = true;
 }
@@ -196,7 +196,7 @@ bool Customer::Sidestep(NavAgent& walker) {
 
 void Customer::GiveUpPoint() {
     Point* point = moveTarget.Get();
-    if (CustomerManager* manager = CustomerManager::LiveInstance()) ++manager->giveUpCount;
+    if (CustomerManager* manager = CustomerManager::instance) ++manager->giveUpCount;
     if (anim && point != nullptr) anim->SetBool(point->animName, false);
     isMovingToPoint = false;
     isArrivedToPoint = false;
