@@ -1,9 +1,13 @@
-// The late game, played by the scripted player through the finger only, from a save written
-// straight into the store: every building open, the donut arena and the circuit with empty slots
-// and a weak car, two owned cars waiting, the parts for one more car carried. The player fills
-// every slot and replaces the weakest car, while the customers walk to all five stacks, the far
-// tracks past the yard's fence included, and hardly ever give a point up.
+// The later game, played by the scripted player through the finger only, from saves written
+// straight into the store:
+//   - the shops open and the gold for both shows: it walks to their plots north of the yard and
+//     buys them;
+//   - every building open, the donut arena and the circuit with empty slots and a weak car, two
+//     owned cars waiting, the parts for one more car carried: it fills every slot and replaces
+//     the weakest car, while the customers walk to all five stacks, the far tracks past the
+//     yard's fence included, and hardly ever give a point up.
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,19 +28,25 @@ constexpr int Rumblebox = 3;
 constexpr int SkyHopper = 4;
 constexpr double PlaySeconds = 400.0;
 
-void WriteLateSave(const std::string& path) {
-    Log log;
+std::unique_ptr<KeyValueStore> OpenSave(const std::string& path, Log& log, const std::vector<int>& openBuildings) {
     log.SetEcho(false);
-    const std::unique_ptr<KeyValueStore> store = KeyValueStore::OpenFile(path, log);
+    std::unique_ptr<KeyValueStore> store = KeyValueStore::OpenFile(path, log);
     REQUIRE(store != nullptr);
     for (const std::string_view milestone : {SaveKeys::FirstCarBuilt, SaveKeys::FirstCarPlaced, SaveKeys::FirstMoneyCollected}) {
         store->SetInt(milestone, 1);
     }
     for (int camera = 0; camera < 6; ++camera) store->SetInt(SaveKeys::CamActivated(camera), 1);
-    for (const int building : {economy::SnackBarId, economy::SouvenirsId, economy::DonutArenaId, economy::CircuitId}) {
+    for (const int building : openBuildings) {
         store->SetInt(SaveKeys::ForObject(building, SaveKeys::RemainingCostSuffix), 0);
         store->SetInt(SaveKeys::ForObject(building, SaveKeys::IsOpenedSuffix), 1);
     }
+    return store;
+}
+
+void WriteLateSave(const std::string& path) {
+    Log log;
+    const std::unique_ptr<KeyValueStore> store =
+        OpenSave(path, log, {economy::SnackBarId, economy::SouvenirsId, economy::DonutArenaId, economy::CircuitId});
     const struct {
         int track;
         std::vector<int> slots;
@@ -59,6 +69,32 @@ void WriteLateSave(const std::string& path) {
 }
 
 }  // namespace
+
+TEST_CASE("mid game: the scripted player walks to the plots beyond the yard and buys both shows") {
+    // Both plots lie north of the yard; a walk that meets the yard's fence never gets there.
+    TempDir dir;
+    const std::string save = dir.File("save.db");
+    {
+        Log log;
+        const std::unique_ptr<KeyValueStore> store = OpenSave(save, log, {economy::SnackBarId, economy::SouvenirsId});
+        store->SetInt(SaveKeys::ForSlot(show::DragStripId, 0), SkyHopper);
+        store->SetInt(SaveKeys::ForSlot(show::DragStripId, 1), SkyHopper);
+        store->SetInt(SaveKeys::Gold, economy::DonutArenaCost + economy::CircuitCost);
+        REQUIRE(store->Commit() == CommitResult::Committed);
+    }
+    GameDriver game(save);
+    game.Launch();
+    Bot bot;
+    const double end = game.Clock() + 120.0;
+    while (game.Clock() < end && bot.buildingsOpened.size() < 2) {
+        bot.Update(game.runtime);
+        game.runtime.Frame(GameDriver::Dt);
+    }
+    REQUIRE(bot.buildingsOpened.size() == 2);
+    CHECK(bot.buildingsOpened[0].first == "Donut Arena");
+    CHECK(bot.buildingsOpened[1].first == "Circuit");
+    CHECK(Inventory::gold() == 0);
+}
 
 TEST_CASE("late game: every slot filled, the weakest car replaced, customers reach the far tracks") {
     TempDir dir;
