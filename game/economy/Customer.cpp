@@ -170,8 +170,9 @@ void Customer::StartSidestep(NavAgent& walker) {
     sinceSidestep_ = 0.0f;
     const glm::vec3 at = transform().position();
     const glm::vec2 way = PathDirection(walker.corners(), at);
-    // To the right of the way and a little on, past whoever stands in it.
-    const glm::vec3 aside = at + (glm::vec3(way.y, 0.0f, -way.x) + 0.8f * glm::vec3(way.x, 0.0f, way.y)) * SidestepDistance;
+    const glm::vec3 right(way.y, 0.0f, -way.x);
+    const glm::vec3 on(way.x, 0.0f, way.y);
+    const glm::vec3 aside = at + (right + SidestepOnShare * on) * SidestepDistance;
     if (glm::dot(way, way) > 0.0f && scene().navigation().IsWalkable(aside) &&
         scene().navigation().IsWalkable(0.5f * (at + aside))) {
         walker.isStopped = false;

@@ -9,9 +9,9 @@
 //
 // Held up on the way (someone coming the other way in a narrow lane, or someone standing on a
 // turn of its path): after SidestepAfterSeconds without headway the customer steps aside to its
-// right for a moment, as people do, and then walks on from there by a fresh path. When its
-// right is blocked it waits where it stands instead, so the other one, stepping to its own
-// right, gets by. The give-up clock below keeps running through the step.
+// right and a little on for a moment, as people do, and then walks on from there by a fresh
+// path. When its right is blocked it waits where it stands instead, so the other one, stepping
+// to its own right, gets by. The give-up clock below keeps running through the step.
 //
 // Unreachable places. A customer never stays stuck for ever:
 //   - a point whose path ends (partial path) farther than ArrivalDistance from it for
@@ -43,6 +43,7 @@ public:
     static constexpr float RetargetDistance = 0.25f; // the point moved this far: walk to where it is now
     static constexpr float SidestepAfterSeconds = 1.0f;  // no headway this long: step aside
     static constexpr float SidestepDistance = 1.0f;      // how far to the right
+    static constexpr float SidestepOnShare = 0.8f;       // ...and this share of it on, past whoever is in the way
     static constexpr float SidestepSeconds = 1.2f;       // the step (or the wait) lasts at most this
     static constexpr int LateFrames = 4;            // frame ends before the first pick
     static constexpr int PaymentsPerVisit = 3;      // payments before a first-time customer leaves
