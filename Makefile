@@ -75,7 +75,7 @@ web-serve: web
 # The page in a real browser at a phone's size, played by touch (tests/web/).
 web-test: web
 	tools/npm-install.sh tests/web
-	node tests/web/browser-test.mjs $(WEB_BUILD)
+	node tests/web/browser-test.mjs $(WEB_BUILD) $(GAME)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-web

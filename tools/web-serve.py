@@ -17,6 +17,12 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
         ".html": "text/html; charset=utf-8",
     }
 
+    quiet = False
+
+    def log_message(self, format, *args):
+        if not self.quiet:
+            super().log_message(format, *args)
+
     def end_headers(self):
         # Always ask again: a rebuilt page must not be mixed with old files from the HTTP cache
         # (offline play is the service worker's job, not the HTTP cache's).
@@ -29,10 +35,13 @@ def main():
     parser.add_argument("directory")
     parser.add_argument("--host", default="127.0.0.1")
     parser.add_argument("--port", type=int, default=8080)
+    parser.add_argument("--quiet", action="store_true", help="no line per request")
     args = parser.parse_args()
+    PageHandler.quiet = args.quiet
     handler = functools.partial(PageHandler, directory=args.directory)
     with http.server.ThreadingHTTPServer((args.host, args.port), handler) as server:
-        print(f"Serving {args.directory} on http://{args.host}:{args.port}/ (Ctrl-C stops)", flush=True)
+        host, port = server.server_address[:2]
+        print(f"Serving {args.directory} on http://{host}:{port}/ (Ctrl-C stops)", flush=True)
         try:
             server.serve_forever()
         except KeyboardInterrupt:

@@ -8,7 +8,7 @@
 PlayLoop::PlayLoop(Runtime& runtime, Window& window, PlayOptions options)
     : runtime_(&runtime), window_(&window), options_(options) {
     if (RenderResult r = view_.Initialize(); !r) runtime.context.log.Error(r.error);
-    cpuMilliseconds_.reserve(CpuSampleCount);
+    cpuSamples_.reserve(CpuSampleCount);
 }
 
 bool PlayLoop::Frame(double nowSeconds) {
@@ -18,12 +18,13 @@ bool PlayLoop::Frame(double nowSeconds) {
     if (delta > LongestFrameSeconds) delta = LongestFrameSeconds;
     if (delta <= 0.0) delta = 1.0 / 1000;
 
-    const double workStarted = window_->NowSeconds();
+    const double frameStarted = window_->NowSeconds();
     const int frames = options_.fixedFramesPerDraw > 0 ? options_.fixedFramesPerDraw : 1;
     for (int i = 0; i < frames; ++i) {
         if (options_.bot) bot_.Update(*runtime_);
         runtime_->Frame(options_.fixedFramesPerDraw > 0 ? options_.fixedFrameSeconds : delta);
     }
+    const double drawStarted = window_->NowSeconds();
     const glm::ivec2 size = window_->framebufferPixels();
     if (size.x > 0 && size.y > 0) {
         // The renderer draws into whatever framebuffer is bound, and GL set-up code may leave
@@ -32,11 +33,12 @@ bool PlayLoop::Frame(double nowSeconds) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         view_.Draw(runtime_->scene(), size.x, size.y);
     }
-    const double workMilliseconds = (window_->NowSeconds() - workStarted) * 1000.0;
-    if (cpuMilliseconds_.size() < CpuSampleCount) {
-        cpuMilliseconds_.push_back(workMilliseconds);
+    const double drawEnded = window_->NowSeconds();
+    const CpuSample sample{(drawStarted - frameStarted) * 1000.0 / frames, (drawEnded - drawStarted) * 1000.0};
+    if (cpuSamples_.size() < CpuSampleCount) {
+        cpuSamples_.push_back(sample);
     } else {
-        cpuMilliseconds_[nextSample_] = workMilliseconds;
+        cpuSamples_[nextSample_] = sample;
         nextSample_ = (nextSample_ + 1) % CpuSampleCount;
     }
     window_->SwapBuffers();

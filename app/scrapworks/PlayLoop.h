@@ -37,10 +37,14 @@ public:
     MainLoopCallbacks Callbacks();
 
     const Bot& bot() const { return bot_; }
-    // Wall-clock milliseconds of the game's work (its frames and the drawing calls) in each of
-    // the last CpuSampleCount drawn frames, in no particular order.
+    // Wall-clock milliseconds of the last CpuSampleCount drawn frames, in no particular order:
+    // one game frame (the mean of a fast-forward batch), and the drawing calls.
+    struct CpuSample {
+        double frameMilliseconds = 0.0;
+        double drawMilliseconds = 0.0;
+    };
     static constexpr std::size_t CpuSampleCount = 600;
-    const std::vector<double>& cpuMilliseconds() const { return cpuMilliseconds_; }
+    const std::vector<CpuSample>& cpuSamples() const { return cpuSamples_; }
 
 private:
     Runtime* runtime_;
@@ -49,6 +53,6 @@ private:
     SceneView view_;
     Bot bot_;
     double lastSeconds_ = -1.0;
-    std::vector<double> cpuMilliseconds_;
+    std::vector<CpuSample> cpuSamples_;
     std::size_t nextSample_ = 0;
 };

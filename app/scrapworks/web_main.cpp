@@ -118,10 +118,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* PageGameState() {
         const Bot& bot = g_game->loop->bot();
         AppendNumber(out, "botFirstCar", bot.firstCarSeconds);
         AppendNumber(out, "botFirstParking", bot.firstParkingSeconds);
-        const std::vector<double>& cpu = g_game->loop->cpuMilliseconds();
+        const std::vector<PlayLoop::CpuSample>& cpu = g_game->loop->cpuSamples();
+        std::vector<double> frame, draw;
+        for (const PlayLoop::CpuSample& s : cpu) {
+            frame.push_back(s.frameMilliseconds);
+            draw.push_back(s.drawMilliseconds);
+        }
         AppendNumber(out, "cpuSamples", static_cast<double>(cpu.size()));
-        AppendNumber(out, "cpuMedianMs", Percentile(cpu, 0.5));
-        AppendNumber(out, "cpuP95Ms", Percentile(cpu, 0.95));
+        AppendNumber(out, "frameMedianMs", Percentile(frame, 0.5));
+        AppendNumber(out, "frameP95Ms", Percentile(frame, 0.95));
+        AppendNumber(out, "drawMedianMs", Percentile(draw, 0.5));
+        AppendNumber(out, "drawP95Ms", Percentile(draw, 0.95));
     }
     out += "\"ready\":";
     out += g_game->ready ? "true}" : "false}";
