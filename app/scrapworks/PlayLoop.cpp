@@ -41,7 +41,6 @@ bool PlayLoop::Frame(double nowSeconds) {
         cpuSamples_[nextSample_] = sample;
         nextSample_ = (nextSample_ + 1) % CpuSampleCount;
     }
-    window_->SwapBuffers();
     return options_.stopAtGameSeconds <= 0 || runtime_->context.time.timeAsDouble() < options_.stopAtGameSeconds;
 }
 
