@@ -228,7 +228,9 @@ async function botPlays(browser, url) {
   const built = await until(page, (s) => s.botFirstCar >= 0, 240);
   check(built !== null, `?bot=1 plays until the first car is built${built ? ` (game time ${built.botFirstCar.toFixed(1)} s)` : ''}`);
   check(log.some((line) => line === 'CarBuilt0'), 'the page\'s console has the game\'s log line "CarBuilt0"');
+  const timing = await state(page);
   await context.close();
+  return timing;
 }
 
 async function noWebGl(url) {
@@ -263,11 +265,13 @@ try {
   mkdirSync(path.dirname(screenshotPath), { recursive: true });
   browser = await launch();
   const timing = await playByTouch(browser, url);
-  await botPlays(browser, url);
+  const botTiming = await botPlays(browser, url);
   await noWebGl(url);
   const native = nativeFrameMilliseconds();
   console.log(`frame time in the page: game frame median ${timing.frameMedianMs.toFixed(3)} ms, p95 ${timing.frameP95Ms.toFixed(3)} ms; ` +
               `drawing calls median ${timing.drawMedianMs.toFixed(3)} ms, p95 ${timing.drawP95Ms.toFixed(3)} ms (${timing.cpuSamples} frames)`);
+  console.log(`frame time in the page under ?bot=1&ff=${BOT_FAST_FORWARD}: game frame median ${botTiming.frameMedianMs.toFixed(3)} ms, ` +
+              `p95 ${botTiming.frameP95Ms.toFixed(3)} ms (each the mean of ${BOT_FAST_FORWARD} frames; ${botTiming.cpuSamples} samples)`);
   if (native !== null) console.log(`native headless game frame: ${native.toFixed(3)} ms (mean of 3600 frames)`);
 } catch (e) {
   if (failures === 0) check(false, e.message);
