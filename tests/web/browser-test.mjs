@@ -216,6 +216,29 @@ async function playByTouch(browser, url) {
         `a reload brings the wallet back (gold ${wallet && wallet.gold} -> ${back.gold}, parts ${wallet && wallet.engineParts} -> ${back.engineParts})`);
   await page.waitForTimeout(5000);
   const timing = await state(page);
+
+  // Installable: the manifest names the game and its icons, and the icons are real pictures.
+  const manifest = await page.evaluate(async () => {
+    const m = await (await fetch(document.querySelector('link[rel=manifest]').href)).json();
+    const sizes = [];
+    for (const icon of m.icons) {
+      const image = new Image();
+      image.src = icon.src;
+      await image.decode();
+      sizes.push(`${image.width}x${image.height}`);
+    }
+    return { name: m.name, display: m.display, orientation: m.orientation, sizes };
+  });
+  check(manifest.name === 'Scrapworks' && manifest.orientation === 'portrait' && /standalone|fullscreen/.test(manifest.display) &&
+        manifest.sizes.join() === '192x192,512x512', `the manifest makes an app (${JSON.stringify(manifest)})`);
+  // Offline: once the service worker has the files, the game starts with no network at all.
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await context.setOffline(true);
+  await page.reload();
+  await waitForGame(page, log);
+  const offline = await state(page);
+  check(offline.engineParts === wallet.engineParts, 'with no network the page starts from the service worker\'s copy, save and all');
+  await context.setOffline(false);
   await context.close();
   return timing;
 }
