@@ -72,10 +72,11 @@ web-check: web
 web-serve: web
 	/usr/bin/python3 tools/web-serve.py $(WEB_BUILD) --host $(HOST) --port $(PORT)
 
-# The page in a real browser at a phone's size, played by touch (tests/web/).
+# The page in a real browser at a phone's size, played by touch (tests/web/). It leaves a
+# screenshot in $(WEB_BUILD)/screenshots/, or where SCREENSHOT= says.
 web-test: web
 	tools/npm-install.sh tests/web
-	node tests/web/browser-test.mjs $(WEB_BUILD) $(GAME)
+	SCRAPWORKS_WEB_SCREENSHOT=$(SCREENSHOT) node tests/web/browser-test.mjs $(WEB_BUILD) $(GAME)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-web

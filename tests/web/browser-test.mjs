@@ -10,7 +10,7 @@
 //   6. a browser without WebGL 2 gets a readable message, not a blank page.
 // Also measures the game's frame time in the page and prints it beside the native one.
 //
-//   node tests/web/browser-test.mjs build-web [native-game]
+//   node tests/web/browser-test.mjs build-web [native-game]     (the page's folder; the desktop game)
 import { spawn, spawnSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
@@ -20,7 +20,8 @@ import { chromium } from 'playwright-core';
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const pageDir = path.resolve(process.argv[2] || 'build-web');
 const nativeGame = process.argv[3] ? path.resolve(process.argv[3]) : '';
-const screenshotPath = path.join(root, 'docs/screenshots/web-phone.png');
+// The page after play; `make web-test SCREENSHOT=docs/screenshots/web-phone.png` refreshes the docs' copy.
+const screenshotPath = path.resolve(process.env.SCRAPWORKS_WEB_SCREENSHOT || path.join(pageDir, 'screenshots/web-phone.png'));
 const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
 // Software WebGL draws a phone-sized frame in a few hundred milliseconds: fast-forward keeps the
 // game moving (fixed game frames per drawn frame) while the test steers.
