@@ -215,6 +215,20 @@ async function playByTouch(browser, url) {
   check(wallet !== null && back.gold === wallet.gold && back.engineParts === wallet.engineParts &&
         back.hudParts === String(wallet.engineParts),
         `a reload brings the wallet back (gold ${wallet && wallet.gold} -> ${back.gold}, parts ${wallet && wallet.engineParts} -> ${back.engineParts})`);
+  // A hidden page (another tab, a locked phone) stops its frames with everything saved, and goes
+  // on when it is shown again.
+  const setVisibility = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setVisibility(true);
+  const hiddenAt = await state(page);
+  await page.waitForTimeout(1500);
+  const stillHidden = await state(page);
+  await setVisibility(false);
+  const shownAgain = await until(page, (s) => s.frames > stillHidden.frames + 2, 30);
+  check(hiddenAt.saving === 1 && stillHidden.frames === hiddenAt.frames && shownAgain !== null,
+        `a hidden page stops its frames, saved, and goes on when shown (frames ${hiddenAt.frames} -> ${stillHidden.frames} hidden)`);
   await page.waitForTimeout(5000);
   const timing = await state(page);
 
