@@ -12,6 +12,7 @@
 
 #include "app/scrapworks/PlayLoop.h"
 #include "app/scrapworks/YardView.h"
+#include "engine/platform/DebugPanel.h"
 #include "engine/platform/MainLoop.h"
 #include "engine/platform/Runtime.h"
 #include "engine/platform/Window.h"
@@ -98,6 +99,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* PageGameState() {
     AppendNumber(out, "screenWidth", runtime.input.ScreenWidth());
     AppendNumber(out, "screenHeight", runtime.input.ScreenHeight());
     AppendNumber(out, "saving", runtime.store->HasPendingChanges() ? 0 : 1);
+    if (Scene* scene = runtime.scenes.current(); scene != nullptr) {
+        const DebugPanel* panel = scene->FindService<DebugPanel>();
+        AppendNumber(out, "debugPanel", panel != nullptr && panel->isVisible() ? 1 : 0);
+    }
     const bool inGame = PlayerController::instance != nullptr && ScrapyardSpawner::instance != nullptr;
     if (inGame) {
         AppendNumber(out, "gold", Inventory::gold());

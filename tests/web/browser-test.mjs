@@ -208,13 +208,17 @@ async function playByTouch(browser, url) {
 
   // Reload: the wallet comes back from the browser's storage. The measure runs at real time.
   const wallet = await until(page, (s) => s.saving === 1, 10);
-  await page.goto(url);
+  await page.goto(`${url}?debug=1`);
   await waitForGame(page, log);
   await page.waitForTimeout(500);
   const back = await state(page);
   check(wallet !== null && back.gold === wallet.gold && back.engineParts === wallet.engineParts &&
         back.hudParts === String(wallet.engineParts),
         `a reload brings the wallet back (gold ${wallet && wallet.gold} -> ${back.gold}, parts ${wallet && wallet.engineParts} -> ${back.engineParts})`);
+  // Without a keyboard: ?debug=1's on-page button opens the F1 panel by touch.
+  const button = await page.locator('#debug').boundingBox();
+  await finger.tap(button.x + button.width / 2, button.y + button.height / 2);
+  check(await until(page, (s) => s.debugPanel === 1, 20) !== null, 'the on-page F1 button opens the debug panel by touch');
   // A hidden page (another tab, a locked phone) stops its frames with everything saved, and goes
   // on when it is shown again.
   const setVisibility = (hidden) => page.evaluate((h) => {
