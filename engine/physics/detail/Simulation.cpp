@@ -138,9 +138,15 @@ void WorldState::PrepareBodies(float deltaSeconds) {
     for (BodyState& s : bodies_) {
         Rigidbody& body = *s.body;
         BodyLink& link = body.link_;
-        glm::vec3 pivot, scale;
-        glm::quat rotation;
-        ReadWorldPose(body.transform(), pivot, rotation, scale);
+        const std::uint32_t version = body.transform().poseVersion();
+        if (!s.poseKnown || version != s.poseVersion) {
+            glm::vec3 scale;
+            ReadWorldPose(body.transform(), s.readPivot, s.readRotation, scale);
+            s.poseKnown = true;
+            s.poseVersion = version;
+        }
+        const glm::vec3 pivot = s.readPivot;
+        const glm::quat rotation = s.readRotation;
         // A sleeper whose velocity, spin or pose game code changed is woken by it.
         if (link.sleeping && link.stepped &&
             (body.velocity != link.lastVelocity || body.angularVelocityDegreesPerSecond != link.lastAngularVelocity ||
@@ -180,6 +186,19 @@ void WorldState::PrepareBodies(float deltaSeconds) {
     }
     for (BodyState& s : bodies_) {
         const glm::vec3 pivot = s.centerOfMass;
+        if (!s.hasSolid) s.thinness = 0.0f;
+        // What follows depends on these alone: the same bits give the same frame.
+        static_assert(sizeof(BodyState::FrameInputs) == 15 * 4, "compared byte for byte");
+        BodyState::FrameInputs inputs{};
+        inputs.pivot = pivot;
+        inputs.rotation = s.rotation;
+        inputs.bounds = s.bounds;
+        inputs.mass = s.body->mass;
+        inputs.hasSolid = s.hasSolid ? 1u : 0u;
+        if (s.frameKnown && std::memcmp(&inputs, &s.frameInputs, sizeof(inputs)) == 0) {
+            s.centerOfMass = s.frameCenterOfMass;
+            continue;
+        }
         // The middle of the solid colliders is the centre of mass, and one inertia for all axes
         // (that of a box of the same size) is enough for believable tumbling.
         const glm::vec3 half = s.hasSolid ? s.bounds.size() * 0.5f : glm::vec3(0.25f);
@@ -187,7 +206,9 @@ void WorldState::PrepareBodies(float deltaSeconds) {
         s.inverseInertia = 1.0f / inertia;
         if (s.hasSolid) s.centerOfMass = s.bounds.center();
         s.pivotOffset = glm::inverse(s.rotation) * (pivot - s.centerOfMass);
-        if (!s.hasSolid) s.thinness = 0.0f;
+        s.frameKnown = true;
+        s.frameInputs = inputs;
+        s.frameCenterOfMass = s.centerOfMass;
     }
     for (const BodyState& s : bodies_) {
         if (s.motion != Motion::Sleeping) PlaceInBodyFrame(s);

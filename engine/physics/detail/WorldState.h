@@ -68,6 +68,22 @@ struct BodyState {
     int firstRecord = -1;            // its colliders, linked through nextOfBody
     glm::vec3 correction{0.0f};      // displacement of the current push-out pass
     glm::vec3 correctionTurn{0.0f};  // and its small turn, radians about each world axis
+    // Kept from step to step (a resting body's are the same every step): its world pose as read
+    // for a pose version, and its frame as worked out from exactly these inputs.
+    bool poseKnown = false;
+    std::uint32_t poseVersion = 0;
+    glm::vec3 readPivot{0.0f};
+    glm::quat readRotation{1, 0, 0, 0};
+    struct FrameInputs {
+        glm::vec3 pivot;
+        glm::quat rotation;
+        Bounds bounds;
+        float mass;
+        std::uint32_t hasSolid;  // not a bool: no padding, so the bytes compare as the values
+    };
+    bool frameKnown = false;
+    FrameInputs frameInputs{};
+    glm::vec3 frameCenterOfMass{0.0f};  // with inverseInertia and pivotOffset, the kept frame
 };
 
 struct TriggerPair {

@@ -385,3 +385,46 @@ TEST_CASE("a heap of mixed bodies dropped together comes to rest on the ground a
         CHECK(c->attachedRigidbody()->transform().position().y < 5.0f);  // none left floating
     }
 }
+
+TEST_CASE("a sleeper changed while asleep moves as one made that way would") {
+    // Twins side by side: one sleeps and is then changed, the other is made changed and put
+    // to sleep; the same push must move them exactly alike (what a sleeper kept is not reused).
+    struct Case {
+        const char* what;
+        std::function<void(GameObject&)> change;
+    };
+    const Case cases[] = {
+        {"mass", [](GameObject& o) { o.GetComponent<Rigidbody>()->mass = 4.0f; }},
+        {"size", [](GameObject& o) { o.GetComponent<BoxCollider>()->size = {1.0f, 1.0f, 2.0f}; }},
+        {"turned", [](GameObject& o) { o.transform().SetEulerAngles({0.0f, 30.0f, 0.0f}); }},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.what);
+        PhysicsScene world;
+        world.Ground();
+        GameObject& changed = world.Crate("Changed", {-3.0f, 0.5f, 0.0f});
+        GameObject& made = world.Crate("Made", {3.0f, 0.5f, 0.0f});
+        c.change(made);
+        world.Seconds(2.0f);
+        Rigidbody& a = *changed.GetComponent<Rigidbody>();
+        Rigidbody& b = *made.GetComponent<Rigidbody>();
+        REQUIRE(a.IsSleeping());
+        c.change(changed);
+        a.Sleep();
+        b.Sleep();
+        world.Frames(3);
+        const glm::vec3 startA = changed.transform().position();
+        const glm::vec3 startB = made.transform().position();
+        // Off-centre, so the push spins them too (their inertia counts).
+        a.AddExplosionForce(6.0f, startA + glm::vec3(-0.6f, -0.3f, 0.4f), 3.0f);
+        b.AddExplosionForce(6.0f, startB + glm::vec3(-0.6f, -0.3f, 0.4f), 3.0f);
+        world.Frames(20);
+        const glm::vec3 movedA = changed.transform().position() - startA;
+        const glm::vec3 movedB = made.transform().position() - startB;
+        CHECK(glm::length(movedA) > 0.05f);
+        CHECK(glm::length(movedA - movedB) < 1e-3f);
+        CHECK(glm::length(a.velocity - b.velocity) < 1e-3f);
+        CHECK(glm::length(a.angularVelocityDegreesPerSecond - b.angularVelocityDegreesPerSecond) < 0.5f);
+        CHECK(std::abs(glm::dot(changed.transform().rotation(), made.transform().rotation())) > 0.99999f);
+    }
+}
