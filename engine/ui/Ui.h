@@ -316,10 +316,14 @@ public:
     // Hit tests.
     UiRect* HitTest(glm::vec2 screenPixels) const;       // topmost blocking element, or nullptr
     bool IsPointerOverUi(glm::vec2 screenPixels) const { return HitTest(screenPixels) != nullptr; }
-    // NOTE: ask this, not IsPointerOverUi, to ignore presses that began on the overlay: a click
+    // The topmost blocking element there belongs to an enabled button (interactable or not):
+    // the point takes a press. A panel's background blocks but takes no press.
+    bool IsPointerOverButton(glm::vec2 screenPixels) const;
+    // NOTE: ask these, not IsPointerOverUi, to ignore presses that began on the overlay: a click
     // may close the panel it was on before Update looks at the press. True from the frame of a
-    // press on a blocking element through the frame of its release.
+    // press on a blocking element (on a button) through the frame of its release.
     bool pressBeganOnUi() const { return pressBeganOnUi_; }
+    bool pressBeganOnButton() const { return pressBeganOnButton_; }
     UiButton* pressedButton() const { return pressed_.Get(); }  // the button the press is on
 
     // Layouts and drawing.
@@ -354,5 +358,6 @@ private:
     std::vector<Ref<UiLayout>> layouts_;    // wake order
     Ref<UiButton> pressed_;
     bool pressBeganOnUi_ = false;
+    bool pressBeganOnButton_ = false;
     bool pointerWasHeld_ = false;           // at the end of the previous step
 };

@@ -134,6 +134,8 @@ UiRect* UiSystem::HitTest(glm::vec2 screenPixels) const {
 
 UiButton* UiSystem::ButtonAt(glm::vec2 screenPixels) const { return ButtonAbove(HitTest(screenPixels)); }
 
+bool UiSystem::IsPointerOverButton(glm::vec2 screenPixels) const { return ButtonAt(screenPixels) != nullptr; }
+
 // ---- the frame ----
 
 void UiSystem::Step(FramePhase phase) {
@@ -153,7 +155,10 @@ void UiSystem::StepPointer() {
     const bool pressed = input->PointerPressed();
     const bool released = input->PointerReleased();
     const bool held = input->PointerHeld();
-    if (!held && !released) pressBeganOnUi_ = false;  // the release frame still belongs to the press
+    if (!held && !released) {  // the release frame still belongs to the press
+        pressBeganOnUi_ = false;
+        pressBeganOnButton_ = false;
+    }
 
     // NOTE: edges are flags, so one frame may hold a release of the old press and a new press
     // (held at the end), or a new press and its release (a tap, not held at the end). A press
@@ -171,6 +176,7 @@ void UiSystem::BeginPress(glm::vec2 screenPixels) {
     const UiRect* hit = HitTest(screenPixels);
     pressBeganOnUi_ = hit != nullptr;
     UiButton* button = ButtonAbove(hit);
+    pressBeganOnButton_ = button != nullptr;
     if (button == nullptr || !button->interactable) return;
     pressed_ = button;
     button->holdsPress_ = true;
