@@ -54,6 +54,9 @@
 //     corner (the HUD counters) stays on that edge of the real screen.
 //   - Reference coordinates (ReferenceToScreen, ScreenToReference) start at the screen's
 //     bottom-left corner too: reference = screen / scaleFactor.
+//   - The safe area is the screen less the platform's safe-area insets (Input::
+//     SetSafeAreaInsets: a notch, rounded corners). A top element with insideSafeArea set hangs
+//     in it instead of the whole screen; safeAreaRect() tells game code where it is.
 //
 // Placement (the rules tests rely on):
 //   - An element's anchor is a point of its parent's rect, 0..1 ((0, 0) bottom-left, (1, 1)
@@ -109,6 +112,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/core/Core.h"
+#include "engine/input/Input.h"
 
 class UiSystem;
 
@@ -151,6 +155,10 @@ public:
     glm::vec2 size{100.0f};       // reference pixels, before any scale
     glm::vec2 pivot{0.5f};        // point of its own rect placed at anchor + offset, 0..1
     bool blocksPointer = true;    // stops presses where it has an image or a button
+    // A top element (its parent the canvas) hangs in the screen's safe area instead of the
+    // whole screen: its anchor and offset are measured from the safe area's edges, clear of a
+    // notch or rounded corners. Ignored below the top.
+    bool insideSafeArea = false;
 };
 
 // ---- UiText -------------------------------------------------------------------------------------
@@ -303,6 +311,10 @@ public:
     float scaleFactor() const;                                    // screen pixels per reference pixel
     glm::vec2 canvasSizeReferencePixels() const;                  // the screen, in reference pixels
     glm::vec2 ReferenceToScreen(glm::vec2 referencePixels) const; // both from the bottom-left
+    // The platform's safe-area insets (from the context's input; zero without one), and the
+    // screen less them, in screen pixels.
+    SafeAreaInsets safeAreaInsets() const;
+    UiPixelRect safeAreaRect() const;
     glm::vec2 ScreenToReference(glm::vec2 screenPixels) const;
 
     // Elements.

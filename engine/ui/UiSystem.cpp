@@ -93,6 +93,19 @@ float UiSystem::scaleFactor() const {
     return std::min(ratio.x, ratio.y);
 }
 
+SafeAreaInsets UiSystem::safeAreaInsets() const {
+    const Input* input = scene_->context().input;
+    return input != nullptr ? input->safeAreaInsets() : SafeAreaInsets{};
+}
+
+UiPixelRect UiSystem::safeAreaRect() const {
+    const SafeAreaInsets insets = safeAreaInsets();
+    const glm::vec2 screen = screenSizePixels();
+    const glm::vec2 min{std::min(insets.leftPixels, screen.x), std::min(insets.bottomPixels, screen.y)};
+    const glm::vec2 max{std::max(screen.x - insets.rightPixels, min.x), std::max(screen.y - insets.topPixels, min.y)};
+    return {min, max};
+}
+
 glm::vec2 UiSystem::canvasSizeReferencePixels() const { return screenSizePixels() / scaleFactor(); }
 
 glm::vec2 UiSystem::ReferenceToScreen(glm::vec2 referencePixels) const { return referencePixels * scaleFactor(); }
@@ -108,9 +121,10 @@ UiPixelRect UiSystem::ScreenRect(const UiRect& rect) const {
 void UiSystem::SetScreenPosition(UiRect& rect, glm::vec2 screenPixels) {
     const Transform* parent = rect.transform().parent();
     const UiFrame screen = ScreenFrame(*this);
-    const UiFrame parentFrame = parent != nullptr && detail::FindUiParts(rect.gameObject()).canvas == nullptr
-                                    ? FrameOf(parent->gameObject(), screen)
-                                    : screen;
+    const UiFrame parentFrame = detail::HangingFrame(
+        parent != nullptr && detail::FindUiParts(rect.gameObject()).canvas == nullptr ? FrameOf(parent->gameObject(), screen)
+                                                                                      : screen,
+        rect);
     glm::vec3 offset = rect.transform().localPosition();
     const glm::vec2 anchorPoint = rect.anchor * parentFrame.size;
     for (int axis = 0; axis < 2; ++axis) {
