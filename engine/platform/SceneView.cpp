@@ -101,7 +101,7 @@ void SceneView::CollectOverlay(Scene& scene, int widthPixels, int heightPixels) 
     if (panel == nullptr || !panel->isVisible()) return;
     debugNames_ = panel->actionNames();
     for (std::size_t i = 0; i < debugNames_.size(); ++i) {
-        const DebugPanel::Box box = DebugPanel::ButtonBox(static_cast<int>(i), widthPixels, heightPixels);
+        const DebugPanel::Box box = panel->ButtonBox(static_cast<int>(i), widthPixels, heightPixels);
         OverlayItem button;
         button.minPixels = box.min;
         button.maxPixels = box.max;

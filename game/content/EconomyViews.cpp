@@ -5,6 +5,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/ui/Ui.h"
 #include "engine/view/View.h"
+#include "game/shell/UIManager.h"
 
 namespace {
 
@@ -56,16 +57,33 @@ void CustomerPose::LateUpdate() {
 void WorldLabels::LateUpdate() {
     const Camera* camera = scene().Service<ViewSystem>().mainCamera();
     UiSystem& ui = scene().Service<UiSystem>();
+    const UiPixelRect free = UIManager::FreeAreaOf(scene());
+    const UiPixelRect screen{glm::vec2(0.0f), ui.screenSizePixels()};
     for (Entry& entry : labels) {
         if (!entry.label) continue;
         GameObject& label = entry.label->gameObject();
         bool show = entry.anchor && entry.anchor->activeInHierarchy() && camera != nullptr;
-        glm::vec3 screen{0.0f};
+        glm::vec3 point{0.0f};
         if (show) {
-            screen = camera->WorldToScreenPoint(entry.anchor->transform().position() + entry.lift);
-            show = screen.z > 0.0f;  // NOTE: a point behind the camera projects mirrored
+            point = camera->WorldToScreenPoint(entry.anchor->transform().position() + entry.lift);
+            // NOTE: a point behind the camera projects mirrored. A building off the screen shows
+            // no label: pinned to the edge, it would only crowd it.
+            show = point.z > 0.0f && screen.Contains(glm::vec2(point));
         }
         if (label.activeSelf() != show) label.SetActive(show);
-        if (show) ui.SetScreenPosition(*entry.label, glm::vec2(screen));
+        if (show) PlaceInside(ui, *entry.label, glm::vec2(point), free);
     }
+}
+
+void WorldLabels::PlaceInside(UiSystem& ui, UiRect& label, glm::vec2 screenPixels, const UiPixelRect& area) {
+    // Whole, never cut at an edge: slid back in where it would spill over the area's sides (the
+    // top one is under the counters). A label larger than the area keeps its top-left inside.
+    ui.SetScreenPosition(label, screenPixels);
+    const UiPixelRect rect = ui.ScreenRect(label);
+    glm::vec2 shift{0.0f};
+    if (rect.max.x > area.max.x) shift.x = area.max.x - rect.max.x;
+    if (rect.min.x + shift.x < area.min.x) shift.x = area.min.x - rect.min.x;
+    if (rect.min.y < area.min.y) shift.y = area.min.y - rect.min.y;
+    if (rect.max.y + shift.y > area.max.y) shift.y = area.max.y - rect.max.y;
+    if (shift != glm::vec2(0.0f)) ui.SetScreenPosition(label, screenPixels + shift);
 }

@@ -92,6 +92,7 @@ void BuildCarPanel(Scene& scene, GameObject& canvas, CarRobotUI& ui, CarRobot& r
     }
     tray.SetActive(false);
     ui.carPanel = &tray;
+    panels::KeepClear(scene, tray);
 }
 
 // The fill panel: a bar under the counters that fills as the parts arrive, "delivered/price".
@@ -116,6 +117,7 @@ void BuildFillPanel(Scene& scene, GameObject& canvas, CarRobotUI& ui) {
     ui.engineAmountText = &panels::Label(scene, tray, "0/0", {420.0f, 60.0f}, {65.0f, 32.0f}, 48.0f, panels::TitleText);
     tray.SetActive(false);
     ui.fillPanel = &tray;
+    panels::KeepClear(scene, tray);
 }
 
 }  // namespace

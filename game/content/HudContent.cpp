@@ -10,7 +10,7 @@ namespace {
 
 constexpr glm::vec2 CounterSize{330.0f, 120.0f};
 constexpr float CounterInset = 36.0f;     // from the screen's side
-constexpr float CounterDrop = 70.0f;      // from its top, clear of a phone's notch
+constexpr float CounterDrop = 48.0f;      // from the top of the safe area (below a phone's notch)
 constexpr float IconSize = 96.0f;
 constexpr float CounterFontPixels = 70.0f;
 constexpr glm::vec2 PopupSize{230.0f, 100.0f};
@@ -54,6 +54,7 @@ UiText& Counter(Scene& scene, GameObject& canvas, const char* name, bool onRight
     const glm::vec2 corner{onRight ? 1.0f : 0.0f, 1.0f};
     const float inward = onRight ? -1.0f : 1.0f;
     GameObject& pill = Element(scene, name, canvas, corner, corner, CounterSize, {inward * CounterInset, -CounterDrop});
+    pill.GetComponent<UiRect>()->insideSafeArea = true;
     UiImage& panel = pill.AddComponent<UiImage>();
     panel.color = palette::CounterPanel;
     panel.cornerRadiusPixels = CounterSize.y * 0.5f;
@@ -91,6 +92,11 @@ void BuildHud(Scene& scene) {
     UIManager& hud = canvas.AddComponent<UIManager>();
     hud.enginePartText = &Counter(scene, canvas, "EnginePartCounter", false, "gear", palette::GearIcon);
     hud.goldText = &Counter(scene, canvas, "GoldCounter", true, "coin", palette::CoinIcon);
+    // The pills make the band along the top that the arrow and the price labels stay out of.
+    // NOTE: the room between the two pills, at the top centre, is free for a small round button.
+    for (const UiText* counter : {hud.enginePartText.Get(), hud.goldText.Get()}) {
+        hud.bandElements.emplace_back(counter->transform().parent()->gameObject().GetComponent<UiRect>());
+    }
 
     // Popups fly above the counters: their parents come after them in the tree.
     hud.partGainedParent = &scene.CreateObject("PartPopups", &canvas);

@@ -3,6 +3,7 @@
 #include "engine/core/Core.h"
 #include "engine/ui/Ui.h"
 #include "game/garage/CarUICard.h"
+#include "game/shell/UIManager.h"
 
 namespace panels {
 
@@ -32,6 +33,13 @@ UiText& Label(Scene& scene, GameObject& parent, const char* text, glm::vec2 size
     line.fontSizePixels = fontPixels;
     line.color = color;
     return line;
+}
+
+void KeepClear(Scene& scene, GameObject& tray) {
+    UiRect* rect = tray.GetComponent<UiRect>();
+    if (rect == nullptr) return;
+    rect->insideSafeArea = true;
+    if (UIManager* hud = scene.FindComponent<UIManager>()) hud->keepClearOf.emplace_back(rect);
 }
 
 CarUICard& CardTemplate(Scene& scene, const char* name, bool highlighted) {

@@ -29,6 +29,10 @@ UiImage& Fill(GameObject& element, glm::vec4 color, float cornerRadius);
 UiText& Label(Scene& scene, GameObject& parent, const char* text, glm::vec2 size, glm::vec2 offset, float fontPixels,
               glm::vec4 color);
 
+// A panel's tray: hung in the safe area, and kept clear of by the arrow and the price labels
+// while it is shown.
+void KeepClear(Scene& scene, GameObject& tray);
+
 // A car card template (CarUICard with its button, name, icon and "+N" label); highlighted: with
 // the selection frame the slot cards show.
 CarUICard& CardTemplate(Scene& scene, const char* name, bool highlighted);

@@ -206,6 +206,7 @@ void BuildPanel(Scene& scene, GameObject& canvas, TrackBase& track, const char* 
         if (parking) parking->SetCar(card);
     };
     tray.SetActive(false);
+    panels::KeepClear(scene, tray);
     track.ui = &ui;
     track.inventoryPanel = &cards;
 }

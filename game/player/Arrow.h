@@ -11,7 +11,9 @@
 // Placement, in screen pixels (x, y, depth): a target inside the 10 % margin gets the arrow
 // yHeight (of a 1920-high screen) above it, upright; one outside has it on the margin, its up
 // axis turned away from the target so the tip (its negative up axis) points at it. Both ease in
-// at t = min(20 dt, 1) per frame.
+// at t = min(20 dt, 1) per frame; the up axis is kept a unit vector. Wherever it goes, the whole
+// picture stays inside the HUD's free area (UIManager::FreeArea: clear of the counters, the
+// safe-area insets and open panels).
 //
 // The turn is the element's rotation about the screen's z: the overlay turns the element and its
 // picture about the element's pivot (the tip).
@@ -38,6 +40,8 @@ public:
     static constexpr float ScrapCamDelay = 1.0f;
     static constexpr int RobotCam = 3;
     static constexpr int TrackCam = 4;
+    // How far the picture reaches from its tip, bobbing included, in reference pixels.
+    static constexpr float ReachPixels = 200.0f;
 
     Ref<GameObject> robot;
     Ref<GameObject> track;
@@ -48,7 +52,7 @@ public:
     float yHeight = 50.0f;  // pixels of a 1920-pixel-high screen
 
     glm::vec3 screenPosition() const { return position_; }  // pixels, depth in z
-    glm::vec3 upDirection() const { return up_; }           // on the screen, not normalised
+    glm::vec3 upDirection() const { return up_; }           // on the screen, unit length
 
     void ChooseTarget();
     void PlaceArrow(float deltaSeconds);
@@ -58,6 +62,7 @@ public:
     void LateUpdate() override;
 
 private:
+    glm::vec3 KeepInFreeArea(glm::vec3 point) const;
     void Apply();
     glm::vec3 position_{0.0f};
     glm::vec3 up_{0.0f, 1.0f, 0.0f};

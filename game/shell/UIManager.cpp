@@ -1,7 +1,9 @@
 #include "game/shell/UIManager.h"
 
+#include <algorithm>
 #include <charconv>
 
+#include "engine/platform/DebugPanel.h"
 #include "engine/tween/Tween.h"
 #include "engine/view/View.h"
 #include "game/shell/Inventory.h"
@@ -36,6 +38,42 @@ void UIManager::Awake() {
 void UIManager::Start() {
     UpdateGold();
     UpdateEngineParts();
+}
+
+void UIManager::Update() {
+    if (DebugPanel* panel = scene().FindService<DebugPanel>()) {
+        const UiSystem& ui = scene().Service<UiSystem>();
+        panel->SetTopClearancePixels(ui.screenSizePixels().y - FreeArea().max.y);
+    }
+}
+
+UiPixelRect UIManager::FreeArea() const {
+    const UiSystem& ui = scene().Service<UiSystem>();
+    UiPixelRect free = ui.safeAreaRect();
+    const float gap = BandGapPixels * ui.scaleFactor();
+    const float middle = ui.screenSizePixels().y * 0.5f;
+    for (const Ref<UiRect>& element : bandElements) {
+        if (!element || !element->gameObject().activeInHierarchy()) continue;
+        free.max.y = std::min(free.max.y, ui.ScreenRect(*element).min.y - gap);
+    }
+    for (const Ref<UiRect>& panel : keepClearOf) {
+        if (!panel || !panel->gameObject().activeInHierarchy()) continue;
+        const UiPixelRect area = ui.ScreenRect(*panel);
+        if (area.size().x <= 0.0f || area.size().y <= 0.0f) continue;
+        // A panel along the bottom lifts the floor; one hanging from the top lowers the ceiling.
+        if (area.center().y < middle) {
+            free.min.y = std::max(free.min.y, area.max.y + gap);
+        } else {
+            free.max.y = std::min(free.max.y, area.min.y - gap);
+        }
+    }
+    if (free.min.y > free.max.y) free.min.y = free.max.y = (free.min.y + free.max.y) * 0.5f;
+    return free;
+}
+
+UiPixelRect UIManager::FreeAreaOf(Scene& scene) {
+    if (const UIManager* hud = LiveInstance(); hud != nullptr && &hud->scene() == &scene) return hud->FreeArea();
+    return scene.Service<UiSystem>().safeAreaRect();
 }
 
 UIManager* UIManager::LiveInstance() {

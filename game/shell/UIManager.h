@@ -12,6 +12,11 @@
 // reusing its first hidden popup and cloning its template only when all are flying. The tweens
 // use the game-wide default ease and are never stopped.
 //
+// The HUD also keeps the screen tidy: the counters (and whatever else sits beside them in
+// bandElements) make a band along the top that nothing riding on the world enters, and open
+// panels (keepClearOf) take the bottom or the top of the screen too. FreeArea() is what is
+// left, inside the platform's safe area: the guidance arrow and the price labels stay in it.
+//
 // Scene data: the labels (UiText on an element with a UiRect), the two popup templates (a UiRect
 // with a UiText on it or below it) and their parents on the overlay, a main camera, and the
 // worker: the object tagged "Player".
@@ -42,6 +47,10 @@ public:
     Ref<GameObject> moneyGainedParent;
     std::vector<Ref<GameObject>> moneyGainedPool;
     std::vector<Ref<UiText>> moneyGainedTexts;
+    std::vector<Ref<UiRect>> bandElements;   // the counters and their neighbours along the top
+    std::vector<Ref<UiRect>> keepClearOf;    // panels: while shown, FreeArea stays off them
+
+    static constexpr float BandGapPixels = 24.0f;  // reference pixels kept between the band and the rest
 
     void UpdateGold();         // goldText <- the wallet's gold
     void UpdateEngineParts();  // enginePartText <- the wallet's engine parts
@@ -56,12 +65,20 @@ public:
     GameObject* GetPartGainedFromPool(int& index);
     GameObject* GetMoneyGainedFromPool(int& index);
 
+    // The screen less the safe-area insets, the band under the counters and the open panels,
+    // in screen pixels: where overlay that rides on the world may go. Never inverted (an
+    // overfull screen leaves a line).
+    UiPixelRect FreeArea() const;
+    // The same without a HUD: the safe area.
+    static UiPixelRect FreeAreaOf(Scene& scene);
+
     // The instance while it still exists: a HUD that went with its scene reads as none. The
     // wallet refreshes the counters through this.
     static UIManager* LiveInstance();
 
     void Awake() override;  // registers the instance; binds the save
     void Start() override;  // shows the wallet
+    void Update() override; // keeps the developer panel under the band
 
 private:
     // Which template, parent, pool, label list and counter a kind of popup uses: the two kinds
