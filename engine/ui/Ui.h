@@ -35,7 +35,7 @@
 //   UiPixelRect               a rectangle in screen pixels
 //   UiCanvas                  the root of an overlay
 //   UiRect                    an element: anchor, size, pivot, blocksPointer
-//   UiTextAlignment, UiText   a line of text in its element's rect
+//   UiTextAlignment, UiTextFit, UiTextMeasure, UiText   text in its element's rect
 //   UiImage                   a filled, maybe rounded, maybe sprite-textured rectangle
 //   UiButton                  clicks, listeners, tints
 //   UiLayoutType, UiPadding, UiLayout   rows, columns and grids of children
@@ -166,14 +166,36 @@ public:
 // Where a line of text sits across its rect; vertically it is centred.
 enum class UiTextAlignment : std::uint8_t { Left, Center, Right };
 
-// Text drawn in its element's rect (it may run out of it: nothing is clipped). Never blocks the
-// pointer on its own.
+// How a text meets its rect when it is too big for it.
+enum class UiTextFit : std::uint8_t {
+    Overflow,  // drawn at its size and may run out of the rect (nothing is clipped)
+    Shrink,    // drawn smaller until it fits, never larger than its size
+    Wrap,      // broken into lines at spaces to the rect's width, and shrunk if still too big
+};
+
+// Measures text at a font size: the widest line and the lines' total height, in pixels ('\n'
+// starts a line). The renderer's font provides the real one (see UiSystem::SetTextMeasure).
+using UiTextMeasure = glm::vec2 (*)(std::string_view text, float fontSizePixels);
+
+// Text drawn in its element's rect. Never blocks the pointer on its own. With fit Shrink or Wrap
+// it always lies inside the rect, however long the name or number grows.
 class UiText final : public Component {
 public:
     std::string text;                                       // what is written; empty draws nothing
     float fontSizePixels = 48.0f;                           // line height, reference pixels
     glm::vec4 color{1.0f};                                  // rgba, 0..1
     UiTextAlignment alignment = UiTextAlignment::Center;    // across the rect
+    UiTextFit fit = UiTextFit::Overflow;
+
+private:
+    friend class UiSystem;
+    // Wrap's lines, made again only when the text, the rect's width or the size changes.
+    std::string wrapped_;
+    std::string wrappedFrom_;
+    std::string line_;
+    glm::vec2 wrappedBoxPixels_{-1.0f};
+    float wrappedFontPixels_ = -1.0f;
+    float wrappedFontResult_ = 0.0f;
 };
 
 // ---- UiImage ------------------------------------------------------------------------------------
@@ -338,6 +360,20 @@ public:
     bool pressBeganOnButton() const { return pressBeganOnButton_; }
     UiButton* pressedButton() const { return pressed_.Get(); }  // the button the press is on
 
+    // Text fitting.
+    // What measures texts for Shrink and Wrap; until set (or set to nullptr), an estimate of
+    // about 0.62 em a character and 1.16 em a line.
+    void SetTextMeasure(UiTextMeasure measure) { measure_ = measure != nullptr ? measure : &EstimateText; }
+    glm::vec2 MeasureText(std::string_view text, float fontSizePixels) const { return measure_(text, fontSizePixels); }
+    static glm::vec2 EstimateText(std::string_view text, float fontSizePixels);
+    // What the text draws as in a box of boxPixels at fontSizePixels (both screen pixels): the
+    // lines (Wrap may break them) and the size, after its fit. The view lives in the component.
+    struct FittedText {
+        std::string_view text;
+        float fontSizePixels = 0.0f;
+    };
+    FittedText FitText(UiText& text, glm::vec2 boxPixels, float fontSizePixels) const;
+
     // Layouts and drawing.
     void UpdateLayouts();                                 // places every layout that changed
     // Everything to draw, back to front (runs UpdateLayouts first). Clears out and reuses it.
@@ -364,6 +400,7 @@ private:
     void Place(UiLayout& layout);
 
     Scene* scene_;
+    UiTextMeasure measure_ = &EstimateText;
     glm::vec2 referenceSizePixels_{static_cast<float>(DefaultReferenceWidthPixels),
                                    static_cast<float>(DefaultReferenceHeightPixels)};
     std::vector<Ref<UiCanvas>> canvases_;   // drawing order: sortOrder, then wake order

@@ -225,10 +225,12 @@ struct UiTurn {
     bool turned = false;  // an element above turned (its angles may still add up to 0)
 };
 
-void DrawObject(const GameObject& object, const UiFrame& parentFrame, const UiTurn& parentTurn, std::vector<UiDrawItem>& out);
+void DrawObject(const UiSystem& ui, const GameObject& object, const UiFrame& parentFrame, const UiTurn& parentTurn,
+                std::vector<UiDrawItem>& out);
 
-void DrawChildren(const GameObject& object, const UiFrame& frame, const UiTurn& turn, std::vector<UiDrawItem>& out) {
-    for (const Transform* child : object.transform().children()) DrawObject(child->gameObject(), frame, turn, out);
+void DrawChildren(const UiSystem& ui, const GameObject& object, const UiFrame& frame, const UiTurn& turn,
+                  std::vector<UiDrawItem>& out) {
+    for (const Transform* child : object.transform().children()) DrawObject(ui, child->gameObject(), frame, turn, out);
 }
 
 // The element's turn about the screen's z axis, in degrees (counter-clockwise).
@@ -245,12 +247,13 @@ UiPixelRect Turned(const UiPixelRect& rect, const UiTurn& turn) {
     return {rect.min + (moved - centre), rect.max + (moved - centre)};
 }
 
-void DrawObject(const GameObject& object, const UiFrame& parentFrame, const UiTurn& parentTurn, std::vector<UiDrawItem>& out) {
+void DrawObject(const UiSystem& ui, const GameObject& object, const UiFrame& parentFrame, const UiTurn& parentTurn,
+                std::vector<UiDrawItem>& out) {
     if (!IsLive(object)) return;
     const UiParts parts = detail::FindUiParts(object);
     if (parts.canvas != nullptr) return;  // its own overlay, drawn in its own turn
     if (parts.rect == nullptr) {
-        DrawChildren(object, parentFrame, parentTurn, out);
+        DrawChildren(ui, object, parentFrame, parentTurn, out);
         return;
     }
     if (!IsOn(parts.rect)) return;
@@ -289,16 +292,17 @@ void DrawObject(const GameObject& object, const UiFrame& parentFrame, const UiTu
         item.kind = UiDrawKind::Text;
         item.rect = rect;
         item.color = parts.text->color * tint;
-        item.text = parts.text->text;
         // NOTE: the text keeps its proportions under a squashing scale; its height follows y.
-        item.fontSizePixels = parts.text->fontSizePixels * scale.y;
+        const UiSystem::FittedText fitted = ui.FitText(*parts.text, rect.size(), parts.text->fontSizePixels * scale.y);
+        item.text = fitted.text;
+        item.fontSizePixels = fitted.fontSizePixels;
         item.alignment = parts.text->alignment;
         item.object = &object;
         if (item.color.a > 0.0f && !item.text.empty() && item.fontSizePixels > 0.0f && scale.x > 0.0f) {
             out.push_back(item);
         }
     }
-    DrawChildren(object, frame, turn, out);
+    DrawChildren(ui, object, frame, turn, out);
 }
 
 }  // namespace
@@ -311,7 +315,7 @@ void UiSystem::CollectDrawList(std::vector<UiDrawItem>& out) {
     for (const Ref<UiCanvas>& ref : canvases_) {
         const UiCanvas* canvas = ref.Get();
         if (!IsOn(canvas) || canvas->gameObject().isDestroyed()) continue;
-        DrawChildren(canvas->gameObject(), screen, UiTurn{}, out);
+        DrawChildren(*this, canvas->gameObject(), screen, UiTurn{}, out);
     }
 }
 

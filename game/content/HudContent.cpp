@@ -1,6 +1,7 @@
 // The HUD: the engine-part counter at the top left and the gold counter at the top right, each a
 // soft dark pill with an icon and a big number, and the "+N" popups that rise over the worker
 // and fly into them.
+#include "engine/render/Render.h"
 #include "engine/ui/Ui.h"
 #include "game/content/GameSceneParts.h"
 #include "game/content/Palette.h"
@@ -46,6 +47,7 @@ UiText& Label(Scene& scene, GameObject& parent, glm::vec2 size, glm::vec2 offset
     text.fontSizePixels = fontPixels;
     text.color = color;
     text.alignment = alignment;
+    text.fit = UiTextFit::Shrink;  // a six-digit wallet still fits its pill
     return text;
 }
 
@@ -86,6 +88,8 @@ GameObject& PopupTemplate(Scene& scene, const char* name, const char* sprite, gl
 }  // namespace
 
 void BuildHud(Scene& scene) {
+    // Texts fit their boxes by the font they are drawn with.
+    scene.Service<UiSystem>().SetTextMeasure(&::MeasureText);
     GameObject& canvas = scene.CreateObject("HUD");
     canvas.AddComponent<UiCanvas>();
 

@@ -32,6 +32,7 @@ UiText& Label(Scene& scene, GameObject& parent, const char* text, glm::vec2 size
     line.text = text;
     line.fontSizePixels = fontPixels;
     line.color = color;
+    line.fit = UiTextFit::Shrink;  // names and numbers grow; they never leave their box
     return line;
 }
 
@@ -63,7 +64,7 @@ CarUICard& CardTemplate(Scene& scene, const char* name, bool highlighted) {
     GameObject& icon = Element(scene, "Icon", face, {0.5f, 1.0f}, {0.5f, 1.0f}, {96.0f, 96.0f}, {0.0f, -18.0f});
     card.icon = &Fill(icon, Highlight, 0.0f);
     card.nameText = &Label(scene, face, "", {CardSize.x - 12.0f, 44.0f}, {0.0f, -22.0f}, 34.0f, CardText);
-    card.moneyAmountText = &Label(scene, face, "", {CardSize.x - 12.0f, 48.0f}, {0.0f, -74.0f}, 44.0f, Money);
+    card.moneyAmountText = &Label(scene, face, "", {CardSize.x - 12.0f, 56.0f}, {0.0f, -74.0f}, 44.0f, Money);
     card.enginePartCostText = &Label(scene, face, "", {10.0f, 10.0f}, {0.0f, 0.0f}, 10.0f, CardText);
     card.suspensionPartCostText = &Label(scene, face, "", {10.0f, 10.0f}, {0.0f, 0.0f}, 10.0f, CardText);
     return card;
