@@ -75,7 +75,8 @@
 //     ignored) and draws nothing. The canvas object's own transform is ignored too.
 //
 // Visibility: an element takes part (is drawn, is hit, is placed by a layout) while its object is
-// active in the hierarchy under an active canvas and its UiRect is enabled; a disabled UiRect
+// active in the hierarchy under an active canvas, its UiRect is enabled and its layout does not
+// show another page (UiLayout::pageSize); a disabled UiRect
 // hides its element and everything below it. A disabled UiText, UiImage or UiButton just does
 // not draw or act. An object on its way out (scene.Destroy) leaves the overlay at once. A canvas
 // inside another canvas's tree is its own overlay, drawn in its own turn.
@@ -159,6 +160,13 @@ public:
     // whole screen: its anchor and offset are measured from the safe area's edges, clear of a
     // notch or rounded corners. Ignored below the top.
     bool insideSafeArea = false;
+
+    // Its layout shows another page (UiLayout::pageSize): it is neither drawn nor hit.
+    bool isPagedOut() const { return pagedOut_; }
+
+private:
+    friend class UiSystem;
+    bool pagedOut_ = false;       // its layout shows another page: not drawn, not hit
 };
 
 // ---- UiText -------------------------------------------------------------------------------------
@@ -274,6 +282,11 @@ struct UiPadding {
 // pivot and size. Its size and scale are left alone. Placement happens when anything it depends
 // on has changed (the children taking part, their order, anchors, pivots and sizes, the layout's
 // settings, its own rect's size), so a tween may move a child until the row next changes.
+//
+// Pages: with pageSize above zero the children take pages of that many slots, and only the
+// current page's take part in drawing and hits (they keep their active flags); the page is
+// kept in 0 .. pageCount() - 1 as children come and go. The block is laid out as if the page
+// were full, so a short last page does not shift.
 class UiLayout final : public Component {
 public:
     UiLayoutType type = UiLayoutType::Row;
@@ -282,7 +295,11 @@ public:
     int columns = 1;               // Grid: slots in a row (at least 1, asserted)
     UiPadding padding;             // reference pixels kept free inside the rect
     glm::vec2 alignment{0.5f};     // where the block sits in the padded rect: (0, 1) top-left
+    int pageSize = 0;              // slots a page; 0: one page of every child
+    int page = 0;                  // the page shown
 
+    int slotCount() const;         // the children that take part (on any page)
+    int pageCount() const;         // at least 1
     void MarkDirty() { placed_ = false; }  // place the children again at the next layout pass
     void Awake() override;
 

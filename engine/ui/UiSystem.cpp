@@ -48,7 +48,7 @@ UiRect* HitObject(const GameObject& object, const UiFrame& parentFrame, glm::vec
     const UiParts parts = detail::FindUiParts(object);
     if (parts.canvas != nullptr) return nullptr;  // its own overlay, tested in its own turn
     if (parts.rect == nullptr) return HitChildren(object, parentFrame, point);
-    if (!IsOn(parts.rect)) return nullptr;
+    if (!IsOn(parts.rect) || parts.rect->isPagedOut()) return nullptr;
     const UiFrame frame = detail::ChildFrame(parentFrame, *parts.rect);
     if (UiRect* hit = HitChildren(object, frame, point)) return hit;
     const bool blocks = parts.rect->blocksPointer && (IsOn(parts.image) || IsOn(parts.button));
@@ -256,7 +256,7 @@ void DrawObject(const UiSystem& ui, const GameObject& object, const UiFrame& par
         DrawChildren(ui, object, parentFrame, parentTurn, out);
         return;
     }
-    if (!IsOn(parts.rect)) return;
+    if (!IsOn(parts.rect) || parts.rect->isPagedOut()) return;
     const UiFrame frame = detail::ChildFrame(parentFrame, *parts.rect);
     const UiPixelRect laidOut = FrameRect(frame);
     UiTurn turn = parentTurn;

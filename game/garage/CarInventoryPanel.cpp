@@ -1,10 +1,76 @@
 #include "game/garage/CarInventoryPanel.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "engine/ui/Ui.h"
 #include "game/garage/CarData.h"
 #include "game/garage/CarInventory.h"
 #include "game/garage/CarList.h"
 #include "game/garage/CarUICard.h"
+
+void CarInventoryPanel::Awake() {
+    const Ref<CarInventoryPanel> self = this;
+    if (UiButton* previous = previousPageButton.Get()) {
+        previous->AddListener([self] {
+            if (self) self->ShowPage(self->page() - 1);
+        });
+    }
+    if (UiButton* next = nextPageButton.Get()) {
+        next->AddListener([self] {
+            if (self) self->ShowPage(self->page() + 1);
+        });
+    }
+}
+
+int CarInventoryPanel::page() const { return layout ? layout->page : 0; }
+
+int CarInventoryPanel::pageCount() const { return layout ? layout->pageCount() : 1; }
+
+void CarInventoryPanel::ShowPage(int page) {
+    if (!layout) return;
+    layout->page = std::clamp(page, 0, layout->pageCount() - 1);
+    RefreshPages();
+}
+
+void CarInventoryPanel::ShowCard(int cardIndex) {
+    if (!layout || cardIndex < 0 || cardIndex >= static_cast<int>(cards.size())) return;
+    // Its slot among the cards that show (a hidden card takes none).
+    int slot = 0;
+    for (int i = 0; i < cardIndex; ++i) {
+        const CarUICard* card = cards[static_cast<std::size_t>(i)].Get();
+        if (card != nullptr && card->gameObject().activeSelf()) ++slot;
+    }
+    ShowPage(layout->pageSize > 0 ? slot / layout->pageSize : 0);
+}
+
+void CarInventoryPanel::Update() { RefreshPages(); }
+
+void CarInventoryPanel::RefreshPages() {
+    if (!layout) return;
+    layout->pageSize = 0;
+    if (layout->slotCount() > cardsOnOnePage) layout->pageSize = std::max(cardsPerPage, 1);
+    const int pages = layout->pageCount();
+    layout->page = std::clamp(layout->page, 0, pages - 1);
+    if (layout->page == shownPage_ && pages == shownPages_) return;
+    shownPage_ = layout->page;
+    shownPages_ = pages;
+    const bool paged = pages > 1;
+    if (UiButton* previous = previousPageButton.Get()) {
+        previous->gameObject().SetActive(paged);
+        previous->interactable = layout->page > 0;
+    }
+    if (UiButton* next = nextPageButton.Get()) {
+        next->gameObject().SetActive(paged);
+        next->interactable = layout->page < pages - 1;
+    }
+    if (UiText* text = pageText.Get()) {
+        text->gameObject().SetActive(paged);
+        char buffer[24];
+        std::snprintf(buffer, sizeof buffer, "%d/%d", layout->page + 1, pages);
+        text->text = buffer;
+    }
+}
 
 void CarInventoryPanel::OnEnable() {
     if (CarInventory::LiveInstance() != nullptr) SetUI();
@@ -47,4 +113,5 @@ void CarInventoryPanel::SetUI() {
         if (CarUICard* surplus = cards.back().Get()) scene().Destroy(surplus->gameObject());
         cards.pop_back();
     }
+    RefreshPages();
 }
