@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 
 #include "engine/platform/DebugPanel.h"
 #include "engine/tween/Tween.h"
@@ -24,10 +25,10 @@ void SetLabel(UiText& label, std::string_view prefix, int value) {
 
 const UIManager::PopupKind UIManager::PartKind{&UIManager::partGainedPrefab, &UIManager::partGainedParent,
                                                &UIManager::partGainedPool, &UIManager::partGainedTexts,
-                                               &UIManager::enginePartText};
+                                               &UIManager::enginePartText, &UIManager::partStates_};
 const UIManager::PopupKind UIManager::MoneyKind{&UIManager::moneyGainedPrefab, &UIManager::moneyGainedParent,
                                                 &UIManager::moneyGainedPool, &UIManager::moneyGainedTexts,
-                                                &UIManager::goldText};
+                                                &UIManager::goldText, &UIManager::moneyStates_};
 
 void UIManager::Awake() {
     instance = this;
@@ -122,26 +123,115 @@ GameObject* UIManager::TakePopup(const PopupKind& kind, int& index) {
 }
 
 void UIManager::Spawn(const PopupKind& kind, glm::vec3 worldPositon, int count) {
+    const glm::vec3 anchor = AnchorPoint(worldPositon);
+    const glm::vec3 start = StartPoint(anchor);
+    if (MergeInto(kind, glm::vec2(start), count)) return;
+
     int index = -1;
     GameObject* popup = TakePopup(kind, index);
     if (popup == nullptr) return;
+    std::vector<PopupState>& states = this->*kind.states;
+    states.resize(std::max(states.size(), (this->*kind.pool).size()));
+    const auto slot = static_cast<std::size_t>(index);
+    states[slot] = {anchor, 0.0f, count, true};
 
-    const glm::vec3 start = StartPoint(worldPositon);
     popup->transform().SetLocalPosition(LocalPositionAt(*popup, glm::vec2(start), start.z));
     popup->SetActive(true);
-    if (UiText* label = (this->*kind.texts)[index].Get()) SetLabel(*label, "+", count);
+    if (UiText* label = (this->*kind.texts)[slot].Get()) SetLabel(*label, "+", count);
 
-    const glm::vec3 risen = LocalPositionAt(*popup, ScreenPoint(*popup) + glm::vec2(0.0f, RisePixels), start.z);
     const bool isMoney = &kind == &MoneyKind;
-    // Captures fit the callback's small buffer. The popup is the tween's target, so the callback
-    // only runs while it exists; the HUD is looked up again, since it may have gone meanwhile.
-    scene().tweens().MoveLocal(*popup, risen, RiseSeconds).OnComplete([popup, isMoney] {
-        if (UIManager* hud = LiveInstance()) {
-            hud->FlyToCounter(*popup, isMoney);
-        } else {
+    // The rise is a height over the world point, placed by LateUpdate; the popup is the tween's
+    // target, so the callbacks only run while it exists. The HUD is looked up again each time,
+    // since it may have gone meanwhile. Captures fit the callbacks' small buffer.
+    scene()
+        .tweens()
+        .Value([isMoney, slot] { return RisenPixels(isMoney, slot); },
+               [isMoney, slot](float pixels) {
+                   if (UIManager* hud = LiveInstance()) {
+                       std::vector<PopupState>& list = isMoney ? hud->moneyStates_ : hud->partStates_;
+                       if (slot < list.size()) list[slot].risenPixels = pixels;
+                   }
+               },
+               RisePixels, RiseSeconds)
+        .SetTarget(*popup)
+        // NOTE: the kind and the slot packed in one word keep the capture in the small buffer.
+        .OnComplete([popup, key = slot * 2 + (isMoney ? 1u : 0u)] {
+            if (UIManager* hud = LiveInstance()) {
+                hud->EndRise(key % 2 == 1, key / 2);
+            } else {
+                popup->SetActive(false);
+            }
+        });
+}
+
+float UIManager::RisenPixels(bool isMoney, std::size_t slot) {
+    const UIManager* hud = LiveInstance();
+    if (hud == nullptr) return 0.0f;
+    const std::vector<PopupState>& list = isMoney ? hud->moneyStates_ : hud->partStates_;
+    return slot < list.size() ? list[slot].risenPixels : 0.0f;
+}
+
+bool UIManager::MergeInto(const PopupKind& kind, glm::vec2 startPixels, int count) {
+    const std::vector<Ref<GameObject>>& pool = this->*kind.pool;
+    std::vector<PopupState>& states = this->*kind.states;
+    UiSystem& ui = scene().Service<UiSystem>();
+    for (std::size_t i = 0; i < pool.size() && i < states.size(); ++i) {
+        GameObject* popup = pool[i].Get();
+        if (popup == nullptr || !popup->activeSelf() || !states[i].isRising) continue;
+        const UiRect* rect = popup->GetComponent<UiRect>();
+        if (rect == nullptr) continue;
+        // Where a new one would stand: the same size, its pivot on the start point.
+        const UiPixelRect now = ui.ScreenRect(*rect);
+        const glm::vec2 pivotNow = now.min + rect->pivot * now.size();
+        const UiPixelRect fresh{now.min + (startPixels - pivotNow), now.max + (startPixels - pivotNow)};
+        if (now.min.x >= fresh.max.x || fresh.min.x >= now.max.x || now.min.y >= fresh.max.y || fresh.min.y >= now.max.y) continue;
+        states[i].amount = states[i].amount > std::numeric_limits<int>::max() - count ? std::numeric_limits<int>::max()
+                                                                                      : states[i].amount + count;
+        if (UiText* label = (this->*kind.texts)[i].Get()) SetLabel(*label, "+", states[i].amount);
+        return true;
+    }
+    return false;
+}
+
+void UIManager::LateUpdate() {
+    FollowWorld(PartKind);
+    FollowWorld(MoneyKind);
+}
+
+void UIManager::FollowWorld(const PopupKind& kind) {
+    const std::vector<Ref<GameObject>>& pool = this->*kind.pool;
+    std::vector<PopupState>& states = this->*kind.states;
+    const ViewSystem* view = scene().FindService<ViewSystem>();
+    const Camera* camera = view != nullptr ? view->mainCamera() : nullptr;
+    if (camera == nullptr) return;
+    const UiPixelRect screen{glm::vec2(0.0f), scene().Service<UiSystem>().screenSizePixels()};
+    for (std::size_t i = 0; i < pool.size() && i < states.size(); ++i) {
+        GameObject* popup = pool[i].Get();
+        if (popup == nullptr || popup->isDestroyed() || !popup->activeSelf() || !states[i].isRising) continue;
+        const glm::vec3 point = camera->WorldToScreenPoint(states[i].anchor);
+        if (point.z <= 0.0f || !screen.Contains(glm::vec2(point))) {
+            // The camera cut away: a "+N" left floating over nothing would mislead.
+            scene().tweens().KillAll(*popup);
+            states[i].isRising = false;
             popup->SetActive(false);
+            continue;
         }
-    });
+        const glm::vec2 at = glm::vec2(point) + glm::vec2(0.0f, states[i].risenPixels);
+        popup->transform().SetLocalPosition(LocalPositionAt(*popup, at, point.z));
+    }
+}
+
+void UIManager::EndRise(bool isMoney, std::size_t index) {
+    const PopupKind& kind = isMoney ? MoneyKind : PartKind;
+    std::vector<PopupState>& states = this->*kind.states;
+    GameObject* popup = index < (this->*kind.pool).size() ? (this->*kind.pool)[index].Get() : nullptr;
+    if (popup == nullptr) return;
+    if (index < states.size()) {
+        states[index].risenPixels = RisePixels;
+        FollowWorld(kind);  // the last step of the rise, where it ends
+        states[index].isRising = false;
+    }
+    if (popup->activeSelf()) FlyToCounter(*popup, isMoney);
 }
 
 void UIManager::FlyToCounter(GameObject& popup, bool isMoney) {
@@ -153,9 +243,12 @@ void UIManager::FlyToCounter(GameObject& popup, bool isMoney) {
     scene().tweens().MoveLocal(popup, target, FlightSeconds).OnComplete([flying] { flying->SetActive(false); });
 }
 
-glm::vec3 UIManager::StartPoint(glm::vec3 worldPositon) {
+glm::vec3 UIManager::AnchorPoint(glm::vec3 worldPositon) {
     const GameObject* worker = FindWorker();
-    const glm::vec3 above = (worker != nullptr ? worker->transform().position() : worldPositon) + glm::vec3(0.0f, 1.0f, 0.0f);
+    return (worker != nullptr ? worker->transform().position() : worldPositon) + glm::vec3(0.0f, 1.0f, 0.0f);
+}
+
+glm::vec3 UIManager::StartPoint(glm::vec3 above) {
     const ViewSystem* view = scene().FindService<ViewSystem>();
     if (const Camera* camera = view != nullptr ? view->mainCamera() : nullptr) return camera->WorldToScreenPoint(above);
     // No camera to project through: the middle of the screen.

@@ -8,9 +8,12 @@
 // The counters show the wallet from the HUD's start on; the wallet refreshes them on every
 // write. A popup starts one unit above the worker, projected through the main camera, rises 50
 // screen pixels in 0.75 s, then flies to where its counter is at that moment in 0.75 s, and hides
-// (free again). Every gain shows its own popup; part and money popups have separate pools, each
-// reusing its first hidden popup and cloning its template only when all are flying. The tweens
-// use the game-wide default ease and are never stopped.
+// (free again). Part and money popups have separate pools, each reusing its first hidden popup
+// and cloning its template only when all are in use. The tweens use the game-wide default ease.
+//
+// While it rises a popup stays over its world point (the camera may move), and a popup whose
+// point leaves the view (a camera cut) hides at once. A gain whose popup would land on one of
+// its kind still rising adds to that one ("+2" becomes "+4") instead of printing over it.
 //
 // The HUD also keeps the screen tidy: the counters (and whatever else sits beside them in
 // bandElements) make a band along the top that nothing riding on the world enters, and open
@@ -27,6 +30,14 @@
 
 #include "engine/core/Core.h"
 #include "engine/ui/Ui.h"
+
+// What a popup shows and where it rises from.
+struct PopupState {
+    glm::vec3 anchor{0.0f};     // the world point it rises over
+    float risenPixels = 0.0f;   // above the anchor's screen point
+    int amount = 0;             // the "+N" it reads
+    bool isRising = false;      // rising (not yet flying to its counter)
+};
 
 class UIManager : public Component {
 public:
@@ -79,6 +90,7 @@ public:
     void Awake() override;  // registers the instance; binds the save
     void Start() override;  // shows the wallet
     void Update() override; // keeps the developer panel under the band
+    void LateUpdate() override;  // rising popups follow their world point, or hide
 
 private:
     // Which template, parent, pool, label list and counter a kind of popup uses: the two kinds
@@ -89,18 +101,26 @@ private:
         std::vector<Ref<GameObject>> UIManager::*pool;
         std::vector<Ref<UiText>> UIManager::*texts;
         Ref<UiText> UIManager::*counter;
+        std::vector<PopupState> UIManager::*states;
     };
     static const PopupKind PartKind;
     static const PopupKind MoneyKind;
 
     void Spawn(const PopupKind& kind, glm::vec3 worldPositon, int count);
+    bool MergeInto(const PopupKind& kind, glm::vec2 startPixels, int count);
+    void FollowWorld(const PopupKind& kind);
+    void EndRise(bool isMoney, std::size_t index);
     GameObject* TakePopup(const PopupKind& kind, int& index);
     void FlyToCounter(GameObject& popup, bool isMoney);
-    glm::vec3 StartPoint(glm::vec3 worldPositon);  // screen pixels, depth in z
+    glm::vec3 AnchorPoint(glm::vec3 worldPositon);  // one unit above the worker (or the caller's point)
+    glm::vec3 StartPoint(glm::vec3 above);          // screen pixels, depth in z
+    static float RisenPixels(bool isMoney, std::size_t slot);
     GameObject* FindWorker();
     glm::vec3 LocalPositionAt(GameObject& element, glm::vec2 screenPixels, float depth) const;
     glm::vec2 ScreenPoint(GameObject& element) const;
 
+    std::vector<PopupState> partStates_;   // entry i: popup i of partGainedPool
+    std::vector<PopupState> moneyStates_;
     static inline Ref<UIManager> live_ = nullptr;
     Ref<GameObject> worker_;
     std::vector<Component*> search_;   // reused while looking for the worker

@@ -65,8 +65,8 @@ TEST_CASE_FIXTURE(HudFixture, "gain popups are pooled per kind and reused once t
     int index = -1;
 
     hud->SpawnPartGained({}, 2);
-    RunSeconds(0.5);
-    hud->SpawnPartGained({}, 2);  // the first is still flying
+    RunSeconds(0.9);
+    hud->SpawnPartGained({}, 2);  // the first is flying to its counter
     CHECK(hud->partGainedPool.size() == 2);
     CHECK(hud->partGainedPool[0].Get() != hud->partGainedPool[1].Get());
 
@@ -147,4 +147,59 @@ TEST_CASE_FIXTURE(HudFixture, "missing scene data does not stop the game") {
         CHECK_FALSE(popup.activeSelf());
         CHECK(UIManager::LiveInstance() == nullptr);
     }
+}
+
+TEST_CASE_FIXTURE(HudFixture, "a gain over a popup still rising adds to it; one after it has risen shows its own") {
+    LaunchHud();
+    RunFrames(1);
+    hud->SpawnPartGained({}, 2);
+    RunSeconds(0.2);
+    hud->SpawnPartGained({}, 2);
+    RunSeconds(0.2);
+    hud->SpawnPartGained({}, 2);
+    REQUIRE(hud->partGainedPool.size() == 1);
+    CHECK(LabelOf(*hud->partGainedPool[0]) == "+6");
+    // Money is its own kind: it never joins a part popup.
+    hud->SpawnMoneyGained({}, 150);
+    CHECK(hud->moneyGainedPool.size() == 1);
+    CHECK(LabelOf(*hud->partGainedPool[0]) == "+6");
+
+    // The merged popup still rises for its own 0.75 s and lands in one piece.
+    RunSeconds(0.4);
+    hud->SpawnPartGained({}, 2);  // the first is on its way to the counter now
+    CHECK(hud->partGainedPool.size() == 2);
+    CHECK(LabelOf(*hud->partGainedPool[1]) == "+2");
+    RunFrames(kLandFrames + 1);
+    CHECK_FALSE(hud->partGainedPool[0]->activeSelf());
+    CHECK_FALSE(hud->partGainedPool[1]->activeSelf());
+
+    // Once every popup has landed, the next gain starts afresh.
+    hud->SpawnPartGained({}, 2);
+    CHECK(LabelOf(*hud->partGainedPool[0]) == "+2");
+}
+
+TEST_CASE_FIXTURE(HudFixture, "a rising popup stays over its world point and hides when the camera cuts away") {
+    LaunchHud();
+    RunFrames(1);
+    hud->SpawnMoneyGained({}, 150);
+    GameObject& popup = *hud->moneyGainedPool[0];
+    const glm::vec2 start = AboveWorker();
+    RunFrames(10);
+    // The camera moves a little: the popup moves with the point it rose from.
+    camera->transform().SetPosition(camera->transform().position() + glm::vec3(1.0f, 0.0f, 0.0f));
+    RunFrames(1);
+    const glm::vec2 moved = glm::vec2(camera->WorldToScreenPoint(worker->transform().position() + glm::vec3(0, 1, 0)));
+    CHECK(moved.x < start.x - 1.0f);
+    CHECK(Near(ScreenPoint(popup), moved + glm::vec2(0.0f, ScreenPoint(popup).y - moved.y)));
+    CHECK(ScreenPoint(popup).y > moved.y);
+    CHECK(popup.activeSelf());
+
+    // A cut to a view that no longer sees the point: gone at once, free for the next gain.
+    camera->transform().SetPosition(camera->transform().position() + glm::vec3(0.0f, 0.0f, 500.0f));
+    RunFrames(1);
+    CHECK_FALSE(popup.activeSelf());
+    int index = -1;
+    CHECK(hud->GetMoneyGainedFromPool(index) == &popup);
+    RunFrames(kLandFrames);
+    CHECK_FALSE(popup.activeSelf());  // no old tween brings it back
 }
