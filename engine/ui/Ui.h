@@ -215,6 +215,8 @@ public:
     glm::vec4 color{1.0f};              // rgba, 0..1; the sprite is multiplied by it
     std::string sprite;                 // a name the renderer resolves; empty = plain rectangle
     float cornerRadiusPixels = 0.0f;    // reference pixels; 0 = square corners
+    glm::vec4 accentColor{0.0f};        // a sprite's second colour (alpha 0: its own choice)
+    glm::vec4 spriteShape{0.0f};        // proportions for sprites drawn from them (the renderer's)
 };
 
 // ---- UiButton -----------------------------------------------------------------------------------
@@ -326,6 +328,8 @@ struct UiDrawItem {
     float fontSizePixels = 0.0f;          // texts: line height in screen pixels
     UiTextAlignment alignment = UiTextAlignment::Center;  // texts: across the rect
     float rotationDegrees = 0.0f;         // images: the picture's turn about the rect's centre (counter-clockwise)
+    glm::vec4 accentColor{0.0f};          // images: the sprite's second colour, tinted too
+    glm::vec4 spriteShape{0.0f};          // images: the sprite's proportions
     const GameObject* object = nullptr;   // the element it comes from (for debugging and picking)
 };
 

@@ -283,6 +283,8 @@ void DrawObject(const UiSystem& ui, const GameObject& object, const UiFrame& par
         item.sprite = parts.image->sprite;
         item.cornerRadiusPixels = parts.image->cornerRadiusPixels * std::min(scale.x, scale.y);
         item.rotationDegrees = turn.degrees;
+        item.accentColor = parts.image->accentColor * tint;
+        item.spriteShape = parts.image->spriteShape;
         item.object = &object;
         const glm::vec2 size = rect.size();
         if (item.color.a > 0.0f && size.x > 0.0f && size.y > 0.0f) out.push_back(item);

@@ -207,7 +207,6 @@ void BuildPanel(Scene& scene, GameObject& canvas, TrackBase& track, const char* 
     TrackUI& ui = holder.AddComponent<TrackUI>();
     CarUICard& slotCard = panels::CardTemplate(scene, (std::string(title) + " Slot Card").c_str(), true);
     slotCard.nameText->text = "Empty";
-    slotCard.icon->color = {0.80f, 0.82f, 0.88f, 1.0f};
     ui.selectedCardPrefab = &slotCard;
     ui.selectedCardParent = &slotRow;
     ui.panel = &tray;

@@ -106,7 +106,10 @@ void CarInventoryPanel::SetUI() {
         // NOTE: an entry with no model keeps a hidden card, not none, so later cards stay at
         // their entries' positions.
         card->gameObject().SetActive(model != nullptr);
-        if (model != nullptr) card->SetCard(model->_name, model->icon, owned[i], model->moneyCount);
+        if (model != nullptr) {
+            card->SetCard(model->_name, model->icon, owned[i], model->moneyCount);
+            card->SetIcon(*model);
+        }
     }
 
     while (cards.size() > owned.size()) {

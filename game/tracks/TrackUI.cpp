@@ -41,6 +41,7 @@ void TrackUI::SetSelectedCar(int index, int slotIndex) {
     CarUICard* card = selectedCards[slotIndex].Get();
     if (car == nullptr || card == nullptr) return;
     card->SetCard(car->_name, car->icon, 0, car->moneyCount);
+    card->SetIcon(*car);
 }
 
 void TrackUI::OpenUI() {
