@@ -9,7 +9,10 @@
 #include "engine/ui/Ui.h"
 #include "engine/view/View.h"
 #include "game/content/EconomyViews.h"
+#include "game/garage/CarData.h"
 #include "game/garage/CarInventory.h"
+#include "game/garage/CarList.h"
+#include "game/garage/CarRobotUI.h"
 #include "game/garage/CarInventoryPanel.h"
 #include "game/garage/CarUICard.h"
 #include "game/player/Arrow.h"
@@ -227,6 +230,13 @@ TEST_CASE("a dozen owned cars: every card can be reached through the pages and t
         const UiPixelRect rect = h.Rect(card);
         CHECK(Inside(rect, tray));
         CHECK(h.ui->IsPointerOverButton(rect.center()));
+        // The model's own picture, as on the robot's button for it.
+        const CarUICard& shown = *panel.cards[static_cast<std::size_t>(i)];
+        const CarData& model = *CarList::LiveInstance()->GetCar(owned.cars[static_cast<std::size_t>(i)]);
+        CHECK(shown.icon->sprite == "vehicle");
+        CHECK(shown.icon->color == model.iconColor);
+        CHECK(shown.icon->spriteShape == model.iconShape);
+        CHECK(shown.moneyAmountText->text == "+" + std::to_string(model.moneyCount));
     }
     // Tapping each parks that very car in the chosen slot (the one it displaces joins the end).
     for (std::size_t i = 0; i < owned.cars.size(); ++i) {
@@ -236,5 +246,30 @@ TEST_CASE("a dozen owned cars: every card can be reached through the pages and t
         TapAt(h.game, h.Rect(panel.cards[i]->gameObject()).center());
         CHECK(strip.carIndexes[0] == model);
         CHECK(owned.cars.size() == 11);
+    }
+}
+
+TEST_CASE("each car model has a picture of its own, the same on the robot's buttons") {
+    HudGame h;
+    const CarList& catalogue = *CarList::LiveInstance();
+    const CarRobotUI& robot = *h.scene->FindComponent<CarRobotUI>();
+    REQUIRE(robot.carButtons.size() == catalogue.cars.size());
+    for (std::size_t i = 0; i < catalogue.cars.size(); ++i) {
+        CAPTURE(i);
+        const CarData& model = *catalogue.GetCar(static_cast<int>(i));
+        // Told apart by colour and shape from every other model.
+        for (std::size_t j = 0; j < i; ++j) {
+            const CarData& other = *catalogue.GetCar(static_cast<int>(j));
+            CHECK((model.iconColor != other.iconColor || model.iconShape != other.iconShape));
+        }
+        const UiImage* picture = nullptr;
+        for (const Transform* child : robot.carButtons[i]->transform().children()) {
+            if (child->gameObject().name() == "Icon") picture = child->gameObject().GetComponent<UiImage>();
+        }
+        REQUIRE(picture != nullptr);
+        CHECK(picture->sprite == model.icon);
+        CHECK(picture->color == model.iconColor);
+        CHECK(picture->accentColor == model.iconAccent);
+        CHECK(picture->spriteShape == model.iconShape);
     }
 }
