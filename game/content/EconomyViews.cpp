@@ -66,9 +66,15 @@ void WorldLabels::LateUpdate() {
         glm::vec3 point{0.0f};
         if (show) {
             point = camera->WorldToScreenPoint(entry.anchor->transform().position() + entry.lift);
-            // NOTE: a point behind the camera projects mirrored. A building off the screen shows
-            // no label: pinned to the edge, it would only crowd it.
-            show = point.z > 0.0f && screen.Contains(glm::vec2(point));
+            show = point.z > 0.0f;  // NOTE: a point behind the camera projects mirrored
+        }
+        if (show) {
+            // A label whose point is off the screen by less than its own size (its building is
+            // in sight at the edge) slides in whole; one for a building well off the screen stays
+            // hidden rather than crowd the edges.
+            const glm::vec2 reach = ui.ScreenRect(*entry.label).size();
+            show = point.x > screen.min.x - reach.x && point.x < screen.max.x + reach.x && point.y > screen.min.y - reach.y &&
+                   point.y < screen.max.y + reach.y;
         }
         if (label.activeSelf() != show) label.SetActive(show);
         if (show) PlaceInside(ui, *entry.label, glm::vec2(point), free);

@@ -33,9 +33,10 @@ private:
 };
 
 // WorldLabels — keeps overlay elements over points of the world: each label sits at its
-// anchor's screen position and shows only while the anchor is active and its point is on the
-// screen, in front of the camera. A label is always whole and inside the HUD's free area (clear
-// of the counters, the safe-area insets and open panels): near an edge it slides back in.
+// anchor's screen position and shows only while the anchor is active, in front of the camera and
+// no further off the screen than the label's own size. A label is always whole and inside the
+// HUD's free area (clear of the counters, the safe-area insets and open panels): near an edge it
+// slides back in.
 class WorldLabels : public Component {
 public:
     struct Entry {

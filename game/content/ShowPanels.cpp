@@ -70,6 +70,8 @@ CarUICard& CardTemplate(Scene& scene, const char* name, bool highlighted) {
     GameObject& bill = Element(scene, "Bill", face, {0.5f, 0.5f}, {0.5f, 0.5f}, {54.0f, 34.0f}, {-46.0f, -72.0f});
     Fill(bill, Money, 0.0f).sprite = "bill";
     bill.GetComponent<UiRect>()->blocksPointer = false;
+    bill.SetActive(false);  // an empty slot has no "+N"
+    card.moneyIcon = &bill;
     card.moneyAmountText = &Label(scene, face, "", {96.0f, 56.0f}, {30.0f, -72.0f}, 44.0f, Money);
     card.enginePartCostText = &Label(scene, face, "", {10.0f, 10.0f}, {0.0f, 0.0f}, 10.0f, CardText);
     card.suspensionPartCostText = &Label(scene, face, "", {10.0f, 10.0f}, {0.0f, 0.0f}, 10.0f, CardText);

@@ -17,6 +17,7 @@ void CarUICard::SetCard(std::string_view _name, std::string_view _icon, int _car
 void CarUICard::SetCard(std::string_view _name, std::string_view _icon, int _carIndex, int moneyAmount) {
     SetCard(_name, _icon, _carIndex);
     if (UiText* label = moneyAmountText.Get()) label->text = "+" + std::to_string(moneyAmount);
+    if (GameObject* bill = moneyIcon.Get()) bill->SetActive(true);
 }
 
 void CarUICard::SetIcon(const CarData& model) {

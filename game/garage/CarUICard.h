@@ -21,6 +21,7 @@ public:
     Ref<UiText> suspensionPartCostText;
     Ref<UiText> moneyAmountText;
     Ref<UiImage> icon;               // its sprite is the car's picture
+    Ref<GameObject> moneyIcon;       // the bill beside "+N": shown once the card has a value
     Ref<GameObject> selectedImage;   // the selection highlight of slot cards
     int carIndex = 0;                // catalogue index of the car (owned-car cards)
     Ref<UiButton> button;
