@@ -7,8 +7,12 @@
 //   ui.SetFill(13, 20);      // bar x scale to 0.35 in 0.2 s, label "7/20"
 //
 // A panel counts as open while its object is active in the hierarchy, closing animation
-// included: opening an open (or closing) panel and closing a closed one do nothing. Running
-// tweens are never stopped; they use the game-wide default ease.
+// included: opening an open panel and closing a closed (or closing) one do nothing. Opening a
+// panel on its way shut takes over: it pops back to 1.2 and 1 from where it is, and the close's
+// remaining steps (its second tween, the hide) are dropped, so stepping off the pad and straight
+// back never leaves the panel shut while the player stands there. Running tweens are never
+// stopped; the overtaken one ends on its own while the newer one wins each frame. All use the
+// game-wide default ease.
 //
 // Every frame the buttons follow the milestone "FirstCarBuilt": before the first car only the
 // first button can be pressed, afterwards all of them.
@@ -21,6 +25,7 @@
 // Scene data: both panels, the buttons (bound to CarRobot::SetCar with catalogue indexes), the bar
 // and its label; for coverage, a bar (x scale = share covered) and a mark per button and the
 // hint. The second bar and label stay as the scene made them.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -65,6 +70,12 @@ private:
     void ShowCoverage();
     int shownCarried_ = -1;   // the parts the coverage was last drawn for
     std::vector<int> prices_;
-    void Open(GameObject* panel);
-    void Close(GameObject* panel, float stepSeconds);
+    struct PopState {
+        std::uint32_t chain = 0;  // the open / close chain that may still take its next step
+        bool closing = false;     // on its way shut
+    };
+    void Open(GameObject* panel, PopState& pop);
+    void Close(GameObject* panel, PopState& pop, float stepSeconds);
+    PopState carPop_;
+    PopState fillPop_;
 };
