@@ -119,15 +119,15 @@ void BuildCarPanel(Scene& scene, GameObject& canvas, CarRobotUI& ui, CarRobot& r
 
 // The fill panel: a bar under the counters that fills as the parts arrive, "delivered/price".
 void BuildFillPanel(Scene& scene, GameObject& canvas, CarRobotUI& ui) {
-    constexpr glm::vec2 Size{620.0f, 150.0f};
+    constexpr glm::vec2 Size{620.0f, 196.0f};
     GameObject& tray = panels::Element(scene, "Fill Panel", canvas, {0.5f, 1.0f}, {0.5f, 1.0f}, Size, {0.0f, -220.0f});
     panels::Fill(tray, panels::Tray, 30.0f);
     tray.GetComponent<UiRect>()->blocksPointer = false;
-    GameObject& gear = panels::Element(scene, "Gear", tray, {0.0f, 0.5f}, {0.5f, 0.5f}, {80.0f, 80.0f}, {70.0f, 0.0f});
+    GameObject& gear = panels::Element(scene, "Gear", tray, {0.0f, 0.5f}, {0.5f, 0.5f}, {80.0f, 80.0f}, {70.0f, 22.0f});
     panels::Fill(gear, panels::Parts, 0.0f).sprite = "gear";
     gear.GetComponent<UiRect>()->blocksPointer = false;
     constexpr glm::vec2 Bar{420.0f, 44.0f};
-    GameObject& track = panels::Element(scene, "Bar", tray, {0.0f, 0.5f}, {0.0f, 0.5f}, Bar, {130.0f, -26.0f});
+    GameObject& track = panels::Element(scene, "Bar", tray, {0.0f, 0.5f}, {0.0f, 0.5f}, Bar, {130.0f, -4.0f});
     panels::Fill(track, {1.0f, 1.0f, 1.0f, 0.25f}, 22.0f);
     track.GetComponent<UiRect>()->blocksPointer = false;
     // Scaled from its left end: the share of the price delivered.
@@ -136,7 +136,9 @@ void BuildFillPanel(Scene& scene, GameObject& canvas, CarRobotUI& ui) {
     fill.GetComponent<UiRect>()->blocksPointer = false;
     fill.transform().SetLocalScale({0.0f, 1.0f, 1.0f});
     ui.engineFill = &fill;
-    ui.engineAmountText = &panels::Label(scene, tray, "0/0", {420.0f, 60.0f}, {65.0f, 32.0f}, 48.0f, panels::TitleText);
+    ui.engineAmountText = &panels::Label(scene, tray, "0/0", {420.0f, 60.0f}, {65.0f, 54.0f}, 48.0f, panels::TitleText);
+    // A partial build, said plainly: what is still to bring.
+    ui.fillHint = &panels::Label(scene, tray, "", {Size.x - 60.0f, 44.0f}, {0.0f, -64.0f}, 30.0f, panels::HintText);
     tray.SetActive(false);
     ui.fillPanel = &tray;
     panels::KeepClear(scene, tray);

@@ -80,6 +80,7 @@ void CarRobotUI::SetFill(int enginePartAmount, int totalEnginePartAmount) {
     if (UiText* label = engineAmountText.Get()) {
         label->text = std::to_string(totalEnginePartAmount - enginePartAmount) + "/" + std::to_string(totalEnginePartAmount);
     }
+    if (UiText* hint = fillHint.Get()) hint->text = FillHint(enginePartAmount);
 }
 
 void CarRobotUI::Update() {
@@ -109,6 +110,12 @@ void CarRobotUI::ShowCoverage() {
         if (i < coveredMarks.size() && coveredMarks[i]) coveredMarks[i]->SetActive(carried >= price);
     }
     if (UiText* hint = coverHint.Get()) hint->text = CoverHint(carried, prices_);
+}
+
+std::string CarRobotUI::FillHint(int enginePartAmount) {
+    if (enginePartAmount <= 0) return "All parts in!";
+    return "Bring " + std::to_string(enginePartAmount) + (enginePartAmount == 1 ? " more part" : " more parts") +
+           ": the robot waits for them";
 }
 
 std::string CarRobotUI::CoverHint(int carried, const std::vector<int>& prices) {

@@ -53,6 +53,7 @@ public:
     std::vector<Ref<GameObject>> coverFills;   // entry i: button i's coverage bar
     std::vector<Ref<GameObject>> coveredMarks; // entry i: shown while the parts carried cover model i
     Ref<UiText> coverHint;                     // what the parts carried buy
+    Ref<UiText> fillHint;                      // the fill panel's word on what is still to bring
 
     void OpenCarUI();
     void CloseCarUI();
@@ -65,6 +66,8 @@ public:
 
     // The hint for carried parts against the catalogue's prices (cheapest first or not).
     static std::string CoverHint(int carried, const std::vector<int>& prices);
+    // The fill panel's hint for parts still needed.
+    static std::string FillHint(int enginePartAmount);
 
 private:
     void ShowCoverage();

@@ -171,4 +171,8 @@ TEST_CASE("the coverage hint says what the parts carried buy") {
         CAPTURE(row.carried);
         CHECK(CarRobotUI::CoverHint(row.carried, prices) == row.hint);
     }
+    // Under the fill bar: what is still to bring.
+    CHECK(CarRobotUI::FillHint(13) == "Bring 13 more parts: the robot waits for them");
+    CHECK(CarRobotUI::FillHint(1) == "Bring 1 more part: the robot waits for them");
+    CHECK(CarRobotUI::FillHint(0) == "All parts in!");
 }
