@@ -126,6 +126,18 @@ void UIManager::Spawn(const PopupKind& kind, glm::vec3 worldPositon, int count) 
     const glm::vec3 anchor = AnchorPoint(worldPositon);
     const glm::vec3 start = StartPoint(anchor);
     if (MergeInto(kind, glm::vec2(start), count)) return;
+    // A popup of the other kind rising there (money and parts at once): this one starts above it.
+    const PopupKind& other = &kind == &MoneyKind ? PartKind : MoneyKind;
+    float lift = 0.0f;
+    for (int tries = 0; tries < 4; ++tries) {
+        const int below = FirstRisingOver(other, glm::vec2(start) + glm::vec2(0.0f, lift));
+        if (below < 0) break;
+        // Clear of where that one's rise will end, not only of where it is now.
+        const auto at = static_cast<std::size_t>(below);
+        const UiRect* rect = (this->*other.pool)[at]->GetComponent<UiRect>();
+        const float height = scene().Service<UiSystem>().ScreenRect(*rect).size().y;
+        lift = std::max(lift + height, (this->*other.states)[at].riseEndPixels + height);
+    }
 
     int index = -1;
     GameObject* popup = TakePopup(kind, index);
@@ -133,9 +145,9 @@ void UIManager::Spawn(const PopupKind& kind, glm::vec3 worldPositon, int count) 
     std::vector<PopupState>& states = this->*kind.states;
     states.resize(std::max(states.size(), (this->*kind.pool).size()));
     const auto slot = static_cast<std::size_t>(index);
-    states[slot] = {anchor, 0.0f, count, true};
+    states[slot] = {anchor, lift, lift + RisePixels, count, true};
 
-    popup->transform().SetLocalPosition(LocalPositionAt(*popup, glm::vec2(start), start.z));
+    popup->transform().SetLocalPosition(LocalPositionAt(*popup, glm::vec2(start) + glm::vec2(0.0f, lift), start.z));
     popup->SetActive(true);
     if (UiText* label = (this->*kind.texts)[slot].Get()) SetLabel(*label, "+", count);
 
@@ -152,7 +164,7 @@ void UIManager::Spawn(const PopupKind& kind, glm::vec3 worldPositon, int count) 
                        if (slot < list.size()) list[slot].risenPixels = pixels;
                    }
                },
-               RisePixels, RiseSeconds)
+               lift + RisePixels, RiseSeconds)
         .SetTarget(*popup)
         // NOTE: the kind and the slot packed in one word keep the capture in the small buffer.
         .OnComplete([popup, key = slot * 2 + (isMoney ? 1u : 0u)] {
@@ -171,26 +183,32 @@ float UIManager::RisenPixels(bool isMoney, std::size_t slot) {
     return slot < list.size() ? list[slot].risenPixels : 0.0f;
 }
 
-bool UIManager::MergeInto(const PopupKind& kind, glm::vec2 startPixels, int count) {
+int UIManager::FirstRisingOver(const PopupKind& kind, glm::vec2 pivotPixels) {
     const std::vector<Ref<GameObject>>& pool = this->*kind.pool;
-    std::vector<PopupState>& states = this->*kind.states;
+    const std::vector<PopupState>& states = this->*kind.states;
     UiSystem& ui = scene().Service<UiSystem>();
     for (std::size_t i = 0; i < pool.size() && i < states.size(); ++i) {
         GameObject* popup = pool[i].Get();
         if (popup == nullptr || !popup->activeSelf() || !states[i].isRising) continue;
         const UiRect* rect = popup->GetComponent<UiRect>();
         if (rect == nullptr) continue;
-        // Where a new one would stand: the same size, its pivot on the start point.
+        // Where a new one would stand: the same size, its pivot on the point.
         const UiPixelRect now = ui.ScreenRect(*rect);
-        const glm::vec2 pivotNow = now.min + rect->pivot * now.size();
-        const UiPixelRect fresh{now.min + (startPixels - pivotNow), now.max + (startPixels - pivotNow)};
-        if (now.min.x >= fresh.max.x || fresh.min.x >= now.max.x || now.min.y >= fresh.max.y || fresh.min.y >= now.max.y) continue;
-        states[i].amount = states[i].amount > std::numeric_limits<int>::max() - count ? std::numeric_limits<int>::max()
-                                                                                      : states[i].amount + count;
-        if (UiText* label = (this->*kind.texts)[i].Get()) SetLabel(*label, "+", states[i].amount);
-        return true;
+        const glm::vec2 shift = pivotPixels - (now.min + rect->pivot * now.size());
+        const UiPixelRect fresh{now.min + shift, now.max + shift};
+        const bool apart = now.min.x >= fresh.max.x || fresh.min.x >= now.max.x || now.min.y >= fresh.max.y || fresh.min.y >= now.max.y;
+        if (!apart) return static_cast<int>(i);
     }
-    return false;
+    return -1;
+}
+
+bool UIManager::MergeInto(const PopupKind& kind, glm::vec2 startPixels, int count) {
+    const int into = FirstRisingOver(kind, startPixels);
+    if (into < 0) return false;
+    PopupState& state = (this->*kind.states)[static_cast<std::size_t>(into)];
+    state.amount = state.amount > std::numeric_limits<int>::max() - count ? std::numeric_limits<int>::max() : state.amount + count;
+    if (UiText* label = (this->*kind.texts)[static_cast<std::size_t>(into)].Get()) SetLabel(*label, "+", state.amount);
+    return true;
 }
 
 void UIManager::LateUpdate() {
@@ -227,7 +245,7 @@ void UIManager::EndRise(bool isMoney, std::size_t index) {
     GameObject* popup = index < (this->*kind.pool).size() ? (this->*kind.pool)[index].Get() : nullptr;
     if (popup == nullptr) return;
     if (index < states.size()) {
-        states[index].risenPixels = RisePixels;
+        states[index].risenPixels = states[index].riseEndPixels;
         FollowWorld(kind);  // the last step of the rise, where it ends
         states[index].isRising = false;
     }

@@ -13,7 +13,8 @@
 //
 // While it rises a popup stays over its world point (the camera may move), and a popup whose
 // point leaves the view (a camera cut) hides at once. A gain whose popup would land on one of
-// its kind still rising adds to that one ("+2" becomes "+4") instead of printing over it.
+// its kind still rising adds to that one ("+2" becomes "+4") instead of printing over it; one
+// that would land on a rising popup of the other kind starts just above it.
 //
 // The HUD also keeps the screen tidy: the counters (and whatever else sits beside them in
 // bandElements) make a band along the top that nothing riding on the world enters, and open
@@ -35,6 +36,7 @@
 struct PopupState {
     glm::vec3 anchor{0.0f};     // the world point it rises over
     float risenPixels = 0.0f;   // above the anchor's screen point
+    float riseEndPixels = 0.0f; // where the rise ends
     int amount = 0;             // the "+N" it reads
     bool isRising = false;      // rising (not yet flying to its counter)
 };
@@ -108,6 +110,7 @@ private:
 
     void Spawn(const PopupKind& kind, glm::vec3 worldPositon, int count);
     bool MergeInto(const PopupKind& kind, glm::vec2 startPixels, int count);
+    int FirstRisingOver(const PopupKind& kind, glm::vec2 pivotPixels);  // a rising popup a new one there would cover, or -1
     void FollowWorld(const PopupKind& kind);
     void EndRise(bool isMoney, std::size_t index);
     GameObject* TakePopup(const PopupKind& kind, int& index);

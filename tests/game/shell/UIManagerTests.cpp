@@ -75,7 +75,9 @@ TEST_CASE_FIXTURE(HudFixture, "gain popups are pooled per kind and reused once t
         REQUIRE(hud->moneyGainedPool.size() == 1);
         GameObject& money = *hud->moneyGainedPool[0];
         CHECK(LabelOf(money) == "+150");
-        CHECK(Near(ScreenPoint(money), AboveWorker()));
+        // The second part popup still rises there: the money one starts just above it.
+        CHECK(ScreenPoint(money).x == doctest::Approx(AboveWorker().x));
+        CHECK(ScreenPoint(money).y > AboveWorker().y + 50.0f);
         CHECK(money.transform().parent() == &scene().FindObject("MoneyPopups")->transform());
         CHECK(hud->partGainedPool.size() == 2);
         RunFrames(kLandFrames);
@@ -159,13 +161,18 @@ TEST_CASE_FIXTURE(HudFixture, "a gain over a popup still rising adds to it; one 
     hud->SpawnPartGained({}, 2);
     REQUIRE(hud->partGainedPool.size() == 1);
     CHECK(LabelOf(*hud->partGainedPool[0]) == "+6");
-    // Money is its own kind: it never joins a part popup.
+    // Money is its own kind: it never joins a part popup, and starts clear above it.
     hud->SpawnMoneyGained({}, 150);
     CHECK(hud->moneyGainedPool.size() == 1);
     CHECK(LabelOf(*hud->partGainedPool[0]) == "+6");
+    const auto rectOf = [&](GameObject& popup) { return scene().Service<UiSystem>().ScreenRect(*popup.GetComponent<UiRect>()); };
+    for (int frame = 0; frame < 20; ++frame) {  // through the rest of both rises
+        CHECK(rectOf(*hud->moneyGainedPool[0]).min.y >= rectOf(*hud->partGainedPool[0]).max.y - 0.5f);
+        RunFrames(1);
+    }
 
     // The merged popup still rises for its own 0.75 s and lands in one piece.
-    RunSeconds(0.4);
+    RunSeconds(0.4 - 20.0 / 60.0);
     hud->SpawnPartGained({}, 2);  // the first is on its way to the counter now
     CHECK(hud->partGainedPool.size() == 2);
     CHECK(LabelOf(*hud->partGainedPool[1]) == "+2");
