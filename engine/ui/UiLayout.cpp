@@ -27,9 +27,9 @@ private:
 };
 
 // The child is one of the layout's slots.
-const UiRect* SlotRect(const GameObject& child) {
+UiRect* SlotRect(const GameObject& child) {
     if (!child.activeSelf() || child.isDestroyed()) return nullptr;
-    const UiRect* rect = detail::FindUiParts(child).rect;
+    UiRect* rect = detail::FindUiParts(child).rect;
     return rect != nullptr && rect->enabled() ? rect : nullptr;
 }
 
@@ -123,9 +123,8 @@ void UiSystem::Place(UiLayout& layout) {
 
     int index = 0;
     for (Transform* child : layout.transform().children()) {
-        const UiRect* found = SlotRect(child->gameObject());
-        if (found == nullptr) continue;
-        UiRect* rect = detail::FindUiParts(child->gameObject()).rect;
+        UiRect* rect = SlotRect(child->gameObject());
+        if (rect == nullptr) continue;
         const int slot = index++ - firstSlot;
         if (slot < 0 || slot >= pageSize) {
             rect->pagedOut_ = true;
