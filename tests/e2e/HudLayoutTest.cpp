@@ -165,6 +165,10 @@ TEST_CASE("the HUD never collides: counters, price labels at every edge, the arr
             CHECK(Inside(rect, safe));
             for (const UiPixelRect& other : keepOut) CHECK_FALSE(Overlap(rect, other));
         }
+        // A building well off the view shows no label at all, rather than one pinned to the edge.
+        anchor.transform().SetPosition(camera.ScreenToWorldRay({-screen.max.x, screen.max.y * 0.5f}).PointAt(25.0f));
+        h.game.Frames(1);
+        CHECK_FALSE(label.activeInHierarchy());
         riders.labels = saved;
 
         // The arrow, on each margin (targets off every edge and corner), drawn whole, clear of
