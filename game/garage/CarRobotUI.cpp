@@ -93,7 +93,7 @@ void CarRobotUI::Update() {
 
 void CarRobotUI::ShowCoverage() {
     const int carried = Inventory::enginePartCount();
-    const CarList* catalogue = CarList::LiveInstance();
+    const CarList* catalogue = CarList::instance.Get();
     if (carried == shownCarried_ || catalogue == nullptr) return;
     shownCarried_ = carried;
     prices_.clear();

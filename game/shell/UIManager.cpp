@@ -32,7 +32,6 @@ const UIManager::PopupKind UIManager::MoneyKind{&UIManager::moneyGainedPrefab, &
 
 void UIManager::Awake() {
     instance = this;
-    live_ = this;
     SaveKeys::Bind(scene());
 }
 
@@ -73,13 +72,8 @@ UiPixelRect UIManager::FreeArea() const {
 }
 
 UiPixelRect UIManager::FreeAreaOf(Scene& scene) {
-    if (const UIManager* hud = LiveInstance(); hud != nullptr && &hud->scene() == &scene) return hud->FreeArea();
+    if (const UIManager* hud = instance.Get(); hud != nullptr && &hud->scene() == &scene) return hud->FreeArea();
     return scene.Service<UiSystem>().safeAreaRect();
-}
-
-UIManager* UIManager::LiveInstance() {
-    UIManager* hud = live_.Get();
-    return hud != nullptr && hud == instance ? hud : nullptr;
 }
 
 void UIManager::UpdateGold() {
@@ -159,7 +153,7 @@ void UIManager::Spawn(const PopupKind& kind, glm::vec3 worldPositon, int count) 
         .tweens()
         .Value([isMoney, slot] { return RisenPixels(isMoney, slot); },
                [isMoney, slot](float pixels) {
-                   if (UIManager* hud = LiveInstance()) {
+                   if (UIManager* hud = instance.Get()) {
                        std::vector<PopupState>& list = isMoney ? hud->moneyStates_ : hud->partStates_;
                        if (slot < list.size()) list[slot].risenPixels = pixels;
                    }
@@ -168,7 +162,7 @@ void UIManager::Spawn(const PopupKind& kind, glm::vec3 worldPositon, int count) 
         .SetTarget(*popup)
         // NOTE: the kind and the slot packed in one word keep the capture in the small buffer.
         .OnComplete([popup, key = slot * 2 + (isMoney ? 1u : 0u)] {
-            if (UIManager* hud = LiveInstance()) {
+            if (UIManager* hud = instance.Get()) {
                 hud->EndRise(key % 2 == 1, key / 2);
             } else {
                 popup->SetActive(false);
@@ -177,7 +171,7 @@ void UIManager::Spawn(const PopupKind& kind, glm::vec3 worldPositon, int count) 
 }
 
 float UIManager::RisenPixels(bool isMoney, std::size_t slot) {
-    const UIManager* hud = LiveInstance();
+    const UIManager* hud = instance.Get();
     if (hud == nullptr) return 0.0f;
     const std::vector<PopupState>& list = isMoney ? hud->moneyStates_ : hud->partStates_;
     return slot < list.size() ? list[slot].risenPixels : 0.0f;

@@ -31,6 +31,7 @@
 
 #include "engine/core/Core.h"
 #include "engine/ui/Ui.h"
+#include "game/shell/SingleInstance.h"
 
 // What a popup shows and where it rises from.
 struct PopupState {
@@ -47,7 +48,7 @@ public:
     static constexpr float RisePixels = 50.0f;       // screen pixels
     static constexpr float FlightSeconds = 0.75f;    // popup flying into its counter
 
-    static inline UIManager* instance = nullptr;
+    static inline SingleInstance<UIManager> instance;
 
     Ref<UiText> goldText;             // the gold counter; money popups fly to it
     Ref<UiText> enginePartText;       // the engine-part counter; part popups fly to it
@@ -85,10 +86,6 @@ public:
     // The same without a HUD: the safe area.
     static UiPixelRect FreeAreaOf(Scene& scene);
 
-    // The instance while it still exists: a HUD that went with its scene reads as none. The
-    // wallet refreshes the counters through this.
-    static UIManager* LiveInstance();
-
     void Awake() override;  // registers the instance; binds the save
     void Start() override;  // shows the wallet
     void Update() override; // keeps the developer panel under the band
@@ -124,7 +121,6 @@ private:
 
     std::vector<PopupState> partStates_;   // entry i: popup i of partGainedPool
     std::vector<PopupState> moneyStates_;
-    static inline Ref<UIManager> live_ = nullptr;
     Ref<GameObject> worker_;
     std::vector<Component*> search_;   // reused while looking for the worker
 };

@@ -205,7 +205,7 @@ TEST_CASE("a dozen owned cars: every card can be reached through the pages and t
         h.game.runtime.input.PressKey(Keypad[i % 5]);
         h.game.Frames(1);
     }
-    CarInventory& owned = *CarInventory::LiveInstance();
+    CarInventory& owned = *CarInventory::instance.Get();
     REQUIRE(owned.cars.size() == 12);
     DragTrack& strip = *h.scene->FindComponent<DragTrack>();
     strip.ui->OpenUI();
@@ -236,7 +236,7 @@ TEST_CASE("a dozen owned cars: every card can be reached through the pages and t
         CHECK(h.ui->IsPointerOverButton(rect.center()));
         // The model's own picture, as on the robot's button for it.
         const CarUICard& shown = *panel.cards[static_cast<std::size_t>(i)];
-        const CarData& model = *CarList::LiveInstance()->GetCar(owned.cars[static_cast<std::size_t>(i)]);
+        const CarData& model = *CarList::instance.Get()->GetCar(owned.cars[static_cast<std::size_t>(i)]);
         CHECK(shown.icon->sprite == "vehicle");
         CHECK(shown.icon->color == model.iconColor);
         CHECK(shown.icon->spriteShape == model.iconShape);
@@ -255,7 +255,7 @@ TEST_CASE("a dozen owned cars: every card can be reached through the pages and t
 
 TEST_CASE("each car model has a picture of its own, the same on the robot's buttons") {
     HudGame h;
-    const CarList& catalogue = *CarList::LiveInstance();
+    const CarList& catalogue = *CarList::instance.Get();
     const CarRobotUI& robot = *h.scene->FindComponent<CarRobotUI>();
     REQUIRE(robot.carButtons.size() == catalogue.cars.size());
     for (std::size_t i = 0; i < catalogue.cars.size(); ++i) {
