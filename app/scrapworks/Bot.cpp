@@ -143,6 +143,16 @@ glm::vec2 ScreenCentre(Runtime& runtime, const GameObject& element) {
     return rect != nullptr ? runtime.scene().Service<UiSystem>().ScreenRect(*rect).center() : FingerDown;
 }
 
+// The page button that brings owned card `card` nearer, or none when it shows already.
+const UiButton* PageButtonTowards(const CarInventoryPanel& panel, int card) {
+    const CarUICard* shown = panel.cards[static_cast<std::size_t>(card)].Get();
+    const UiRect* rect = shown != nullptr ? shown->gameObject().GetComponent<UiRect>() : nullptr;
+    if (rect == nullptr || !rect->isPagedOut() || panel.cardsPerPage <= 0) return nullptr;
+    const bool forward = panel.page() < card / panel.cardsPerPage;
+    const UiButton* button = forward ? panel.nextPageButton.Get() : panel.previousPageButton.Get();
+    return button != nullptr && button->gameObject().activeInHierarchy() && button->interactable ? button : nullptr;
+}
+
 int ModelCount() {
     const CarList* catalogue = CarList::instance;
     return catalogue != nullptr ? static_cast<int>(catalogue->cars.size()) : 0;
@@ -529,6 +539,10 @@ void Bot::Update(Runtime& runtime) {
             }
             if (strip == nullptr || card < 0 || card >= static_cast<int>(strip->inventoryPanel->cards.size())) {
                 goal_ = Goal::Decide;
+            } else if (const UiButton* turn = PageButtonTowards(*strip->inventoryPanel, card)) {
+                // Many cars: the card is on another page; turn to it as a player would.
+                Tap(runtime, ScreenCentre(runtime, turn->gameObject()));
+                afterTap_ = Goal::TapCard;
             } else {
                 Tap(runtime, ScreenCentre(runtime, strip->inventoryPanel->cards[card]->gameObject()));
                 afterTap_ = Goal::Decide;
