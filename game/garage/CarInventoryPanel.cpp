@@ -33,17 +33,6 @@ void CarInventoryPanel::ShowPage(int page) {
     RefreshPages();
 }
 
-void CarInventoryPanel::ShowCard(int cardIndex) {
-    if (!layout || cardIndex < 0 || cardIndex >= static_cast<int>(cards.size())) return;
-    // Its slot among the cards that show (a hidden card takes none).
-    int slot = 0;
-    for (int i = 0; i < cardIndex; ++i) {
-        const CarUICard* card = cards[static_cast<std::size_t>(i)].Get();
-        if (card != nullptr && card->gameObject().activeSelf()) ++slot;
-    }
-    ShowPage(layout->pageSize > 0 ? slot / layout->pageSize : 0);
-}
-
 void CarInventoryPanel::Update() { RefreshPages(); }
 
 void CarInventoryPanel::RefreshPages() {

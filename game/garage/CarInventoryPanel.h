@@ -12,12 +12,13 @@
 // Many cars: with a layout (UiLayout on the cards' parent) and page buttons, up to cardsOnOnePage
 // cards show in one row; more take pages of cardsPerPage (fewer, to leave room for the buttons),
 // one row that always fits the tray. The two buttons turn the pages and pageText reads "2/3";
-// while every card fits on one page they hide. Turning
-// a page never moves a card to another entry: card i still stands for entry i.
+// while every card fits on one page they hide. Turning a page never moves a card to another
+// entry: card i still stands for entry i.
 //
 // Scene data: cardPrefab (a card template whose button is bound to the track's parking), the
-// layout parent; for pages, layout, previousPageButton, nextPageButton and pageText. NOTE: a button listener copied from the template still points at the template's
-// card; set onCardClicked to have each card made here call back with itself.
+// layout parent; for pages, layout, previousPageButton, nextPageButton and pageText.
+// NOTE: a button listener copied from the template still points at the template's card; set
+// onCardClicked to have each card made here call back with itself.
 #include <functional>
 #include <vector>
 
@@ -45,7 +46,6 @@ public:
     void SetUI();  // rebuilds the cards from the owned-car list
 
     void ShowPage(int page);           // kept in range
-    void ShowCard(int cardIndex);      // the page that holds card cardIndex
     int page() const;
     int pageCount() const;
 
