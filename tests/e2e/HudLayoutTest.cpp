@@ -201,16 +201,32 @@ TEST_CASE("the HUD never collides: counters, price labels at every edge, the arr
 TEST_CASE("a dozen owned cars: every card can be reached through the pages and tapped") {
     HudGame h;
     constexpr Key Keypad[] = {Key::Keypad1, Key::Keypad2, Key::Keypad3, Key::Keypad4, Key::Keypad5};
-    for (int i = 0; i < 12; ++i) {
-        h.game.runtime.input.PressKey(Keypad[i % 5]);
-        h.game.Frames(1);
-    }
-    CarInventory& owned = *CarInventory::instance.Get();
-    REQUIRE(owned.cars.size() == 12);
+    const auto addCars = [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            h.game.runtime.input.PressKey(Keypad[i % 5]);
+            h.game.Frames(1);
+        }
+    };
     DragTrack& strip = *h.scene->FindComponent<DragTrack>();
+    CarInventoryPanel& panel = *strip.inventoryPanel;
+    // Five fit one row: no pages, no page buttons.
+    addCars(0, 5);
     strip.ui->OpenUI();
     h.game.Seconds(1.2);
-    CarInventoryPanel& panel = *strip.inventoryPanel;
+    REQUIRE(panel.cards.size() == 5);
+    CHECK(panel.pageCount() == 1);
+    CHECK_FALSE(panel.nextPageButton->gameObject().activeInHierarchy());
+    CHECK_FALSE(panel.pageText->gameObject().activeInHierarchy());
+    // Seven more, and the panel opened again (it shows the list as it opens).
+    addCars(5, 12);
+    strip.ui->CloseUI();
+    h.game.Seconds(0.5);
+    strip.ui->OpenUI();
+    h.game.Seconds(1.2);
+    CarInventory& owned = *CarInventory::instance.Get();
+    REQUIRE(owned.cars.size() == 12);
+    CHECK(panel.pageText->text == "1/3");
+    CHECK_FALSE(panel.previousPageButton->interactable);  // nothing before the first page
     const UiPixelRect tray = h.Rect(*strip.ui->panel);
     CHECK(panel.pageCount() == 3);
 
