@@ -33,7 +33,11 @@ void CarInventoryPanel::ShowPage(int page) {
     RefreshPages();
 }
 
-void CarInventoryPanel::Update() { RefreshPages(); }
+void CarInventoryPanel::Update() {
+    // A car finished (or handed back) while the panel shows joins the cards at once.
+    if (const CarInventory* inventory = CarInventory::instance; inventory != nullptr && inventory->cars != shownList_) SetUI();
+    RefreshPages();
+}
 
 void CarInventoryPanel::RefreshPages() {
     if (!layout) return;
@@ -105,5 +109,6 @@ void CarInventoryPanel::SetUI() {
         if (CarUICard* surplus = cards.back().Get()) scene().Destroy(surplus->gameObject());
         cards.pop_back();
     }
+    shownList_ = owned;
     RefreshPages();
 }

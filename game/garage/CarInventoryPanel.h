@@ -2,7 +2,8 @@
 // CarInventoryPanel — the owned-car cards inside a track's panel: card i stands for entry i of the
 // owned-car list (CarInventory), showing that model's name, icon and "+" money value.
 //
-//   panel.SetUI();   // after every parking; also runs whenever the panel is enabled
+//   panel.SetUI();   // after every parking; also runs whenever the panel is enabled, and
+//                    // while it shows whenever the owned list has changed
 //
 // Cards are reused in place, added at the end and removed from the end, so they always follow the
 // list's order and an unchanged list leaves them as they are. An entry of -1, or one that names
@@ -51,11 +52,12 @@ public:
 
     void Awake() override;     // wires the page buttons
     void OnEnable() override;  // shows the current list
-    void Update() override;    // the page buttons and text follow the count
+    void Update() override;    // follows the list while shown; the page buttons and text follow the count
     // NOTE: also run from SetUI, so a panel rebuilt and drawn in the same frame is right.
     void RefreshPages();
 
 private:
     int shownPage_ = -1;
     int shownPages_ = -1;
+    std::vector<int> shownList_;  // the owned list the cards were last made from
 };

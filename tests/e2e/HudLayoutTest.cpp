@@ -217,12 +217,9 @@ TEST_CASE("a dozen owned cars: every card can be reached through the pages and t
     CHECK(panel.pageCount() == 1);
     CHECK_FALSE(panel.nextPageButton->gameObject().activeInHierarchy());
     CHECK_FALSE(panel.pageText->gameObject().activeInHierarchy());
-    // Seven more, and the panel opened again (it shows the list as it opens).
+    // Seven more while the panel shows: the cards follow at once.
     addCars(5, 12);
-    strip.ui->CloseUI();
-    h.game.Seconds(0.5);
-    strip.ui->OpenUI();
-    h.game.Seconds(1.2);
+    h.game.Frames(1);
     CarInventory& owned = *CarInventory::instance.Get();
     REQUIRE(owned.cars.size() == 12);
     CHECK(panel.pageText->text == "1/3");
