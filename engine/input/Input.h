@@ -89,6 +89,7 @@ public:
     int ScreenWidth() const { return screenWidthPixels_; }    // pixels
     int ScreenHeight() const { return screenHeightPixels_; }  // pixels
     SafeAreaInsets safeAreaInsets() const { return safeArea_; } // pixels in from each edge
+    long long PointerPressCount() const { return pressCount_; } // presses applied so far (diagnostics)
 
     // Feeding — queued in order, applied by the next BeginFrame.
     void PressPointer(glm::vec2 pixels);           // the primary pointer goes down at pixels
@@ -124,6 +125,7 @@ private:
     int screenWidthPixels_ = DefaultScreenWidthPixels;
     int screenHeightPixels_ = DefaultScreenHeightPixels;
     SafeAreaInsets safeArea_;
+    long long pressCount_ = 0;
 };
 
 // ---- InputScript ------------------------------------------------------------------------------
