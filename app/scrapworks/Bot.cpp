@@ -485,14 +485,14 @@ void Bot::Update(Runtime& runtime) {
             const CarInventory* owned = CarInventory::instance;
             int card = -1;
             if (owned != nullptr) {
-                // The first card of the model: the row starts there, so it is in view.
+                // The first card of the model (its page is turned to below if need be).
                 for (int i = 0; i < static_cast<int>(owned->cars.size()) && card < 0; ++i) {
                     if (owned->cars[i] == model_) card = i;
                 }
             }
             if (track == nullptr || card < 0 || card >= static_cast<int>(track->inventoryPanel->cards.size())) {
                 goal_ = Goal::Decide;
-            } else if (const UiButton* turn = PageButtonTowards(*strip->inventoryPanel, card)) {
+            } else if (const UiButton* turn = PageButtonTowards(*track->inventoryPanel, card)) {
                 // Many cars: the card is on another page; turn to it as a player would.
                 Tap(runtime, ScreenCentre(runtime, turn->gameObject()));
                 afterTap_ = Goal::TapCard;
