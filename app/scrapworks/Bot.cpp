@@ -68,6 +68,16 @@ glm::vec2 ScreenCentre(Runtime& runtime, const GameObject& element) {
     return rect != nullptr ? runtime.scene().Service<UiSystem>().ScreenRect(*rect).center() : FingerDown;
 }
 
+// The page button that brings owned card `card` nearer, or none when it shows already.
+const UiButton* PageButtonTowards(const CarInventoryPanel& panel, int card) {
+    const CarUICard* shown = panel.cards[static_cast<std::size_t>(card)].Get();
+    const UiRect* rect = shown != nullptr ? shown->gameObject().GetComponent<UiRect>() : nullptr;
+    if (rect == nullptr || !rect->isPagedOut() || panel.cardsPerPage <= 0) return nullptr;
+    const bool forward = panel.page() < card / panel.cardsPerPage;
+    const UiButton* button = forward ? panel.nextPageButton.Get() : panel.previousPageButton.Get();
+    return button != nullptr && button->gameObject().activeInHierarchy() && button->interactable ? button : nullptr;
+}
+
 int ModelCount() {
     const CarList* catalogue = CarList::instance;
     return catalogue != nullptr ? static_cast<int>(catalogue->cars.size()) : 0;
@@ -475,13 +485,17 @@ void Bot::Update(Runtime& runtime) {
             const CarInventory* owned = CarInventory::instance;
             int card = -1;
             if (owned != nullptr) {
-                // The first card of the model: the row starts there, so it is in view.
+                // The first card of the model (its page is turned to below if need be).
                 for (int i = 0; i < static_cast<int>(owned->cars.size()) && card < 0; ++i) {
                     if (owned->cars[i] == model_) card = i;
                 }
             }
             if (track == nullptr || card < 0 || card >= static_cast<int>(track->inventoryPanel->cards.size())) {
                 goal_ = Goal::Decide;
+            } else if (const UiButton* turn = PageButtonTowards(*track->inventoryPanel, card)) {
+                // Many cars: the card is on another page; turn to it as a player would.
+                Tap(runtime, ScreenCentre(runtime, turn->gameObject()));
+                afterTap_ = Goal::TapCard;
             } else {
                 Tap(runtime, ScreenCentre(runtime, track->inventoryPanel->cards[card]->gameObject()));
                 afterTap_ = Goal::Decide;
