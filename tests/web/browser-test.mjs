@@ -185,6 +185,23 @@ async function playByTouch(browser, url) {
   const collected = await until(page, (s) => s.engineParts > 0 && s.parts.length === 0 && s.hudParts === String(s.engineParts), 30);
   check(collected !== null, `walking over the parts collects them and the HUD counter shows them (${JSON.stringify(collected && { engineParts: collected.engineParts, hud: collected.hudParts })})`);
 
+  // A second finger is ignored, its moves and its lift too; a cancelled touch is a lift. (In the
+  // DevTools protocol a touch event lists the fingers down after it: a finger left out lifts.)
+  const cdp = finger.cdp;
+  const beforeFingers = await state(page);
+  const a = { x: 195, y: 600, id: 0 };
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [a] });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [a, { x: 300, y: 300, id: 1 }] });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [a, { x: 100, y: 200, id: 1 }] });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [a] });
+  const oneFinger = await until(page, (s) => s.frames > beforeFingers.frames + 24, 20);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchCancel', touchPoints: [] });
+  const cancelled = await until(page, (s) => s.held === 0, 20);
+  const pointerAtA = oneFinger && Math.abs(oneFinger.pointerX - a.x * oneFinger.screenWidth / 390) < 4 &&
+                     Math.abs(oneFinger.pointerY - (844 - a.y) * oneFinger.screenHeight / 844) < 4;
+  check(oneFinger !== null && oneFinger.held === 1 && oneFinger.presses === beforeFingers.presses + 1 && pointerAtA &&
+        cancelled !== null, 'the first finger is the pointer: a second one, its moves and its lift are ignored; a cancel lifts it');
+
   // Developer keys from a keyboard: G adds 2000 gold; F1 opens the panel.
   const beforeKey = await state(page);
   await page.keyboard.press('g');
@@ -197,11 +214,12 @@ async function playByTouch(browser, url) {
   const scaleX = box.width / before.screenWidth, scaleY = box.height / before.screenHeight;
   const height = 0.045 * before.screenHeight, margin = 0.3 * height;
   await finger.tap(box.x + (margin + 0.2 * before.screenWidth) * scaleX, box.y + (margin + height / 2) * scaleY);
-  const afterTap = await until(page, (s) => s.engineParts > before.engineParts, 20);
+  const afterTap = await until(page, (s) => s.gold > before.gold, 20);
   await page.waitForTimeout(1500);  // time for a second, synthesised press to arrive, if any
   const settled = await state(page);
-  check(afterTap !== null && settled.presses === before.presses + 1 && settled.engineParts === before.engineParts + 50000,
-        `one tap reaches the game once (presses ${before.presses} -> ${settled.presses}, parts ${before.engineParts} -> ${settled.engineParts})`);
+  // Gold, not parts: a part still rolling about may be picked up meanwhile.
+  check(afterTap !== null && settled.presses === before.presses + 1 && settled.gold === before.gold + 50000,
+        `one tap reaches the game once (presses ${before.presses} -> ${settled.presses}, gold ${before.gold} -> ${settled.gold})`);
   await page.keyboard.press('F1');  // the panel away again for the picture
   await page.waitForTimeout(800);
   await page.screenshot({ path: screenshotPath });
