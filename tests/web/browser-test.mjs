@@ -6,7 +6,8 @@
 //   3. the developer keys work from a keyboard, and one tap on the F1 panel's button runs its
 //      action exactly once (a synthesised mouse event would run it twice);
 //   4. a reload brings the wallet back from the browser's storage;
-//   5. ?bot=1 plays by itself until the first car is built;
+//   5. the mouse works as the finger in a desktop browser; ?bot=1 plays by itself until the
+//      first car is built;
 //   6. a browser without WebGL 2 gets a readable message, not a blank page.
 // Also measures the game's frame time in the page and prints it beside the native one.
 //
@@ -280,6 +281,22 @@ async function playByTouch(browser, url) {
   return timing;
 }
 
+async function mouseDrags(browser, url) {
+  const context = await browser.newContext({ viewport: { width: 360, height: 640 }, deviceScaleFactor: 1 });
+  const page = await open(context, url, []);
+  const box = await page.locator('#canvas').boundingBox();
+  await page.mouse.move(box.x + box.width / 2, box.y + 400);
+  await page.mouse.down();
+  await page.mouse.move(box.x + box.width / 2, box.y + 300, { steps: 4 });
+  const held = await until(page, (s) => s.held === 1, 20);
+  await page.mouse.up();
+  const released = await until(page, (s) => s.held === 0, 20);
+  check(held !== null && released !== null && released.presses === 1 &&
+        Math.abs(held.pointerY - (box.height - 300) * held.screenHeight / box.height) < 4,
+        'in a desktop browser the mouse is the finger (a drag: one press, followed, released)');
+  await context.close();
+}
+
 async function botPlays(browser, url) {
   // A desktop-sized software canvas draws several times faster; the bot needs no phone.
   const context = await browser.newContext({ viewport: { width: 360, height: 640 }, deviceScaleFactor: 1 });
@@ -325,6 +342,7 @@ try {
   mkdirSync(path.dirname(screenshotPath), { recursive: true });
   browser = await launch();
   const timing = await playByTouch(browser, url);
+  await mouseDrags(browser, url);
   const botTiming = await botPlays(browser, url);
   await noWebGl(url);
   const native = nativeFrameMilliseconds();
