@@ -48,6 +48,7 @@ bool GridSearch::Begin(const NavGrid& grid, glm::vec2 from, glm::vec2 to, int& w
     }
 
     direct_ = startCell_ == goalCell_ || grid.LineOfSight(start_, end_, work);
+    overCorners_ = false;
     if (direct_) {
         state_ = State::Done;
         return true;
@@ -67,17 +68,124 @@ bool GridSearch::Begin(const NavGrid& grid, glm::vec2 from, glm::vec2 to, int& w
         cells_.reserve(count);
         search_ = 0;
     }
+    const CornerGraph& graph = grid.corners();
+    const std::size_t corners = static_cast<std::size_t>(graph.size());
+    if (cornerStamp_.size() != corners || legs_.capacity() < corners * 2 + static_cast<std::size_t>(graph.edgeCount()) + 1) {
+        // Only after the grid was built with other corners.
+        cornerStamp_.assign(corners, 0);
+        cornerClosed_.assign(corners, 0);
+        cornerG_.assign(corners, 0.0f);
+        cornerFrom_.assign(corners, kStart);
+        cornerH_.assign(corners, 0.0f);
+        legs_.clear();
+        // Every leg from the start, every edge once, every leg to the end: the most there can be.
+        legs_.reserve(corners * 2 + static_cast<std::size_t>(graph.edgeCount()) + 1);
+        search_ = 0;
+    }
     if (++search_ == 0) {
         std::fill(stamp_.begin(), stamp_.end(), 0u);
+        std::fill(cornerStamp_.begin(), cornerStamp_.end(), 0u);
         search_ = 1;
     }
+    state_ = State::Searching;
+    if (graph.size() > 0) {
+        BeginCorners(grid, region, work);
+    } else {
+        BeginCells(grid);
+    }
+    return true;
+}
+
+void GridSearch::BeginCells(const NavGrid& grid) {
+    overCorners_ = false;
     heap_.clear();
     goalX_ = grid.CellX(goalCell_);
     goalZ_ = grid.CellZ(goalCell_);
     closest_ = startCell_;
     Push(startCell_, grid.CellX(startCell_), grid.CellZ(startCell_), 0.0f, -1);
-    state_ = State::Searching;
-    return true;
+}
+
+void GridSearch::PushLeg(const Leg& leg) {
+    legs_.push_back(leg);
+    std::push_heap(legs_.begin(), legs_.end(), LegAfter);
+}
+
+void GridSearch::BeginCorners(const NavGrid& grid, int region, int& work) {
+    overCorners_ = true;
+    legs_.clear();
+    const CornerGraph& graph = grid.corners();
+    // A leg from the start to every corner it could wrap round; whether the start sees it is
+    // asked only if the leg is ever the best one open.
+    // Each corner's straight line to the end is worked out here once for the whole search.
+    for (int i = 0; i < graph.size(); ++i) {
+        const CornerGraph::Corner& c = graph.corner(i);
+        const float toEnd = glm::length(end_ - c.point);
+        cornerH_[static_cast<std::size_t>(i)] = toEnd;
+        if (c.region != region || !graph.CanWrap(c, start_)) continue;
+        const float g = glm::length(c.point - start_);
+        legs_.push_back({g + toEnd, g, i, kStart, false});
+    }
+    std::make_heap(legs_.begin(), legs_.end(), LegAfter);
+    work += graph.size() / 8;
+}
+
+bool GridSearch::RunCorners(const NavGrid& grid, int& budget) {
+    const CornerGraph& graph = grid.corners();
+    int work = 0;
+    while (budget > 0) {
+        if (legs_.empty()) {
+            // The corners missed a way the regions promise: search the cells instead.
+            BeginCells(grid);
+            return RunCells(grid, budget);
+        }
+        std::pop_heap(legs_.begin(), legs_.end(), LegAfter);
+        const Leg leg = legs_.back();
+        legs_.pop_back();
+        --budget;
+        const glm::vec2 from = leg.from == kStart ? start_ : graph.corner(leg.from).point;
+        if (leg.node == kEnd) {
+            --budget;  // a sight line
+            if (!grid.LineOfSight(from, end_, work)) continue;
+            cells_.clear();
+            for (int c = leg.from; c != kStart; c = cornerFrom_[static_cast<std::size_t>(c)]) {
+                cells_.push_back(graph.corner(c).cell);
+            }
+            std::reverse(cells_.begin(), cells_.end());
+            state_ = State::Done;
+            return true;
+        }
+        const std::size_t node = static_cast<std::size_t>(leg.node);
+        const bool stamped = cornerStamp_[node] == search_;
+        if (stamped && cornerClosed_[node] != 0) continue;
+        const CornerGraph::Corner& here = graph.corner(leg.node);
+        if (!leg.seen) {
+            --budget;  // a sight line
+            if (!grid.LineOfSight(from, here.point, work)) continue;
+        }
+        cornerStamp_[node] = search_;
+        cornerClosed_[node] = 1;
+        cornerG_[node] = leg.g;
+        cornerFrom_[node] = leg.from;
+        if (graph.Taut(here, from, end_)) {
+            const float total = leg.g + cornerH_[node];
+            PushLeg({total, total, kEnd, leg.node, false});
+        }
+        for (int e = graph.EdgesBegin(leg.node); e < graph.EdgesEnd(leg.node); ++e) {
+            const int next = graph.target(e);
+            const std::size_t n = static_cast<std::size_t>(next);
+            const float g = leg.g + graph.length(e);
+            if (cornerStamp_[n] == search_ && (cornerClosed_[n] != 0 || cornerG_[n] <= g)) continue;
+            const CornerGraph::Corner& there = graph.corner(next);
+            if (!graph.Taut(here, from, there.point)) continue;
+            if (cornerStamp_[n] != search_) {
+                cornerStamp_[n] = search_;
+                cornerClosed_[n] = 0;
+            }
+            cornerG_[n] = g;
+            PushLeg({g + cornerH_[n], g, next, leg.node, true});
+        }
+    }
+    return false;  // out of budget: go on next time
 }
 
 float GridSearch::Heuristic(int x, int z) const {
@@ -150,6 +258,10 @@ int GridSearch::PopMin() {
 
 bool GridSearch::Run(const NavGrid& grid, int& budget) {
     if (state_ != State::Searching) return state_ == State::Done;
+    return overCorners_ ? RunCorners(grid, budget) : RunCells(grid, budget);
+}
+
+bool GridSearch::RunCells(const NavGrid& grid, int& budget) {
     static constexpr int kSteps[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
     bool found = false;
     bool exhausted = false;
@@ -198,7 +310,12 @@ void GridSearch::Corners(const NavGrid& grid, std::vector<glm::vec3>& out, int& 
     out.clear();
     auto lift = [&grid](glm::vec2 p) { return glm::vec3(p.x, grid.HeightAt(p), p.y); };
     out.push_back(lift(start_));
-    if (!direct_ && cells_.size() > 2) {
+    if (overCorners_) {
+        // The corner path is taut already: its turns are the corners.
+        if (!direct_) {
+            for (const std::int32_t cell : cells_) out.push_back(lift(grid.CellCenter(cell)));
+        }
+    } else if (!direct_ && cells_.size() > 2) {
         // Pull the cell path tight: from each corner go on to the furthest point of the path
         // still in plain sight, and turn there. Points are the inner cells' centres, then end_.
         const std::size_t last = cells_.size() - 1;

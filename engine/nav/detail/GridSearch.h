@@ -1,6 +1,8 @@
 #pragma once
-// One path search on the walkable grid (A*, eight ways, no corner cutting), able to stop when
-// its node budget runs out and go on later; then the cell path pulled tight into corners.
+// One path search on the walkable grid, able to stop when its node budget runs out and go on
+// later. It runs over the grid's corner graph (A* from corner to corner, sight lines to the
+// start and the end drawn only when a leg is taken); should that ever miss, over the cells
+// themselves (A*, eight ways, no corner cutting), the cell path then pulled tight into corners.
 #include <cstdint>
 #include <vector>
 
@@ -43,6 +45,30 @@ private:
         return a.f != b.f ? a.f < b.f : a.g > b.g;
     }
 
+    // A step of the corner search: reaching `node` (a corner, or kEnd) from `from` (a corner,
+    // or kStart). Entries may repeat a corner; the first one taken counts.
+    struct Leg {
+        float f;          // length so far plus the straight line to the end
+        float g;          // length so far
+        std::int32_t node;
+        std::int32_t from;
+        bool seen;        // the sight line from `from` is known to be clear
+    };
+    static constexpr std::int32_t kStart = -1;
+    static constexpr std::int32_t kEnd = -2;
+    static bool LegAfter(const Leg& a, const Leg& b) {   // heap order: lower f, then longer g
+        if (a.f != b.f) return a.f > b.f;
+        if (a.g != b.g) return a.g < b.g;
+        if (a.node != b.node) return a.node > b.node;
+        return a.from > b.from;
+    }
+
+    void BeginCorners(const NavGrid& grid, int region, int& work);
+    void BeginCells(const NavGrid& grid);
+    bool RunCorners(const NavGrid& grid, int& budget);
+    bool RunCells(const NavGrid& grid, int& budget);
+    void PushLeg(const Leg& leg);
+
     float Heuristic(int x, int z) const;
     void Push(int cell, int x, int z, float g, int parent);
     int PopMin();
@@ -58,6 +84,7 @@ private:
     int goalX_ = 0;
     int goalZ_ = 0;
     bool direct_ = false;       // a straight line from start to end: no cell path
+    bool overCorners_ = false;  // searching (or found) over the corner graph: cells_ are turns
     int closest_ = -1;          // the expanded cell nearest the goal, should the goal be missed
 
     // Per cell, valid where stamp equals search_ (so a new search needs no clearing).
@@ -70,6 +97,14 @@ private:
     std::vector<std::int32_t> heapIndex_;   // where the cell sits in heap_, -1 when not there
     std::vector<Open> heap_;                // open cells, a binary min-heap
     std::vector<std::int32_t> cells_;       // the finished cell path, start to goal
+
+    // Per corner of the graph, valid where cornerStamp_ equals search_.
+    std::vector<std::uint32_t> cornerStamp_;
+    std::vector<std::uint8_t> cornerClosed_;
+    std::vector<float> cornerG_;            // shortest length offered over seen legs
+    std::vector<std::int32_t> cornerFrom_;  // the corner before it once closed, or kStart
+    std::vector<float> cornerH_;            // straight line to the end, this search (every corner)
+    std::vector<Leg> legs_;                 // open legs, a binary heap by LegAfter
 };
 
 }  // namespace detail

@@ -1,0 +1,104 @@
+#include "engine/nav/detail/CornerGraph.h"
+
+#include <cmath>
+
+#include <glm/glm.hpp>
+
+#include "engine/nav/detail/NavGrid.h"
+
+namespace detail {
+
+namespace {
+float Cross(glm::vec2 a, glm::vec2 b) { return a.x * b.y - a.y * b.x; }
+}  // namespace
+
+bool CornerGraph::CanWrap(const Corner& c, glm::vec2 from) const {
+    const glm::vec2 d = from - c.point;
+    for (int bit = 0; bit < 4; ++bit) {
+        if ((c.tips & (1u << bit)) == 0) continue;
+        const glm::vec2 tip = TipDirection(bit);
+        if (!(d.x * tip.x < 0.0f && d.y * tip.y < 0.0f)) return true;
+    }
+    return false;
+}
+
+bool CornerGraph::Taut(const Corner& c, glm::vec2 from, glm::vec2 to) const {
+    const glm::vec2 in = c.point - from;
+    const glm::vec2 out = to - c.point;
+    const float turn = Cross(in, out);
+    // Straight on (or from the corner itself): nothing to prune.
+    if (std::abs(turn) <= 1e-5f * (std::abs(in.x) + std::abs(in.y)) * (std::abs(out.x) + std::abs(out.y))) {
+        return true;
+    }
+    for (int bit = 0; bit < 4; ++bit) {
+        if ((c.tips & (1u << bit)) == 0) continue;
+        const float side = Cross(in, TipDirection(bit));
+        if (side == 0.0f || (side > 0.0f) == (turn > 0.0f)) return true;
+    }
+    return false;
+}
+
+void CornerGraph::Build(const NavGrid& grid) {
+    corners_.clear();
+    firstEdge_.assign(1, 0);
+    targets_.clear();
+    lengths_.clear();
+    if (grid.walkableCount() == 0) return;
+
+    for (int z = 0; z < grid.depth(); ++z) {
+        for (int x = 0; x < grid.width(); ++x) {
+            if (!grid.Walkable(x, z)) continue;
+            std::uint8_t tips = 0;
+            for (int bit = 0; bit < 4; ++bit) {
+                const int dx = (bit & 1) != 0 ? 1 : -1, dz = (bit & 2) != 0 ? 1 : -1;
+                // Off the grid is no tip: the grid's own edge is straight.
+                const bool onGrid = x + dx >= 0 && z + dz >= 0 && x + dx < grid.width() && z + dz < grid.depth();
+                if (onGrid && !grid.Walkable(x + dx, z + dz) && grid.Walkable(x + dx, z) && grid.Walkable(x, z + dz)) {
+                    tips = static_cast<std::uint8_t>(tips | (1u << bit));
+                }
+            }
+            if (tips == 0) continue;
+            const int cell = grid.Cell(x, z);
+            corners_.push_back({grid.CellCenter(cell), cell, grid.Region(cell), tips});
+        }
+    }
+
+    // Every pair that sees each other and that a taut path could use at both ends; the
+    // quarter test throws out most pairs before any sight line is drawn.
+    const int count = size();
+    std::vector<std::int32_t> degree(static_cast<std::size_t>(count), 0);
+    std::vector<std::int32_t> pairs;
+    int work = 0;
+    for (int i = 0; i < count; ++i) {
+        const Corner& a = corners_[static_cast<std::size_t>(i)];
+        for (int j = i + 1; j < count; ++j) {
+            const Corner& b = corners_[static_cast<std::size_t>(j)];
+            if (a.region != b.region || !CanWrap(a, b.point) || !CanWrap(b, a.point)) continue;
+            if (!grid.LineOfSight(a.point, b.point, work)) continue;
+            pairs.push_back(i);
+            pairs.push_back(j);
+            ++degree[static_cast<std::size_t>(i)];
+            ++degree[static_cast<std::size_t>(j)];
+        }
+    }
+    firstEdge_.assign(static_cast<std::size_t>(count) + 1, 0);
+    for (int i = 0; i < count; ++i) {
+        firstEdge_[static_cast<std::size_t>(i) + 1] = firstEdge_[static_cast<std::size_t>(i)] + degree[static_cast<std::size_t>(i)];
+    }
+    targets_.assign(pairs.size(), 0);
+    lengths_.assign(pairs.size(), 0.0f);
+    std::vector<std::int32_t> fillAt(firstEdge_.begin(), firstEdge_.end() - 1);
+    for (std::size_t p = 0; p < pairs.size(); p += 2) {
+        const int i = pairs[p], j = pairs[p + 1];
+        const float distance = glm::length(corners_[static_cast<std::size_t>(i)].point - corners_[static_cast<std::size_t>(j)].point);
+        const auto put = [&](int from, int to) {
+            const auto at = static_cast<std::size_t>(fillAt[static_cast<std::size_t>(from)]++);
+            targets_[at] = to;
+            lengths_[at] = distance;
+        };
+        put(i, j);
+        put(j, i);
+    }
+}
+
+}  // namespace detail
