@@ -8,36 +8,6 @@
 
 namespace detail {
 
-namespace {
-float Cross(glm::vec2 a, glm::vec2 b) { return a.x * b.y - a.y * b.x; }
-}  // namespace
-
-bool CornerGraph::CanWrap(const Corner& c, glm::vec2 from) const {
-    const glm::vec2 d = from - c.point;
-    for (int bit = 0; bit < 4; ++bit) {
-        if ((c.tips & (1u << bit)) == 0) continue;
-        const glm::vec2 tip = TipDirection(bit);
-        if (!(d.x * tip.x < 0.0f && d.y * tip.y < 0.0f)) return true;
-    }
-    return false;
-}
-
-bool CornerGraph::Taut(const Corner& c, glm::vec2 from, glm::vec2 to) const {
-    const glm::vec2 in = c.point - from;
-    const glm::vec2 out = to - c.point;
-    const float turn = Cross(in, out);
-    // Straight on (or from the corner itself): nothing to prune.
-    if (std::abs(turn) <= 1e-5f * (std::abs(in.x) + std::abs(in.y)) * (std::abs(out.x) + std::abs(out.y))) {
-        return true;
-    }
-    for (int bit = 0; bit < 4; ++bit) {
-        if ((c.tips & (1u << bit)) == 0) continue;
-        const float side = Cross(in, TipDirection(bit));
-        if (side == 0.0f || (side > 0.0f) == (turn > 0.0f)) return true;
-    }
-    return false;
-}
-
 void CornerGraph::Build(const NavGrid& grid) {
     corners_.clear();
     firstEdge_.assign(1, 0);
@@ -59,7 +29,9 @@ void CornerGraph::Build(const NavGrid& grid) {
             }
             if (tips == 0) continue;
             const int cell = grid.Cell(x, z);
-            corners_.push_back({grid.CellCenter(cell), cell, grid.Region(cell), tips});
+            const bool single = (tips & (tips - 1)) == 0;
+            const glm::vec2 tip = single ? TipDirection(tips == 1 ? 0 : tips == 2 ? 1 : tips == 4 ? 2 : 3) : glm::vec2(0.0f);
+            corners_.push_back({grid.CellCenter(cell), cell, grid.Region(cell), tip, tips});
         }
     }
 

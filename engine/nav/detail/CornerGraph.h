@@ -3,6 +3,7 @@
 // other: built with the grid, then only read. A path between two points that cannot see each
 // other runs start, corner, corner, ..., end, so a search over a few dozen to a few hundred
 // corners stands in for one over thousands of cells.
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -20,6 +21,8 @@ public:
         glm::vec2 point{0.0f};      // world xz
         std::int32_t cell = -1;
         std::int32_t region = -1;
+        // The one blocked diagonal (a unit step each way), or zero when there are more.
+        glm::vec2 tip{0.0f};
         std::uint8_t tips = 0;      // bit per blocked diagonal, see TipDirection
     };
 
@@ -40,11 +43,23 @@ public:
     }
     // False when a taut path cannot arrive at corner c from `from` (or leave it towards it):
     // `from` lies strictly in the quarter facing away from every tip, from where wrapping round
-    // the tip would bend the path away from what blocks it.
-    bool CanWrap(const Corner& c, glm::vec2 from) const;
-    // False when the path from -> c -> to bends at c away from every tip: never shortest, as
-    // the straight line from `from` to `to` would clear what c wraps round.
-    bool Taut(const Corner& c, glm::vec2 from, glm::vec2 to) const;
+    // the tip would bend the path away from what blocks it. A corner with two tips wraps both
+    // ways and is never ruled out.
+    static bool CanWrap(const Corner& c, glm::vec2 from) {
+        const glm::vec2 d = from - c.point;
+        return !(d.x * c.tip.x < 0.0f && d.y * c.tip.y < 0.0f);
+    }
+    // False when the path from -> c -> to bends at c away from its tip: never shortest, as the
+    // straight line from `from` to `to` would clear what c wraps round.
+    static bool Taut(const Corner& c, glm::vec2 from, glm::vec2 to) {
+        const glm::vec2 in = c.point - from;
+        const glm::vec2 out = to - c.point;
+        const float turn = in.x * out.y - in.y * out.x;
+        const float side = in.x * c.tip.y - in.y * c.tip.x;
+        if (side == 0.0f || (side > 0.0f) == (turn > 0.0f)) return true;
+        // Straight on (or from the corner itself), give or take rounding: nothing to prune.
+        return std::abs(turn) <= 1e-5f * (std::abs(in.x) + std::abs(in.y)) * (std::abs(out.x) + std::abs(out.y));
+    }
 
 private:
     std::vector<Corner> corners_;

@@ -77,14 +77,18 @@ bool GridSearch::Begin(const NavGrid& grid, glm::vec2 from, glm::vec2 to, int& w
         cornerG_.assign(corners, 0.0f);
         cornerFrom_.assign(corners, kStart);
         cornerH_.assign(corners, 0.0f);
+        cornerHStamp_.assign(corners, 0);
         legs_.clear();
         // Every leg from the start, every edge once, every leg to the end: the most there can be.
         legs_.reserve(corners * 2 + static_cast<std::size_t>(graph.edgeCount()) + 1);
+        waiting_.clear();
+        waiting_.reserve(corners);
         search_ = 0;
     }
     if (++search_ == 0) {
         std::fill(stamp_.begin(), stamp_.end(), 0u);
         std::fill(cornerStamp_.begin(), cornerStamp_.end(), 0u);
+        std::fill(cornerHStamp_.begin(), cornerHStamp_.end(), 0u);
         search_ = 1;
     }
     state_ = State::Searching;
@@ -105,27 +109,48 @@ void GridSearch::BeginCells(const NavGrid& grid) {
     Push(startCell_, grid.CellX(startCell_), grid.CellZ(startCell_), 0.0f, -1);
 }
 
+float GridSearch::ToEnd(const CornerGraph& graph, int corner) {
+    const std::size_t i = static_cast<std::size_t>(corner);
+    if (cornerHStamp_[i] != search_) {
+        cornerHStamp_[i] = search_;
+        cornerH_[i] = glm::length(end_ - graph.corner(corner).point);
+    }
+    return cornerH_[i];
+}
+
 void GridSearch::PushLeg(const Leg& leg) {
     legs_.push_back(leg);
-    std::push_heap(legs_.begin(), legs_.end(), LegAfter);
+    std::push_heap(legs_.begin(), legs_.end(), LegAfter{});
 }
 
 void GridSearch::BeginCorners(const NavGrid& grid, int region, int& work) {
     overCorners_ = true;
     legs_.clear();
+    waiting_.clear();
     const CornerGraph& graph = grid.corners();
     // A leg from the start to every corner it could wrap round; whether the start sees it is
-    // asked only if the leg is ever the best one open.
+    // asked only if the leg is ever the best one open. Only legs inside an ellipse round start
+    // and end go on the heap at first; the rest wait until the search reaches past the ellipse
+    // (nothing further can be taken before it does, so the order of legs taken is the same).
     // Each corner's straight line to the end is worked out here once for the whole search.
+    const float straight = glm::length(end_ - start_);
+    reach_ = straight * 1.25f + 4.0f * grid.cellSize();
+    // The ellipse's bounding box (its semi-axes are reach / 2 and less): a corner outside it
+    // waits without its lengths worked out.
+    const glm::vec2 middle = 0.5f * (start_ + end_);
+    const float half = 0.5f * reach_;
     for (int i = 0; i < graph.size(); ++i) {
         const CornerGraph::Corner& c = graph.corner(i);
-        const float toEnd = glm::length(end_ - c.point);
-        cornerH_[static_cast<std::size_t>(i)] = toEnd;
-        if (c.region != region || !graph.CanWrap(c, start_)) continue;
+        if (c.region != region || !CornerGraph::CanWrap(c, start_)) continue;
+        if (std::abs(c.point.x - middle.x) > half || std::abs(c.point.y - middle.y) > half) {
+            waiting_.push_back({-1.0f, 0.0f, i, kStart});
+            continue;
+        }
         const float g = glm::length(c.point - start_);
-        legs_.push_back({g + toEnd, g, i, kStart, false});
+        const float f = g + ToEnd(graph, i);
+        (f <= reach_ ? legs_ : waiting_).push_back({f, g, i, kStart});
     }
-    std::make_heap(legs_.begin(), legs_.end(), LegAfter);
+    std::make_heap(legs_.begin(), legs_.end(), LegAfter{});
     work += graph.size() / 8;
 }
 
@@ -133,12 +158,30 @@ bool GridSearch::RunCorners(const NavGrid& grid, int& budget) {
     const CornerGraph& graph = grid.corners();
     int work = 0;
     while (budget > 0) {
+        while (!waiting_.empty() && (legs_.empty() || legs_.front().f > reach_)) {
+            // The search reached past the ellipse: let in the legs from the start that it now
+            // holds, the ellipse grown by half each time.
+            reach_ *= 1.5f;
+            std::size_t kept = 0;
+            for (Leg& leg : waiting_) {
+                if (leg.f < 0.0f) {
+                    leg.g = glm::length(graph.corner(leg.node).point - start_);
+                    leg.f = leg.g + ToEnd(graph, leg.node);
+                }
+                if (leg.f <= reach_) {
+                    PushLeg(leg);
+                } else {
+                    waiting_[kept++] = leg;
+                }
+            }
+            waiting_.resize(kept);
+        }
         if (legs_.empty()) {
             // The corners missed a way the regions promise: search the cells instead.
             BeginCells(grid);
             return RunCells(grid, budget);
         }
-        std::pop_heap(legs_.begin(), legs_.end(), LegAfter);
+        std::pop_heap(legs_.begin(), legs_.end(), LegAfter{});
         const Leg leg = legs_.back();
         legs_.pop_back();
         --budget;
@@ -158,7 +201,7 @@ bool GridSearch::RunCorners(const NavGrid& grid, int& budget) {
         const bool stamped = cornerStamp_[node] == search_;
         if (stamped && cornerClosed_[node] != 0) continue;
         const CornerGraph::Corner& here = graph.corner(leg.node);
-        if (!leg.seen) {
+        if (leg.from == kStart) {
             --budget;  // a sight line
             if (!grid.LineOfSight(from, here.point, work)) continue;
         }
@@ -167,8 +210,8 @@ bool GridSearch::RunCorners(const NavGrid& grid, int& budget) {
         cornerG_[node] = leg.g;
         cornerFrom_[node] = leg.from;
         if (graph.Taut(here, from, end_)) {
-            const float total = leg.g + cornerH_[node];
-            PushLeg({total, total, kEnd, leg.node, false});
+            const float total = leg.g + ToEnd(graph, leg.node);
+            PushLeg({total, total, kEnd, leg.node});
         }
         for (int e = graph.EdgesBegin(leg.node); e < graph.EdgesEnd(leg.node); ++e) {
             const int next = graph.target(e);
@@ -182,7 +225,7 @@ bool GridSearch::RunCorners(const NavGrid& grid, int& budget) {
                 cornerClosed_[n] = 0;
             }
             cornerG_[n] = g;
-            PushLeg({g + cornerH_[n], g, next, leg.node, true});
+            PushLeg({g + ToEnd(graph, next), g, next, leg.node});
         }
     }
     return false;  // out of budget: go on next time

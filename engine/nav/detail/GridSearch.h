@@ -10,6 +10,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/nav/Navigation.h"
+#include "engine/nav/detail/CornerGraph.h"
 
 namespace detail {
 
@@ -46,28 +47,28 @@ private:
     }
 
     // A step of the corner search: reaching `node` (a corner, or kEnd) from `from` (a corner,
-    // or kStart). Entries may repeat a corner; the first one taken counts.
+    // or kStart). Entries may repeat a corner; the first one taken counts. Legs between two
+    // corners are known to be in sight; from the start and to the end, sight is asked when the
+    // leg is taken.
     struct Leg {
         float f;          // length so far plus the straight line to the end
         float g;          // length so far
         std::int32_t node;
         std::int32_t from;
-        bool seen;        // the sight line from `from` is known to be clear
     };
     static constexpr std::int32_t kStart = -1;
     static constexpr std::int32_t kEnd = -2;
-    static bool LegAfter(const Leg& a, const Leg& b) {   // heap order: lower f, then longer g
-        if (a.f != b.f) return a.f > b.f;
-        if (a.g != b.g) return a.g < b.g;
-        if (a.node != b.node) return a.node > b.node;
-        return a.from > b.from;
-    }
+    // Heap order: lower f, then longer g. An object, not a function, so the heap inlines it.
+    struct LegAfter {
+        bool operator()(const Leg& a, const Leg& b) const { return a.f != b.f ? a.f > b.f : a.g < b.g; }
+    };
 
     void BeginCorners(const NavGrid& grid, int region, int& work);
     void BeginCells(const NavGrid& grid);
     bool RunCorners(const NavGrid& grid, int& budget);
     bool RunCells(const NavGrid& grid, int& budget);
     void PushLeg(const Leg& leg);
+    float ToEnd(const CornerGraph& graph, int corner);  // straight line to the end, kept per search
 
     float Heuristic(int x, int z) const;
     void Push(int cell, int x, int z, float g, int parent);
@@ -103,8 +104,11 @@ private:
     std::vector<std::uint8_t> cornerClosed_;
     std::vector<float> cornerG_;            // shortest length offered over seen legs
     std::vector<std::int32_t> cornerFrom_;  // the corner before it once closed, or kStart
-    std::vector<float> cornerH_;            // straight line to the end, this search (every corner)
+    std::vector<float> cornerH_;            // straight line to the end, where cornerHStamp_ is search_
+    std::vector<std::uint32_t> cornerHStamp_;
     std::vector<Leg> legs_;                 // open legs, a binary heap by LegAfter
+    std::vector<Leg> waiting_;              // legs from the start longer than reach_ (f < 0: not yet measured)
+    float reach_ = 0.0f;                    // legs no longer than this are in legs_
 };
 
 }  // namespace detail
