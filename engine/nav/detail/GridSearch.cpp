@@ -70,7 +70,8 @@ bool GridSearch::Begin(const NavGrid& grid, glm::vec2 from, glm::vec2 to, int& w
     }
     const CornerGraph& graph = grid.corners();
     const std::size_t corners = static_cast<std::size_t>(graph.size());
-    if (cornerStamp_.size() != corners || legs_.capacity() < corners * 2 + static_cast<std::size_t>(graph.edgeCount()) + 1) {
+    const std::size_t mostLegs = corners * 2 + static_cast<std::size_t>(graph.edgeCount()) + 1;
+    if (cornerStamp_.size() != corners || legs_.size() != mostLegs) {
         // Only after the grid was built with other corners.
         cornerStamp_.assign(corners, 0);
         cornerClosed_.assign(corners, 0);
@@ -78,11 +79,9 @@ bool GridSearch::Begin(const NavGrid& grid, glm::vec2 from, glm::vec2 to, int& w
         cornerFrom_.assign(corners, kStart);
         cornerH_.assign(corners, 0.0f);
         cornerHStamp_.assign(corners, 0);
-        legs_.clear();
         // Every leg from the start, every edge once, every leg to the end: the most there can be.
-        legs_.reserve(corners * 2 + static_cast<std::size_t>(graph.edgeCount()) + 1);
-        waiting_.clear();
-        waiting_.reserve(corners);
+        legs_.assign(mostLegs, Leg{});
+        waiting_.assign(corners, Leg{});
         search_ = 0;
     }
     if (++search_ == 0) {
@@ -119,14 +118,14 @@ float GridSearch::ToEnd(const CornerGraph& graph, int corner) {
 }
 
 void GridSearch::PushLeg(const Leg& leg) {
-    legs_.push_back(leg);
-    std::push_heap(legs_.begin(), legs_.end(), LegAfter{});
+    legs_[legCount_++] = leg;
+    std::push_heap(legs_.begin(), legs_.begin() + legCount_, LegAfter{});
 }
 
 void GridSearch::BeginCorners(const NavGrid& grid, int region, int& work) {
     overCorners_ = true;
-    legs_.clear();
-    waiting_.clear();
+    legCount_ = 0;
+    waitingCount_ = 0;
     const CornerGraph& graph = grid.corners();
     // A leg from the start to every corner it could wrap round; whether the start sees it is
     // asked only if the leg is ever the best one open. Only legs inside an ellipse round start
@@ -143,14 +142,21 @@ void GridSearch::BeginCorners(const NavGrid& grid, int region, int& work) {
         const CornerGraph::Corner& c = graph.corner(i);
         if (c.region != region || !CornerGraph::CanWrap(c, start_)) continue;
         if (std::abs(c.point.x - middle.x) > half || std::abs(c.point.y - middle.y) > half) {
-            waiting_.push_back({-1.0f, 0.0f, i, kStart});
+            waiting_[waitingCount_++] = {-1.0f, 0.0f, i, kStart};
             continue;
         }
         const float g = glm::length(c.point - start_);
-        const float f = g + ToEnd(graph, i);
-        (f <= reach_ ? legs_ : waiting_).push_back({f, g, i, kStart});
+        const float toEnd = glm::length(end_ - c.point);
+        cornerHStamp_[static_cast<std::size_t>(i)] = search_;
+        cornerH_[static_cast<std::size_t>(i)] = toEnd;
+        const Leg leg{g + toEnd, g, i, kStart};
+        if (leg.f <= reach_) {
+            legs_[legCount_++] = leg;
+        } else {
+            waiting_[waitingCount_++] = leg;
+        }
     }
-    std::make_heap(legs_.begin(), legs_.end(), LegAfter{});
+    std::make_heap(legs_.begin(), legs_.begin() + legCount_, LegAfter{});
     work += graph.size() / 8;
 }
 
@@ -158,12 +164,13 @@ bool GridSearch::RunCorners(const NavGrid& grid, int& budget) {
     const CornerGraph& graph = grid.corners();
     int work = 0;
     while (budget > 0) {
-        while (!waiting_.empty() && (legs_.empty() || legs_.front().f > reach_)) {
+        while (waitingCount_ > 0 && (legCount_ == 0 || legs_.front().f > reach_)) {
             // The search reached past the ellipse: let in the legs from the start that it now
             // holds, the ellipse grown by half each time.
             reach_ *= 1.5f;
             std::size_t kept = 0;
-            for (Leg& leg : waiting_) {
+            for (std::ptrdiff_t w = 0; w < waitingCount_; ++w) {
+                Leg& leg = waiting_[static_cast<std::size_t>(w)];
                 if (leg.f < 0.0f) {
                     leg.g = glm::length(graph.corner(leg.node).point - start_);
                     leg.f = leg.g + ToEnd(graph, leg.node);
@@ -174,16 +181,15 @@ bool GridSearch::RunCorners(const NavGrid& grid, int& budget) {
                     waiting_[kept++] = leg;
                 }
             }
-            waiting_.resize(kept);
+            waitingCount_ = static_cast<std::ptrdiff_t>(kept);
         }
-        if (legs_.empty()) {
+        if (legCount_ == 0) {
             // The corners missed a way the regions promise: search the cells instead.
             BeginCells(grid);
             return RunCells(grid, budget);
         }
-        std::pop_heap(legs_.begin(), legs_.end(), LegAfter{});
-        const Leg leg = legs_.back();
-        legs_.pop_back();
+        std::pop_heap(legs_.begin(), legs_.begin() + legCount_, LegAfter{});
+        const Leg leg = legs_[static_cast<std::size_t>(--legCount_)];
         --budget;
         const glm::vec2 from = leg.from == kStart ? start_ : graph.corner(leg.from).point;
         if (leg.node == kEnd) {
@@ -203,7 +209,8 @@ bool GridSearch::RunCorners(const NavGrid& grid, int& budget) {
         const CornerGraph::Corner& here = graph.corner(leg.node);
         if (leg.from == kStart) {
             --budget;  // a sight line
-            if (!grid.LineOfSight(from, here.point, work)) continue;
+            // Drawn from the corner: a line through the corner's own block fails at once.
+            if (!grid.LineOfSight(here.point, from, work)) continue;
         }
         cornerStamp_[node] = search_;
         cornerClosed_[node] = 1;

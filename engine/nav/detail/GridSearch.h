@@ -51,10 +51,10 @@ private:
     // corners are known to be in sight; from the start and to the end, sight is asked when the
     // leg is taken.
     struct Leg {
-        float f;          // length so far plus the straight line to the end
-        float g;          // length so far
-        std::int32_t node;
-        std::int32_t from;
+        float f = 0.0f;   // length so far plus the straight line to the end
+        float g = 0.0f;   // length so far
+        std::int32_t node = 0;
+        std::int32_t from = 0;
     };
     static constexpr std::int32_t kStart = -1;
     static constexpr std::int32_t kEnd = -2;
@@ -106,8 +106,10 @@ private:
     std::vector<std::int32_t> cornerFrom_;  // the corner before it once closed, or kStart
     std::vector<float> cornerH_;            // straight line to the end, where cornerHStamp_ is search_
     std::vector<std::uint32_t> cornerHStamp_;
-    std::vector<Leg> legs_;                 // open legs, a binary heap by LegAfter
+    std::vector<Leg> legs_;                 // open legs, a binary heap by LegAfter, in [0, legCount_)
     std::vector<Leg> waiting_;              // legs from the start longer than reach_ (f < 0: not yet measured)
+    std::ptrdiff_t legCount_ = 0;
+    std::ptrdiff_t waitingCount_ = 0;
     float reach_ = 0.0f;                    // legs no longer than this are in legs_
 };
 

@@ -285,7 +285,7 @@ bool NavGrid::LineOfSight(glm::vec2 from, glm::vec2 to, int& work) const {
     // NOTE: the guard only matters for NaN or huge inputs; a sane segment ends well before it.
     for (int guard = 2 * (width_ + depth_) + 4; guard > 0; --guard) {
         const int open = clearance_[static_cast<std::size_t>(Cell(x, z))];
-        if (open >= 2) {
+        if (open >= 3) {
             // The square of cells within open - 1 of this one is all walkable: stride to just
             // short of where the segment leaves it, and go on cell by cell from there.
             const float reach = static_cast<float>(open - 1);
