@@ -312,14 +312,17 @@ bool NavGrid::LineOfSight(glm::vec2 from, glm::vec2 to, int& work) const {
                 nextZ = d.y > 0.0f   ? (static_cast<float>(z + 1) - a.y) * deltaZ
                         : d.y < 0.0f ? (a.y - static_cast<float>(z)) * deltaZ
                                      : kFar;
+                continue;  // from the cell landed in
             }
         }
         const float t = std::min(nextX, nextZ);
         if (t > 1.0f) return true;
+        // Clearance 2 or more: all eight neighbours are walkable, none needs a look.
+        const bool aroundOpen = open >= 2;
         if (std::abs(nextX - nextZ) <= 1e-6f) {
             // Through a cell corner: both side cells must be free, as for a diagonal step.
             work += 3;
-            if (!Walkable(x + stepX, z) || !Walkable(x, z + stepZ)) return false;
+            if (!aroundOpen && (!Walkable(x + stepX, z) || !Walkable(x, z + stepZ))) return false;
             x += stepX;
             z += stepZ;
             nextX += deltaX;
@@ -333,7 +336,7 @@ bool NavGrid::LineOfSight(glm::vec2 from, glm::vec2 to, int& work) const {
             z += stepZ;
             nextZ += deltaZ;
         }
-        if (!Walkable(x, z)) return false;
+        if (!aroundOpen && !Walkable(x, z)) return false;
     }
     return false;
 }
