@@ -131,17 +131,21 @@ void GridSearch::BeginCorners(const NavGrid& grid, int region, int& work) {
     // asked only if the leg is ever the best one open. Only legs inside an ellipse round start
     // and end go on the heap at first; the rest wait until the search reaches past the ellipse
     // (nothing further can be taken before it does, so the order of legs taken is the same).
-    // Each corner's straight line to the end is worked out here once for the whole search.
+    // A corner's straight line to the end is worked out once a search, when first needed.
     const float straight = glm::length(end_ - start_);
-    reach_ = straight * 1.25f + 4.0f * grid.cellSize();
-    // The ellipse's bounding box (its semi-axes are reach / 2 and less): a corner outside it
-    // waits without its lengths worked out.
+    reach_ = straight + 4.0f * grid.cellSize();
+    // The ellipse's bounding box, a cell wider against rounding: a corner outside it waits
+    // without its lengths worked out.
     const glm::vec2 middle = 0.5f * (start_ + end_);
-    const float half = 0.5f * reach_;
+    const float major = 0.5f * reach_;
+    const float minor = std::sqrt(std::max(major * major - 0.25f * straight * straight, 0.0f));
+    const glm::vec2 along = straight > 0.0f ? (end_ - start_) / straight : glm::vec2(1.0f, 0.0f);
+    const float halfX = std::sqrt(major * major * along.x * along.x + minor * minor * along.y * along.y) + grid.cellSize();
+    const float halfZ = std::sqrt(major * major * along.y * along.y + minor * minor * along.x * along.x) + grid.cellSize();
     for (int i = 0; i < graph.size(); ++i) {
         const CornerGraph::Corner& c = graph.corner(i);
         if (c.region != region || !CornerGraph::CanWrap(c, start_)) continue;
-        if (std::abs(c.point.x - middle.x) > half || std::abs(c.point.y - middle.y) > half) {
+        if (std::abs(c.point.x - middle.x) > halfX || std::abs(c.point.y - middle.y) > halfZ) {
             waiting_[waitingCount_++] = {-1.0f, 0.0f, i, kStart};
             continue;
         }
@@ -166,8 +170,8 @@ bool GridSearch::RunCorners(const NavGrid& grid, int& budget) {
     while (budget > 0) {
         while (waitingCount_ > 0 && (legCount_ == 0 || legs_.front().f > reach_)) {
             // The search reached past the ellipse: let in the legs from the start that it now
-            // holds, the ellipse grown by half each time.
-            reach_ *= 1.5f;
+            // holds, the ellipse grown by a quarter each time.
+            reach_ *= 1.25f;
             std::size_t kept = 0;
             for (std::ptrdiff_t w = 0; w < waitingCount_; ++w) {
                 Leg& leg = waiting_[static_cast<std::size_t>(w)];
