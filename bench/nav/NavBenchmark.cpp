@@ -119,6 +119,11 @@ void Queries(int count) {
     }
     scene.Begin();
     NavWorld& nav = scene.navigation();
+    // The grid is built on first use: the cells, their clearance and the corner graph.
+    const auto buildStart = std::chrono::steady_clock::now();
+    nav.IsWalkable({0, 0, 0});
+    const auto buildEnd = std::chrono::steady_clock::now();
+    std::printf("  grid build: %.2f ms\n", std::chrono::duration<double, std::milli>(buildEnd - buildStart).count());
     std::vector<glm::vec3> from(count), to(count);
     for (int i = 0; i < count; ++i) {
         nav.RandomReachablePoint({0, 0, 0}, random, from[i]);
