@@ -27,9 +27,16 @@ void CornerGraph::Build(const NavGrid& grid) {
                     tips = static_cast<std::uint8_t>(tips | (1u << bit));
                 }
             }
-            if (tips == 0) continue;
+            // The mouth of a lane one cell wide: a taut path can turn as it goes in, with
+            // blocked cells on both sides and no tip of its own.
+            const bool laneAlongZ = !grid.Walkable(x - 1, z) && !grid.Walkable(x + 1, z);
+            const bool laneAlongX = !grid.Walkable(x, z - 1) && !grid.Walkable(x, z + 1);
+            const bool opens = grid.Walkable(x - 1, z - 1) || grid.Walkable(x + 1, z - 1) ||
+                               grid.Walkable(x - 1, z + 1) || grid.Walkable(x + 1, z + 1);
+            const bool mouth = (laneAlongZ || laneAlongX) && opens;
+            if (tips == 0 && !mouth) continue;
             const int cell = grid.Cell(x, z);
-            const bool single = (tips & (tips - 1)) == 0;
+            const bool single = tips != 0 && !mouth && (tips & (tips - 1)) == 0;
             const glm::vec2 tip = single ? TipDirection(tips == 1 ? 0 : tips == 2 ? 1 : tips == 4 ? 2 : 3) : glm::vec2(0.0f);
             corners_.push_back({grid.CellCenter(cell), cell, grid.Region(cell), tip, tips});
         }

@@ -15,13 +15,15 @@ class NavGrid;
 
 class CornerGraph {
 public:
-    // A walkable cell with a blocked diagonal neighbour whose two cells between are walkable:
-    // the tip of a blocked patch that a path can wrap round. Its point is the cell centre.
+    // A walkable cell with a blocked diagonal neighbour whose two cells between are walkable
+    // (the tip of a blocked patch that a path can wrap round), or the mouth of a lane one cell
+    // wide (blocked on two opposite sides, open on a diagonal). Its point is the cell centre.
     struct Corner {
         glm::vec2 point{0.0f};      // world xz
         std::int32_t cell = -1;
         std::int32_t region = -1;
-        // The one blocked diagonal (a unit step each way), or zero when there are more.
+        // The one blocked diagonal (a unit step each way), or zero when there are more or the
+        // corner is a lane's mouth: such a corner is never ruled out.
         glm::vec2 tip{0.0f};
         std::uint8_t tips = 0;      // bit per blocked diagonal, see TipDirection
     };

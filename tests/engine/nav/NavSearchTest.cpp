@@ -50,10 +50,15 @@ float Outside(const detail::ObstacleShape& box, glm::vec2 point) {
 float Clearance(const std::vector<glm::vec2>& path, const std::vector<detail::ObstacleShape>& boxes) {
     float nearest = 1e9f;
     for (std::size_t i = 0; i + 1 < path.size(); ++i) {
-        const int steps = std::max(1, static_cast<int>(glm::length(path[i + 1] - path[i]) * 100.0f));
-        for (int s = 0; s <= steps; ++s) {
-            const glm::vec2 p = glm::mix(path[i], path[i + 1], static_cast<float>(s) / static_cast<float>(steps));
-            for (const detail::ObstacleShape& box : boxes) nearest = std::min(nearest, Outside(box, p));
+        const glm::vec2 a = path[i], ab = path[i + 1] - path[i];
+        const int steps = std::max(1, static_cast<int>(glm::length(ab) * 100.0f));
+        for (const detail::ObstacleShape& box : boxes) {
+            // Only boxes within a metre of the segment can come nearer than that.
+            const float along = glm::dot(ab, ab) > 0.0f ? std::clamp(glm::dot(box.center - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f) : 0.0f;
+            if (glm::length(a + ab * along - box.center) > glm::length(box.halfSize) + 1.0f) continue;
+            for (int s = 0; s <= steps; ++s) {
+                nearest = std::min(nearest, Outside(box, a + ab * (static_cast<float>(s) / static_cast<float>(steps))));
+            }
         }
     }
     return nearest;
@@ -114,12 +119,14 @@ Reference Dijkstra(const detail::NavGrid& grid, glm::vec2 from, glm::vec2 to) {
     using Entry = std::pair<double, int>;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
     const int start = grid.CellAt(from);
+    const int wanted = grid.CellAt(to);
     cost[static_cast<std::size_t>(start)] = 0.0;
     open.push({0.0, start});
     while (!open.empty()) {
         const auto [c, cell] = open.top();
         open.pop();
         if (c > cost[static_cast<std::size_t>(cell)]) continue;
+        if (cell == wanted) break;  // its cost is final; the rest is only needed when it is never reached
         const int x = grid.CellX(cell), z = grid.CellZ(cell);
         for (int dz = -1; dz <= 1; ++dz) {
             for (int dx = -1; dx <= 1; ++dx) {
@@ -204,7 +211,7 @@ TEST_CASE("paths over the corners are as short as Dijkstra's pulled tight, and k
         unsigned seed;
         int boxes;
     };
-    const Case cases[] = {{7, 12}, {3, 12}, {19, 24}, {42, 40}};
+    const Case cases[] = {{7, 12}, {3, 12}, {19, 24}, {42, 40}, {5, 8}, {77, 30}, {101, 60}};
     for (const Case& c : cases) {
         Yard yard;
         MakeYard(yard, c.seed, c.boxes);
@@ -215,7 +222,7 @@ TEST_CASE("paths over the corners are as short as Dijkstra's pulled tight, and k
         std::vector<glm::vec3> corners;
         double lengthSum = 0.0, referenceSum = 0.0;
         int turning = 0;
-        for (int i = 0; i < 150; ++i) {
+        for (int i = 0; i < 100; ++i) {
             // Starts on the ground; ends anywhere, some in boxes or off the ground (Partial).
             glm::vec2 from, to;
             do {
@@ -244,8 +251,8 @@ TEST_CASE("paths over the corners are as short as Dijkstra's pulled tight, and k
             for (std::size_t k = 0; k + 1 < path.size(); ++k) CHECK(grid.LineOfSight(path[k], path[k + 1], work));
             const float length = Length(path), referenceLength = Length(reference.path);
             // A corner path may miss a turn that the cells' sight rule puts between two corners,
-            // by a hair: each within 2 %, and the sum below the reference's.
-            CHECK(length <= referenceLength * 1.02f + 1e-3f);
+            // by a hair: each within 1.5 %, and the sum below the reference's.
+            CHECK(length <= referenceLength * 1.015f + 1e-3f);
             // The radius (0.4) to within half a cell's diagonal, as the manual promises.
             CHECK(Clearance(path, yard.boxes) > 0.4f - 0.36f);
             lengthSum += length;
