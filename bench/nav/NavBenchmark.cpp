@@ -146,8 +146,8 @@ void Queries(int count) {
     }
     const auto end = std::chrono::steady_clock::now();
     const double us = std::chrono::duration<double, std::micro>(end - start).count() / count;
-    std::printf("  path queries: %.1f us each on average over %d random pairs (%d with turns, %.1f m long on average)\n",
-                us, count, turning, turning > 0 ? length / turning : 0.0);
+    std::printf("  path queries: %.1f us each on average over %d random pairs", us, count);
+    std::printf(" (%d with turns, %.1f m long on average)\n", turning, turning > 0 ? length / turning : 0.0);
 }
 
 }  // namespace

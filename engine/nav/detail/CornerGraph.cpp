@@ -37,7 +37,8 @@ void CornerGraph::Build(const NavGrid& grid) {
             if (tips == 0 && !mouth) continue;
             const int cell = grid.Cell(x, z);
             const bool single = tips != 0 && !mouth && (tips & (tips - 1)) == 0;
-            const glm::vec2 tip = single ? TipDirection(tips == 1 ? 0 : tips == 2 ? 1 : tips == 4 ? 2 : 3) : glm::vec2(0.0f);
+            const int bit = tips == 1 ? 0 : tips == 2 ? 1 : tips == 4 ? 2 : 3;
+            const glm::vec2 tip = single ? TipDirection(bit) : glm::vec2(0.0f);
             corners_.push_back({grid.CellCenter(cell), cell, grid.Region(cell), tip, tips});
         }
     }
@@ -62,14 +63,15 @@ void CornerGraph::Build(const NavGrid& grid) {
     }
     firstEdge_.assign(static_cast<std::size_t>(count) + 1, 0);
     for (int i = 0; i < count; ++i) {
-        firstEdge_[static_cast<std::size_t>(i) + 1] = firstEdge_[static_cast<std::size_t>(i)] + degree[static_cast<std::size_t>(i)];
+        const auto at = static_cast<std::size_t>(i);
+        firstEdge_[at + 1] = firstEdge_[at] + degree[at];
     }
     targets_.assign(pairs.size(), 0);
     lengths_.assign(pairs.size(), 0.0f);
     std::vector<std::int32_t> fillAt(firstEdge_.begin(), firstEdge_.end() - 1);
     for (std::size_t p = 0; p < pairs.size(); p += 2) {
         const int i = pairs[p], j = pairs[p + 1];
-        const float distance = glm::length(corners_[static_cast<std::size_t>(i)].point - corners_[static_cast<std::size_t>(j)].point);
+        const float distance = glm::length(corner(i).point - corner(j).point);
         const auto put = [&](int from, int to) {
             const auto at = static_cast<std::size_t>(fillAt[static_cast<std::size_t>(from)]++);
             targets_[at] = to;

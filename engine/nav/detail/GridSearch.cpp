@@ -118,7 +118,8 @@ float GridSearch::ToEnd(const CornerGraph& graph, int corner) {
 }
 
 void GridSearch::PushLeg(const Leg& leg) {
-    legs_[legCount_++] = leg;
+    assert(static_cast<std::size_t>(legCount_) < legs_.size() && "room for every leg a search can open");
+    legs_[static_cast<std::size_t>(legCount_++)] = leg;
     std::push_heap(legs_.begin(), legs_.begin() + legCount_, LegAfter{});
 }
 
@@ -140,13 +141,14 @@ void GridSearch::BeginCorners(const NavGrid& grid, int region, int& work) {
     const float major = 0.5f * reach_;
     const float minor = std::sqrt(std::max(major * major - 0.25f * straight * straight, 0.0f));
     const glm::vec2 along = straight > 0.0f ? (end_ - start_) / straight : glm::vec2(1.0f, 0.0f);
-    const float halfX = std::sqrt(major * major * along.x * along.x + minor * minor * along.y * along.y) + grid.cellSize();
-    const float halfZ = std::sqrt(major * major * along.y * along.y + minor * minor * along.x * along.x) + grid.cellSize();
+    const float major2 = major * major, minor2 = minor * minor;
+    const float halfX = std::sqrt(major2 * along.x * along.x + minor2 * along.y * along.y) + grid.cellSize();
+    const float halfZ = std::sqrt(major2 * along.y * along.y + minor2 * along.x * along.x) + grid.cellSize();
     for (int i = 0; i < graph.size(); ++i) {
         const CornerGraph::Corner& c = graph.corner(i);
         if (c.region != region || !CornerGraph::CanWrap(c, start_)) continue;
         if (std::abs(c.point.x - middle.x) > halfX || std::abs(c.point.y - middle.y) > halfZ) {
-            waiting_[waitingCount_++] = {-1.0f, 0.0f, i, kStart};
+            waiting_[static_cast<std::size_t>(waitingCount_++)] = {-1.0f, 0.0f, i, kStart};
             continue;
         }
         const float g = glm::length(c.point - start_);
@@ -155,9 +157,9 @@ void GridSearch::BeginCorners(const NavGrid& grid, int region, int& work) {
         cornerH_[static_cast<std::size_t>(i)] = toEnd;
         const Leg leg{g + toEnd, g, i, kStart};
         if (leg.f <= reach_) {
-            legs_[legCount_++] = leg;
+            legs_[static_cast<std::size_t>(legCount_++)] = leg;
         } else {
-            waiting_[waitingCount_++] = leg;
+            waiting_[static_cast<std::size_t>(waitingCount_++)] = leg;
         }
     }
     std::make_heap(legs_.begin(), legs_.begin() + legCount_, LegAfter{});
@@ -166,7 +168,7 @@ void GridSearch::BeginCorners(const NavGrid& grid, int region, int& work) {
 
 bool GridSearch::RunCorners(const NavGrid& grid, int& budget) {
     const CornerGraph& graph = grid.corners();
-    int work = 0;
+    int work = 0;  // cells the sight lines crossed; each line is charged as one node instead
     while (budget > 0) {
         while (waitingCount_ > 0 && (legCount_ == 0 || legs_.front().f > reach_)) {
             // The search reached past the ellipse: let in the legs from the start that it now

@@ -54,7 +54,8 @@ float Clearance(const std::vector<glm::vec2>& path, const std::vector<detail::Ob
         const int steps = std::max(1, static_cast<int>(glm::length(ab) * 100.0f));
         for (const detail::ObstacleShape& box : boxes) {
             // Only boxes within a metre of the segment can come nearer than that.
-            const float along = glm::dot(ab, ab) > 0.0f ? std::clamp(glm::dot(box.center - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f) : 0.0f;
+            const float span2 = glm::dot(ab, ab);
+            const float along = span2 > 0.0f ? std::clamp(glm::dot(box.center - a, ab) / span2, 0.0f, 1.0f) : 0.0f;
             if (glm::length(a + ab * along - box.center) > glm::length(box.halfSize) + 1.0f) continue;
             for (int s = 0; s <= steps; ++s) {
                 nearest = std::min(nearest, Outside(box, a + ab * (static_cast<float>(s) / static_cast<float>(steps))));
