@@ -3,6 +3,7 @@
 // agents' searches, walking and keeping apart); handing out destinations is not.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <string_view>
 #include <vector>
@@ -119,6 +120,11 @@ void Queries(int count) {
     }
     scene.Begin();
     NavWorld& nav = scene.navigation();
+    // The grid is built on first use: the cells, their clearance and the corner graph.
+    const auto buildStart = std::chrono::steady_clock::now();
+    nav.IsWalkable({0, 0, 0});
+    const auto buildEnd = std::chrono::steady_clock::now();
+    std::printf("  grid build: %.2f ms\n", std::chrono::duration<double, std::milli>(buildEnd - buildStart).count());
     std::vector<glm::vec3> from(count), to(count);
     for (int i = 0; i < count; ++i) {
         nav.RandomReachablePoint({0, 0, 0}, random, from[i]);
@@ -127,14 +133,21 @@ void Queries(int count) {
     std::vector<glm::vec3> corners;
     corners.reserve(64);
     int turning = 0;
+    double length = 0.0;  // of the paths with turns, metres
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < count; ++i) {
         nav.FindPath(from[i], to[i], corners);
-        if (corners.size() > 2) ++turning;
+        if (corners.size() <= 2) continue;
+        ++turning;
+        for (std::size_t c = 0; c + 1 < corners.size(); ++c) {
+            const glm::vec3 d = corners[c + 1] - corners[c];
+            length += std::sqrt(static_cast<double>(d.x * d.x + d.z * d.z));
+        }
     }
     const auto end = std::chrono::steady_clock::now();
     const double us = std::chrono::duration<double, std::micro>(end - start).count() / count;
-    std::printf("  path queries: %.1f us each on average over %d random pairs (%d with turns)\n", us, count, turning);
+    std::printf("  path queries: %.1f us each on average over %d random pairs", us, count);
+    std::printf(" (%d with turns, %.1f m long on average)\n", turning, turning > 0 ? length / turning : 0.0);
 }
 
 }  // namespace

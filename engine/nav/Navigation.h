@@ -81,8 +81,10 @@
 //   - Disabling an agent, or deactivating its object, drops its path and any pending search;
 //     set a destination again once it is back.
 //
-// Costs: the grid is built only on the events above. Searches reuse buffers sized with the
-// grid; agents keep apart through a spatial hash rebuilt in place each step. A steady frame
+// Costs: the grid is built only on the events above, and with it the corners paths turn at
+// and which of them see each other, so a search runs over a few dozen to a few hundred corners,
+// not thousands of cells. Searches reuse buffers sized with the grid; agents keep apart through
+// a spatial hash rebuilt in place each step. A steady frame
 // does not allocate (a corner list grows only the first time a path is longer than any before).
 #include <cstddef>
 #include <cstdint>
