@@ -290,7 +290,7 @@ TweenHandle TweenEngine::Scale(GameObject& object, float endUniformScale, float 
     return MakeTransform(TweenKind::Scale, object, glm::vec3(endUniformScale), seconds);
 }
 
-TweenHandle TweenEngine::Value(std::function<float()> getter, std::function<void(float)> setter, float end,
+TweenHandle TweenEngine::Value(InlineFunction<float()> getter, InlineFunction<void(float)> setter, float end,
                                float seconds) {
     TweenSlot* tween = nullptr;
     TweenHandle handle = Make(tween, seconds);
@@ -301,7 +301,7 @@ TweenHandle TweenEngine::Value(std::function<float()> getter, std::function<void
     return handle;
 }
 
-TweenHandle TweenEngine::Value(std::function<int()> getter, std::function<void(int)> setter, int end,
+TweenHandle TweenEngine::Value(InlineFunction<int()> getter, InlineFunction<void(int)> setter, int end,
                                float seconds) {
     TweenSlot* tween = nullptr;
     TweenHandle handle = Make(tween, seconds);
@@ -352,19 +352,19 @@ TweenHandle TweenHandle::SetLoops(int count, LoopType type) const {
     return *this;
 }
 
-TweenHandle TweenHandle::OnStart(std::function<void()> callback) const {
+TweenHandle TweenHandle::OnStart(TweenCallback callback) const {
     if (TweenSlot* tween = TweenEngine::Resolve(*this); tween != nullptr && !tween->started) {
         tween->onStart = std::move(callback);
     }
     return *this;
 }
 
-TweenHandle TweenHandle::OnUpdate(std::function<void()> callback) const {
+TweenHandle TweenHandle::OnUpdate(TweenCallback callback) const {
     if (TweenSlot* tween = TweenEngine::Resolve(*this)) tween->onUpdate = std::move(callback);
     return *this;
 }
 
-TweenHandle TweenHandle::OnComplete(std::function<void()> callback) const {
+TweenHandle TweenHandle::OnComplete(TweenCallback callback) const {
     if (TweenSlot* tween = TweenEngine::Resolve(*this)) tween->onComplete = std::move(callback);
     return *this;
 }

@@ -1,7 +1,6 @@
 #pragma once
 // The inside of one tween: what it moves, its clock and its callbacks. Private to engine_tween.
 #include <cstdint>
-#include <functional>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -68,13 +67,13 @@ struct TweenSlot {
     int axisIndex = 0;                 // PositionAxis / LocalPositionAxis: 0 x, 1 y, 2 z
     RotateMode rotateMode = RotateMode::Shortest;
 
-    std::function<float()> getFloat;
-    std::function<void(float)> setFloat;
-    std::function<int()> getInt;
-    std::function<void(int)> setInt;
-    std::function<void()> onStart;
-    std::function<void()> onUpdate;
-    std::function<void()> onComplete;
+    InlineFunction<float()> getFloat;
+    InlineFunction<void(float)> setFloat;
+    InlineFunction<int()> getInt;
+    InlineFunction<void(int)> setInt;
+    TweenCallback onStart;
+    TweenCallback onUpdate;
+    TweenCallback onComplete;
 };
 
 // Is the tween's target (if any) still there and not destroyed?
