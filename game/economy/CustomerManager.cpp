@@ -39,13 +39,35 @@ int CustomerManager::WaveCount(int pointCount, float waitSeconds) {
     return static_cast<int>(from + (to - from) * t);
 }
 
+int CustomerManager::PoolCapacity() const {
+    const int points = static_cast<int>(customerPoints.size());
+    return 2 * points + WaveCount(points, WaveWaitMax);
+}
+
+void CustomerManager::WarmPool() {
+    const int templates = static_cast<int>(customerPrefabs.size());
+    for (int next = 0, misses = 0; static_cast<int>(customerPool.size()) < PoolCapacity() && misses < templates; next = (next + 1) % templates) {
+        const GameObject* prefab = customerPrefabs[next].Get();
+        if (prefab == nullptr) {
+            ++misses;  // every template gone: nothing to clone
+            continue;
+        }
+        misses = 0;
+        MakeCustomer(*prefab);
+    }
+}
+
 Sequence CustomerManager::SpawnCoroutine() {
     SpawnCustomer(scene().random().Range(FirstWaveMin, FirstWaveMax + 1));
+    // By the end of the first frame every track and shop has registered its points.
+    co_await wait::endOfFrame();
+    WarmPool();
     for (;;) {
         const float wait = scene().random().Range(WaveWaitMin, WaveWaitMax);
         const int count = WaveCount(static_cast<int>(customerPoints.size()), wait);
         co_await wait::seconds(wait);
         if (!customerPoints.empty()) SpawnCustomer(count);
+        WarmPool();
     }
 }
 

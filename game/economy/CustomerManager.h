@@ -8,7 +8,10 @@
 // Waves: 5–9 customers at once, then for ever: a wait s drawn from [5, 9] s, then
 // (points / 5) + 3 + (s - 5) * 0.75 customers (truncated), skipped while no point exists.
 // Customers are pooled: switched off and reused (scanned from a random start); a new clone is
-// made only when every pooled customer is out.
+// made only when every pooled customer is out. The pool is filled ahead (WarmPool) to what the
+// world's points can keep busy, once every Start of the scene has run and after each wave (a
+// building that opens brings points), so customers coming and going in steady play clone
+// nothing.
 //
 // Scene data: customerPrefabs (each with a Customer), entryPoint, exitPoint; customersParent
 // is made ("Customers") when the scene leaves it empty.
@@ -41,6 +44,11 @@ public:
     void SpawnCustomer();               // switches on GetCustomer()
     GameObject* GetCustomer();          // a switched-off customer, reused or new; null without templates
     void InitiateCustomers();           // one switched-off customer per template
+    // Clones switched-off customers, templates in turn, until the pool holds PoolCapacity().
+    void WarmPool();
+    // What the registered points keep out at once, at most: two per point (one there, one on
+    // its way in or out) and the largest wave at the gate.
+    int PoolCapacity() const;
     Sequence SpawnCoroutine();
 
     // Customers in a wave after a wait of waitSeconds with pointCount points registered.
