@@ -222,9 +222,15 @@ private:
     void End(detail::TweenSlot& tween, bool complete);
     void Sweep();
 
+    static constexpr std::size_t kSlotsPerBlock = 64;
+    static constexpr int kFirstBlocks = 2;
+    void AddBlock();  // 64 more slots, all free
+    detail::TweenSlot& Slot(std::uint32_t index) const;
+
     Scene* scene_;
     std::uint32_t serial_;                                  // what handles name this engine by
-    std::vector<std::unique_ptr<detail::TweenSlot>> slots_; // the pool; a slot never moves
+    std::vector<std::unique_ptr<detail::TweenSlot[]>> blocks_;  // the pool; a slot never moves
+    std::size_t slotCount_ = 0;
     std::vector<std::uint32_t> freeSlots_;
     std::vector<std::uint32_t> running_;                    // slots in use, in creation order
 };

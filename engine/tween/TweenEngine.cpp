@@ -3,7 +3,7 @@
 // Walking safely. Callbacks may make and end tweens while the step walks `running_`, so:
 //   - the step walks by index and only as far as the list reached when it began (tweens made
 //     during the step wait for the next one, as the timing rule wants anyway);
-//   - a slot never moves (each is its own allocation) and an ended tween keeps its slot, its
+//   - a slot never moves (slots live in blocks of SlotsPerBlock) and an ended tween keeps its slot, its
 //     callbacks and its generation until the sweep at the end of the step, so a callback that
 //     kills its own tween is not destroyed while it runs, and a slot is never reused inside the
 //     step that freed it.
@@ -60,10 +60,19 @@ TweenEngine& Scene::tweens() { return Service<TweenEngine>(); }
 
 TweenEngine::TweenEngine(Scene& scene) : scene_(&scene), serial_(nextSerial++) {
     LiveEngines().push_back({serial_, this});
-    // Room for a busy scene, so the first frames do not grow the lists either.
-    slots_.reserve(128);
-    freeSlots_.reserve(128);
-    running_.reserve(128);
+    // Room for a busy scene, so the first frames do not grow the pool either.
+    for (int i = 0; i < kFirstBlocks; ++i) AddBlock();
+}
+
+TweenSlot& TweenEngine::Slot(std::uint32_t index) const { return blocks_[index / kSlotsPerBlock][index % kSlotsPerBlock]; }
+
+void TweenEngine::AddBlock() {
+    blocks_.push_back(std::make_unique<TweenSlot[]>(kSlotsPerBlock));
+    slotCount_ += kSlotsPerBlock;
+    // The free list and the running list can then hold every slot without growing.
+    freeSlots_.reserve(slotCount_);
+    running_.reserve(slotCount_);
+    for (std::size_t k = kSlotsPerBlock; k-- > 0;) freeSlots_.push_back(static_cast<std::uint32_t>(slotCount_ - kSlotsPerBlock + k));
 }
 
 TweenEngine::~TweenEngine() {
@@ -74,22 +83,17 @@ TweenEngine::~TweenEngine() {
 
 TweenSlot* TweenEngine::Resolve(const TweenHandle& handle) {
     TweenEngine* engine = FindEngine(handle.engine_);
-    if (engine == nullptr || handle.index_ >= engine->slots_.size()) return nullptr;
-    TweenSlot& tween = *engine->slots_[handle.index_];
+    if (engine == nullptr || handle.index_ >= engine->slotCount_) return nullptr;
+    TweenSlot& tween = engine->Slot(handle.index_);
     if (tween.generation != handle.generation_ || tween.state != TweenState::Running) return nullptr;
     return &tween;
 }
 
 TweenHandle TweenEngine::Make(TweenSlot*& slot, float seconds) {
-    std::uint32_t index;
-    if (!freeSlots_.empty()) {
-        index = freeSlots_.back();
-        freeSlots_.pop_back();
-    } else {
-        index = static_cast<std::uint32_t>(slots_.size());
-        slots_.push_back(std::make_unique<TweenSlot>());
-    }
-    slot = slots_[index].get();
+    if (freeSlots_.empty()) AddBlock();
+    const std::uint32_t index = freeSlots_.back();
+    freeSlots_.pop_back();
+    slot = &Slot(index);
     slot->state = TweenState::Running;
     assert(seconds >= 0.0f && "a tween cannot last less than nothing");
     slot->durationSeconds = seconds > 0.0f ? seconds : 0.0f;  // also turns NaN into 0
@@ -114,7 +118,7 @@ void TweenEngine::Step(FramePhase phase) {
     // Only what existed when the step began; see the top of the file.
     const std::size_t count = running_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        TweenSlot& tween = *slots_[running_[i]];
+        TweenSlot& tween = Slot(running_[i]);
         if (tween.state == TweenState::Running) Advance(tween, deltaSeconds);
     }
     Sweep();
@@ -184,7 +188,7 @@ void TweenEngine::Sweep() {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < running_.size(); ++i) {
         const std::uint32_t index = running_[i];
-        TweenSlot& tween = *slots_[index];
+        TweenSlot& tween = Slot(index);
         if (tween.state == TweenState::Running) {
             running_[kept++] = index;
             continue;
@@ -201,7 +205,7 @@ void TweenEngine::KillAll(Object& target, bool complete) {
     // Only the tweens there now: the callbacks below may make more.
     const std::size_t count = running_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        TweenSlot& tween = *slots_[running_[i]];
+        TweenSlot& tween = Slot(running_[i]);
         if (tween.state == TweenState::Running && tween.hasTarget && tween.target.Get() == &target) {
             End(tween, complete);
         }
@@ -211,7 +215,7 @@ void TweenEngine::KillAll(Object& target, bool complete) {
 int TweenEngine::ActiveCount() const {
     int active = 0;
     for (const std::uint32_t index : running_) {
-        const TweenSlot& tween = *slots_[index];
+        const TweenSlot& tween = Slot(index);
         if (tween.state == TweenState::Running && detail::TargetAlive(tween)) ++active;
     }
     return active;
