@@ -2,6 +2,8 @@
 
 #include <glm/common.hpp>
 
+#include "game/shell/ParticleManager.h"
+
 CustomerManager* CustomerManager::LiveInstance() { return live_.Get(); }
 
 void CustomerManager::Awake() {
@@ -20,7 +22,11 @@ void CustomerManager::Start() {
 GameObject& CustomerManager::MakeCustomer(const GameObject& prefab) {
     const Transform& entry = entryPoint->transform();
     GameObject& clone = scene().Clone(prefab, entry.position(), entry.rotation(), customersParent.Get());
-    customerPool.emplace_back(clone.GetComponent<Customer>());
+    clone.transform().ReserveChildren(clone.transform().childCount() + EmoteRoom);
+    Customer* customer = clone.GetComponent<Customer>();
+    // A customer notes each stack it visits once: room for one per point means it never grows.
+    if (customer != nullptr) customer->interactedPoints.reserve(customerPoints.size());
+    customerPool.emplace_back(customer);
     clone.SetActive(false);
     return clone;
 }
@@ -55,6 +61,10 @@ void CustomerManager::WarmPool() {
         misses = 0;
         MakeCustomer(*prefab);
     }
+    for (const Ref<Customer>& entry : customerPool) {
+        if (Customer* customer = entry.Get()) customer->interactedPoints.reserve(customerPoints.size());
+    }
+    if (ParticleManager* emotes = ParticleManager::instance) emotes->WarmPools(PoolCapacity() / 10 + 2);
 }
 
 Sequence CustomerManager::SpawnCoroutine() {

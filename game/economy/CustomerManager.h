@@ -30,6 +30,7 @@ public:
     static constexpr float WaveWaitMax = 9.0f;      // seconds
     static constexpr int PointsPerExtraCustomer = 5;
     static constexpr float SpawnJitter = 1.0f;      // new clones: random x offset, either way
+    static constexpr int EmoteRoom = 4;             // effects that may hang on a customer at once
 
     static inline CustomerManager* instance = nullptr;  // set when it wakes
 
@@ -45,6 +46,7 @@ public:
     GameObject* GetCustomer();          // a switched-off customer, reused or new; null without templates
     void InitiateCustomers();           // one switched-off customer per template
     // Clones switched-off customers, templates in turn, until the pool holds PoolCapacity().
+    // The emote pools too (ParticleManager): a tenth of the customers cheer at any moment.
     void WarmPool();
     // What the registered points keep out at once, at most: two per point (one there, one on
     // its way in or out) and the largest wave at the gate.

@@ -31,6 +31,11 @@ public:
     // reused bill.
     GameObject& GetMoney();
 
+    // Room for count more bills at once (a stack's capacity, asked when the stack wakes): the
+    // pool clones them ahead, at its start or at once if it has started, so payments in steady
+    // play take bills instead of cloning them.
+    void Reserve(int count);
+
     // The instance while its scene still runs, else nullptr: `instance` outlives its scene.
     static MoneyPool* LiveInstance();
 
@@ -39,6 +44,9 @@ public:
 
 private:
     GameObject& Root();
+    void Fill();
     Ref<GameObject> moneyParent;
+    int reserved_ = 0;
+    bool started_ = false;
     static inline Ref<MoneyPool> live_;
 };
