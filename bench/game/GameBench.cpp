@@ -1,0 +1,315 @@
+// bench_game — what the whole game costs, headless, at 60 frames a second.
+//
+//   build-bench/bench/game/bench_game [--runs N] [--table]
+//
+// For each world (fresh, late, stress; bench/game/Worlds.h): the CPU time of a game frame
+// (Runtime::Frame, median and 95th percentile over 30 s of play after 60 s of warming up) and
+// the heap allocations in those frames; start to the first game frame on a fresh and on an
+// existing save file; the peak memory of the game itself (the scrapworks binary, headless, for
+// 10 s); and the scripted player's own cost beside the game it plays. Every figure is the median
+// of N runs (default 5). --table prints the rows of docs/performance.md instead of prose.
+//
+// A plain program, never a test: the figures depend on the machine and on what else runs.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "app/scrapworks/Bot.h"
+#include "bench/game/PeakMemory.h"
+#include "bench/game/Worlds.h"
+#include "engine/platform/Runtime.h"
+#include "game/content/Scenes.h"
+#include "game/economy/Customer.h"
+#include "game/economy/CustomerManager.h"
+#include "game/tracks/TrackBase.h"
+
+// ---- every heap allocation of the program is counted ----
+
+namespace {
+std::size_t allocationCount = 0;
+}
+
+void* operator new(std::size_t sizeBytes) {
+    ++allocationCount;
+    if (void* memory = std::malloc(sizeBytes == 0 ? 1 : sizeBytes)) return memory;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t sizeBytes, const std::nothrow_t&) noexcept {
+    ++allocationCount;
+    return std::malloc(sizeBytes == 0 ? 1 : sizeBytes);
+}
+void* operator new[](std::size_t sizeBytes) { return operator new(sizeBytes); }
+void* operator new[](std::size_t sizeBytes, const std::nothrow_t& tag) noexcept { return operator new(sizeBytes, tag); }
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+void operator delete[](void* memory) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double Dt = 1.0 / 60.0;
+constexpr int WarmFrames = 60 * 60;      // a minute of play: the crowd is in, the pools are full
+constexpr int MeasuredFrames = 30 * 60;  // half a minute: several waves of customers come and go
+constexpr std::uint64_t Seed = 20240601;
+
+double Microseconds(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+double Percentile(std::vector<double> values, double fraction) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(index, values.size() - 1)];
+}
+double Median(std::vector<double> values) { return Percentile(std::move(values), 0.5); }
+
+// A runtime that plays the game quietly on the given store.
+void Quiet(Runtime& runtime) {
+    runtime.context.log.SetEcho(false);
+    runtime.SetSeed(Seed);
+}
+
+bool InGame(const Runtime& runtime) { return runtime.scenes.currentIndex() == 1; }
+
+// ---- the game frame ----
+
+struct FrameFigures {
+    double medianUs = 0.0;
+    double p95Us = 0.0;
+    double allocationsPerFrame = 0.0;
+    double mostAllocationsInAFrame = 0.0;
+    double objects = 0.0;
+    double customersOut = 0.0;  // customers active, averaged over the measured frames
+    double cars = 0.0;          // cars parked on the tracks
+};
+
+FrameFigures MeasureWorld(World world) {
+    Runtime runtime;
+    Quiet(runtime);
+    runtime.UseMemorySave();
+    const SceneBuilder builder = PrepareWorld(world, *runtime.store);
+    runtime.scenes.Add(BuildBootScene);
+    runtime.scenes.Add(builder);
+    runtime.Start(0);
+    for (int i = 0; i < WarmFrames; ++i) runtime.Frame(Dt);
+
+    std::vector<double> times;
+    times.reserve(MeasuredFrames);
+    std::size_t allocations = 0;
+    std::size_t most = 0;
+    double customers = 0.0;
+    for (int i = 0; i < MeasuredFrames; ++i) {
+        const std::size_t before = allocationCount;
+        const Clock::time_point start = Clock::now();
+        runtime.Frame(Dt);
+        const Clock::time_point end = Clock::now();
+        const std::size_t made = allocationCount - before;
+        allocations += made;
+        most = std::max(most, made);
+        times.push_back(Microseconds(end - start));
+        if (i % 60 == 0 && CustomerManager::instance != nullptr) {
+            int out = 0;
+            for (const Ref<Customer>& customer : CustomerManager::instance->customerPool) {
+                if (customer && customer->gameObject().activeInHierarchy()) ++out;
+            }
+            customers += out;
+        }
+    }
+    FrameFigures figures;
+    figures.medianUs = Median(times);
+    figures.p95Us = Percentile(times, 0.95);
+    figures.allocationsPerFrame = static_cast<double>(allocations) / MeasuredFrames;
+    figures.mostAllocationsInAFrame = static_cast<double>(most);
+    figures.objects = static_cast<double>(runtime.scene().objectCount());
+    figures.customersOut = customers / (MeasuredFrames / 60);
+    std::vector<TrackBase*> tracks;
+    runtime.scene().FindComponents(tracks);
+    for (const TrackBase* track : tracks) {
+        for (const int model : track->carIndexes) figures.cars += model >= 0 ? 1 : 0;
+    }
+    return figures;
+}
+
+// ---- start-up ----
+
+// A folder for save files on the disk the build lives on (not /tmp, which may be in memory and
+// would hide what a save's creation costs).
+std::filesystem::path SaveFolder() {
+    std::filesystem::path folder = std::filesystem::current_path() / "bench-saves";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+void RemoveSave(const std::filesystem::path& save) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(save.string() + suffix);
+    std::filesystem::remove(save.parent_path() / "analytics.jsonl");
+}
+
+// Microseconds from making the runtime (opening the save included) to the end of the first frame
+// of the game scene.
+double StartToFirstGameFrame(const std::filesystem::path& save) {
+    const Clock::time_point start = Clock::now();
+    Runtime runtime;
+    Quiet(runtime);
+    runtime.OpenSave(save.string());
+    runtime.scenes.Add(BuildBootScene);
+    runtime.scenes.Add(BuildGameScene);
+    runtime.Start(0);
+    while (!InGame(runtime)) runtime.Frame(Dt);
+    runtime.Frame(Dt);
+    const double us = Microseconds(Clock::now() - start);
+    runtime.Shutdown();
+    return us;
+}
+
+// A save file holding the late game, as the game itself would have left it.
+void WriteLateSaveFile(const std::filesystem::path& save) {
+    Runtime runtime;
+    Quiet(runtime);
+    runtime.OpenSave(save.string());
+    WriteLateSave(*runtime.store);
+    runtime.Shutdown();
+}
+
+// ---- the scripted player ----
+
+struct BotFigures {
+    double botUs = 0.0;   // Bot::Update per frame, mean
+    double gameUs = 0.0;  // Runtime::Frame per frame, mean
+};
+
+BotFigures MeasureBot() {
+    Runtime runtime;
+    Quiet(runtime);
+    runtime.UseMemorySave();
+    runtime.scenes.Add(BuildBootScene);
+    runtime.scenes.Add(BuildGameScene);
+    runtime.Start(0);
+    Bot bot;
+    Clock::duration botTime{};
+    Clock::duration gameTime{};
+    constexpr int Frames = 180 * 60;  // three minutes: scrap, the first cars, the first bills
+    for (int i = 0; i < Frames; ++i) {
+        const Clock::time_point a = Clock::now();
+        bot.Update(runtime);
+        const Clock::time_point b = Clock::now();
+        runtime.Frame(Dt);
+        const Clock::time_point c = Clock::now();
+        botTime += b - a;
+        gameTime += c - b;
+    }
+    return {Microseconds(botTime) / Frames, Microseconds(gameTime) / Frames};
+}
+
+// ---- report ----
+
+const char* Verdict(bool met) { return met ? "met" : "**not met**"; }
+
+std::string Format(const char* format, double a, double b = 0.0, double c = 0.0) {
+    char text[200];
+    std::snprintf(text, sizeof text, format, a, b, c);
+    return text;
+}
+
+void Row(bool table, const std::string& measure, const std::string& figure, const std::string& goal, const std::string& verdict) {
+    if (table) {
+        std::printf("| %s | %s | %s | %s |\n", measure.c_str(), figure.c_str(), goal.c_str(), verdict.c_str());
+    } else {
+        std::printf("%-44s %-44s %s%s%s\n", measure.c_str(), figure.c_str(), goal.c_str(), goal.empty() ? "" : ": ", verdict.c_str());
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int runs = 5;
+    bool table = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--table") == 0) {
+            table = true;
+        } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+            runs = std::max(1, std::atoi(argv[++i]));
+        } else {
+            std::fprintf(stderr, "usage: bench_game [--runs N] [--table]\n");
+            return 2;
+        }
+    }
+    if (!table) std::printf("bench_game: medians of %d runs\n", runs);
+
+    // The game frame in each world.
+    double freshPerObjectNs = 0.0;
+    for (const World world : {World::Fresh, World::Late, World::Stress}) {
+        std::vector<double> medians, p95s, allocations, most, objects, customers, cars;
+        for (int run = 0; run < runs; ++run) {
+            const FrameFigures f = MeasureWorld(world);
+            medians.push_back(f.medianUs);
+            p95s.push_back(f.p95Us);
+            allocations.push_back(f.allocationsPerFrame);
+            most.push_back(f.mostAllocationsInAFrame);
+            objects.push_back(f.objects);
+            customers.push_back(f.customersOut);
+            cars.push_back(f.cars);
+        }
+        const double median = Median(medians);
+        const double perObjectNs = median * 1000.0 / Median(objects);
+        if (world == World::Fresh) freshPerObjectNs = perObjectNs;
+        const std::string name(WorldName(world));
+        const std::string what = Format("%.0f objects, %.0f customers out, %.0f cars", Median(objects), Median(customers), Median(cars));
+        const std::string figure = Format("median %.1f µs, p95 %.1f µs", median, Median(p95s));
+        if (world == World::Fresh) Row(table, "Game frame, fresh save (" + what + ")", figure, "", "");
+        if (world == World::Late) Row(table, "Game frame, late save (" + what + ")", figure, "≤ 25 µs", Verdict(median <= 25.0));
+        if (world == World::Stress) Row(table, "Game frame, stress world (" + what + ")", figure, "≤ 250 µs", Verdict(median <= 250.0));
+        Row(table, "Cost per object, " + name, Format("%.0f ns", perObjectNs), world == World::Fresh ? "" : "flat from fresh (≤ 1.1×)",
+            world == World::Fresh ? "" : Verdict(perObjectNs <= freshPerObjectNs * 1.1));
+        Row(table, "Heap allocations per steady frame, " + name, Format("%.2f (at most %.0f in one frame)", Median(allocations), Median(most)), "0",
+            Verdict(Median(most) == 0.0));
+    }
+
+    // Start-up, on save files.
+    const std::filesystem::path folder = SaveFolder();
+    const std::filesystem::path save = folder / "save.db";
+    std::vector<double> fresh, existing;
+    for (int run = 0; run < runs; ++run) {
+        RemoveSave(save);
+        fresh.push_back(StartToFirstGameFrame(save));
+        RemoveSave(save);
+        WriteLateSaveFile(save);
+        existing.push_back(StartToFirstGameFrame(save));
+    }
+    Row(table, "Start to the first game frame, fresh save", Format("%.1f ms", Median(fresh) / 1000.0), "≤ 15 ms", Verdict(Median(fresh) <= 15000.0));
+    Row(table, "Start to the first game frame, existing (late) save", Format("%.1f ms", Median(existing) / 1000.0), "", "");
+
+    // Peak memory of the game binary.
+    std::vector<double> freshMb, lateMb;
+    for (int run = 0; run < std::min(runs, 3); ++run) {
+        RemoveSave(save);
+        freshMb.push_back(PeakMegabytesOf({SCRAPWORKS_BINARY, "--headless", "--seconds", "10", "--save", save.string()}));
+        RemoveSave(save);
+        WriteLateSaveFile(save);
+        lateMb.push_back(PeakMegabytesOf({SCRAPWORKS_BINARY, "--headless", "--seconds", "10", "--save", save.string()}));
+    }
+    Row(table, "Peak memory, the game headless for 10 s, fresh save", Format("%.1f MB", Median(freshMb)), "", "");
+    Row(table, "Peak memory, the game headless for 10 s, late save", Format("%.1f MB", Median(lateMb)), "", "");
+    std::filesystem::remove_all(folder);
+
+    // The scripted player.
+    std::vector<double> botUs, gameUs;
+    for (int run = 0; run < runs; ++run) {
+        const BotFigures f = MeasureBot();
+        botUs.push_back(f.botUs);
+        gameUs.push_back(f.gameUs);
+    }
+    Row(table, "Scripted player (Bot::Update) beside the game it plays, fresh save, 3 min",
+        Format("%.2f µs against %.1f µs a frame (%.2f×)", Median(botUs), Median(gameUs), Median(botUs) / Median(gameUs)), "< 1×",
+        Verdict(Median(botUs) < Median(gameUs)));
+    return 0;
+}
