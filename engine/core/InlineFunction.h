@@ -5,7 +5,7 @@
 //   if (done) done();
 //
 // It holds any copyable callable (lambda, function pointer, functor) of up to CapacityBytes
-// (48 by default: six Refs, or a Ref and a handful of numbers). std::function keeps only 16
+// (32 by default: four Refs, or a couple of Refs and numbers). std::function keeps only 16
 // bytes in place, and a lambda that captures a Ref (not trivially copyable) never fits there,
 // so each such callback made in a frame would cost a heap allocation. A larger callable still
 // works: it goes to the heap, as std::function would put it.
@@ -19,7 +19,7 @@
 #include <type_traits>
 #include <utility>
 
-template <class Signature, std::size_t CapacityBytes = 48>
+template <class Signature, std::size_t CapacityBytes = 32>
 class InlineFunction;
 
 template <class Result, class... Args, std::size_t CapacityBytes>
@@ -43,7 +43,7 @@ public:
         }
     }
 
-    InlineFunction(const InlineFunction& other) : ops_(other.ops_) {
+    InlineFunction(const InlineFunction& other) : ops_(other.ops_) {  // NOLINT: buffer_ filled by copy
         if (ops_ != nullptr) ops_->copy(buffer_, other.buffer_);
     }
     InlineFunction(InlineFunction&& other) noexcept : ops_(other.ops_) {
@@ -87,7 +87,7 @@ public:
     static constexpr bool FitsInside() {
         // NOTE: not only nothrow-movable callables: Ref's copy is not marked noexcept, yet
         // nothing in the engine throws. A move that did throw would end the program.
-        return sizeof(F) <= CapacityBytes && alignof(F) <= alignof(std::max_align_t);
+        return sizeof(F) <= CapacityBytes && alignof(F) <= kAlignment;
     }
 
 private:
@@ -129,6 +129,10 @@ private:
         }
     }
 
-    alignas(std::max_align_t) unsigned char buffer_[CapacityBytes < sizeof(void*) ? sizeof(void*) : CapacityBytes];
+    // Pointers, Refs and floats: what callbacks capture. Anything aligned wider goes to the heap.
+    static constexpr std::size_t kAlignment = alignof(void*);
+
+    // NOTE: ops_ first: testing for emptiness then reads the same cache line as the captures.
     const Ops* ops_ = nullptr;
+    alignas(kAlignment) unsigned char buffer_[CapacityBytes < sizeof(void*) ? sizeof(void*) : CapacityBytes];
 };

@@ -48,8 +48,8 @@
 // removal at the end of that frame. A tween on an inactive object keeps running.
 //
 // Costs. Tweens live in a pool reused through a free list; advancing, killing and ending
-// tweens never allocate. Making one allocates only the first time the pool grows that far,
-// Callbacks, getters and setters are kept inside the tween (InlineFunction, up to 48 bytes of
+// tweens never allocate. Making one allocates only when the pool grows past its peak (by a
+// block of 64 slots; 128 are made with the engine). Callbacks, getters and setters are kept inside the tween (InlineFunction, up to 32 bytes of
 // captures: a lambda holding a few Refs and numbers fits), so making a tween with them does not
 // allocate either; only a callable larger than that goes to the heap.
 //
@@ -233,4 +233,5 @@ private:
     std::size_t slotCount_ = 0;
     std::vector<std::uint32_t> freeSlots_;
     std::vector<std::uint32_t> running_;                    // slots in use, in creation order
+    bool endedOutsideStep_ = false;                         // a kill since the last sweep
 };

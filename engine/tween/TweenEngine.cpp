@@ -117,11 +117,16 @@ void TweenEngine::Step(FramePhase phase) {
     const double deltaSeconds = scene_->time().deltaTime();
     // Only what existed when the step began; see the top of the file.
     const std::size_t count = running_.size();
+    bool ended = false;
     for (std::size_t i = 0; i < count; ++i) {
         TweenSlot& tween = Slot(running_[i]);
-        if (tween.state == TweenState::Running) Advance(tween, deltaSeconds);
+        if (tween.state != TweenState::Running) continue;
+        Advance(tween, deltaSeconds);
+        ended = ended || tween.state != TweenState::Running;
     }
-    Sweep();
+    // Walking every slot again costs as much as a step of the simplest tweens: only when one
+    // ended (here, or killed since the last sweep).
+    if (ended || endedOutsideStep_) Sweep();
 }
 
 void TweenEngine::Advance(TweenSlot& tween, double deltaSeconds) {
@@ -142,7 +147,7 @@ void TweenEngine::Advance(TweenSlot& tween, double deltaSeconds) {
     tween.loopElapsed += run;
     const bool loopEnds = tween.loopElapsed >= tween.durationSeconds - kEpsilonSeconds;
     detail::ApplyLeg(tween, loopEnds ? 1.0f : static_cast<float>(tween.loopElapsed / tween.durationSeconds));
-    if (tween.onUpdate) {
+    if (tween.hasOnUpdate && tween.onUpdate) {
         tween.onUpdate();
         if (!StillRunning(tween)) return;
     }
@@ -161,6 +166,7 @@ void TweenEngine::Advance(TweenSlot& tween, double deltaSeconds) {
 void TweenEngine::End(TweenSlot& tween, bool complete) {
     if (tween.state != TweenState::Running) return;
     tween.state = TweenState::Ended;
+    endedOutsideStep_ = true;
     if (!complete || !detail::TargetAlive(tween)) return;
     if (!tween.started) {
         tween.started = true;
@@ -199,6 +205,7 @@ void TweenEngine::Sweep() {
         freeSlots_.push_back(index);
     }
     running_.resize(kept);
+    endedOutsideStep_ = false;
 }
 
 void TweenEngine::KillAll(Object& target, bool complete) {
@@ -364,7 +371,10 @@ TweenHandle TweenHandle::OnStart(TweenCallback callback) const {
 }
 
 TweenHandle TweenHandle::OnUpdate(TweenCallback callback) const {
-    if (TweenSlot* tween = TweenEngine::Resolve(*this)) tween->onUpdate = std::move(callback);
+    if (TweenSlot* tween = TweenEngine::Resolve(*this)) {
+        tween->hasOnUpdate = static_cast<bool>(callback);
+        tween->onUpdate = std::move(callback);
+    }
     return *this;
 }
 
