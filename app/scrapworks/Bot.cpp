@@ -173,25 +173,41 @@ int LaneFor(const DragTrack& strip, int model) {
     return best;
 }
 
+template <class T>
+void FindAll(const Scene& scene, std::vector<Ref<T>>& out) {
+    std::vector<T*> found;
+    scene.FindComponents(found, true);
+    out.assign(found.begin(), found.end());
+}
+
+// The first of them on an active object, as Scene::FindComponent finds it.
+template <class T>
+T* FirstActive(const std::vector<Ref<T>>& candidates) {
+    for (const Ref<T>& candidate : candidates) {
+        T* component = candidate.Get();
+        if (component != nullptr && component->gameObject().activeInHierarchy()) return component;
+    }
+    return nullptr;
+}
+
 // The cheapest closed building, or none.
-Building* CheapestClosedBuilding(const Scene& scene) {
-    std::vector<Building*> buildings;
-    scene.FindComponents(buildings, true);
+Building* CheapestClosedBuilding(const Bot::Lookups& look) {
     Building* cheapest = nullptr;
-    for (Building* building : buildings) {
-        if (building->isOpened() || building->remainingCost() <= 0) continue;
+    for (const Ref<Building>& entry : look.buildings) {
+        Building* building = entry.Get();
+        if (building == nullptr || building->isOpened() || building->remainingCost() <= 0) continue;
         if (cheapest == nullptr || building->remainingCost() < cheapest->remainingCost()) cheapest = building;
     }
     return cheapest;
 }
 
-// Gold lying on the money stacks, and the fullest stack.
-int GoldOnStacks(const Scene& scene, MoneySpawner** fullest) {
-    std::vector<MoneySpawner*> stacks;
-    scene.FindComponents(stacks);
+// Gold lying on the active money stacks, and the fullest of them.
+int GoldOnStacks(const Bot::Lookups& look, MoneySpawner** fullest) {
     long long gold = 0;
     *fullest = nullptr;
-    for (MoneySpawner* stack : stacks) {
+    for (const Ref<MoneySpawner>& entry : look.stacks) {
+        MoneySpawner* stack = entry.Get();
+        if (stack == nullptr || !stack->gameObject().activeInHierarchy()) continue;
         gold += static_cast<long long>(stack->moneys.size()) * stack->moneyMult;
         if (*fullest == nullptr || stack->moneys.size() > (*fullest)->moneys.size()) *fullest = stack;
     }
@@ -200,13 +216,24 @@ int GoldOnStacks(const Scene& scene, MoneySpawner** fullest) {
 }
 
 // A building the wallet covers once the bills lying about are collected.
-bool BuildingInReach(const Scene& scene) {
-    const Building* cheapest = CheapestClosedBuilding(scene);
+bool BuildingInReach(const Bot::Lookups& look) {
+    const Building* cheapest = CheapestClosedBuilding(look);
     MoneySpawner* fullest = nullptr;
-    return cheapest != nullptr && Inventory::gold() + GoldOnStacks(scene, &fullest) >= cheapest->remainingCost();
+    return cheapest != nullptr && Inventory::gold() + GoldOnStacks(look, &fullest) >= cheapest->remainingCost();
 }
 
 }  // namespace
+
+void Bot::Look(Runtime& runtime, double now) {
+    const Scene& scene = runtime.scene();
+    if (lookups_.scene == &scene && now - lookups_.foundAt < RefreshSeconds) return;
+    lookups_.scene = &scene;
+    lookups_.foundAt = now;
+    FindAll(scene, lookups_.buildings);
+    FindAll(scene, lookups_.stacks);
+    FindAll(scene, lookups_.robots);
+    FindAll(scene, lookups_.strips);
+}
 
 void Bot::Record(Runtime& runtime, double now) {
     KeyValueStore& store = *runtime.store;
@@ -216,9 +243,9 @@ void Bot::Record(Runtime& runtime, double now) {
     if (firstCarSeconds == NotYet && store.GetInt(SaveKeys::FirstCarBuilt, 0) == 1) firstCarSeconds = at;
     if (firstParkingSeconds == NotYet && store.GetInt(SaveKeys::FirstCarPlaced, 0) == 1) firstParkingSeconds = at;
     if (firstMoneySeconds == NotYet && store.GetInt(SaveKeys::FirstMoneyCollected, 0) == 1) firstMoneySeconds = at;
-    std::vector<Building*> buildings;
-    runtime.scene().FindComponents(buildings, true);
-    for (const Building* building : buildings) {
+    for (const Ref<Building>& entry : lookups_.buildings) {
+        const Building* building = entry.Get();
+        if (building == nullptr) continue;
         const bool opened = building->isOpened();
         const auto seen = wasOpened_.find(building);
         if (seen != wasOpened_.end() && opened && !seen->second) buildingsOpened.emplace_back(building->gameObject().name(), now);
@@ -337,12 +364,11 @@ void Bot::Chase(const GameObject* target) {
 }
 
 void Bot::Decide(Runtime& runtime) {
-    Scene& scene = runtime.scene();
-    const CarRobot* robot = scene.FindComponent<CarRobot>();
-    const DragTrack* strip = scene.FindComponent<DragTrack>();
+    const CarRobot* robot = FirstActive(lookups_.robots);
+    const DragTrack* strip = FirstActive(lookups_.strips);
 
     // 1. The cheapest closed building, bought as soon as the wallet covers what is left of it.
-    Building* cheapest = CheapestClosedBuilding(scene);
+    Building* cheapest = CheapestClosedBuilding(lookups_);
     if (cheapest != nullptr && Inventory::gold() >= cheapest->remainingCost()) {
         RouteTo(cheapest->transform().position());
         building_ = cheapest;
@@ -355,8 +381,8 @@ void Bot::Decide(Runtime& runtime) {
 
     // 2. The fullest money stack, once it is worth the walk (any bill when it buys a building).
     MoneySpawner* fullest = nullptr;
-    GoldOnStacks(scene, &fullest);
-    if (fullest != nullptr && (static_cast<int>(fullest->moneys.size()) >= BillsBeforeCollecting || BuildingInReach(scene))) {
+    GoldOnStacks(lookups_, &fullest);
+    if (fullest != nullptr && (static_cast<int>(fullest->moneys.size()) >= BillsBeforeCollecting || BuildingInReach(lookups_))) {
         RouteTo(fullest->transform().position());
         stack_ = fullest;
         building_ = nullptr;
@@ -437,20 +463,20 @@ void Bot::Update(Runtime& runtime) {
         started_ = true;
         waitUntil_ = now + 0.5;  // the scene settles
     }
+    Look(runtime, now);
     Record(runtime, now);
     if (tapping_ || now < waitUntil_) {
         if (tapping_ && Tap(runtime, FingerDown)) goal_ = afterTap_;
         return;
     }
-    Scene& scene = runtime.scene();
-    CarRobot* robot = scene.FindComponent<CarRobot>();
-    DragTrack* strip = scene.FindComponent<DragTrack>();
+    CarRobot* robot = FirstActive(lookups_.robots);
+    DragTrack* strip = FirstActive(lookups_.strips);
     switch (goal_) {
         case Goal::Decide:
             Decide(runtime);
             break;
         case Goal::Collect:
-            if (BuildingInReach(scene)) {
+            if (BuildingInReach(lookups_)) {
                 // The money for a building is lying on the stacks: fetch it first.
                 route_.clear();
                 goal_ = Goal::Decide;

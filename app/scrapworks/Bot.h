@@ -18,10 +18,15 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/Ref.h"
+
 class Building;
+class CarRobot;
+class DragTrack;
 class GameObject;
 class MoneySpawner;
 class Runtime;
+class Scene;
 
 class Bot {
 public:
@@ -41,9 +46,24 @@ public:
     double firstMoneySeconds = NotYet;
     std::vector<std::pair<std::string, double>> buildingsOpened;  // in the order they opened
 
+    // What the bot reads the scene through: every building, money stack, robot and drag strip,
+    // active or not, found again once a second (RefreshSeconds) or when the scene changes, and
+    // filtered by their active flags when used. Searching every object for them each frame cost
+    // more than the frame of the game it plays.
+    static constexpr double RefreshSeconds = 1.0;
+    struct Lookups {
+        const Scene* scene = nullptr;
+        double foundAt = 0.0;
+        std::vector<Ref<Building>> buildings;
+        std::vector<Ref<MoneySpawner>> stacks;
+        std::vector<Ref<CarRobot>> robots;
+        std::vector<Ref<DragTrack>> strips;
+    };
+
 private:
     enum class Goal { Decide, Collect, ToRobot, TapCar, WaitCar, ToStrip, TapSlot, TapCard, Errand };
 
+    void Look(Runtime& runtime, double now);  // refreshes lookups_ when due
     void Record(Runtime& runtime, double now);
     void Drive(Runtime& runtime, glm::vec3 target);
     bool Lift(Runtime& runtime);  // true once the finger is up (this frame or before)
@@ -55,6 +75,7 @@ private:
     void Decide(Runtime& runtime);
     void ErrandStep(Runtime& runtime);
 
+    Lookups lookups_;
     Goal goal_ = Goal::Decide;
     Goal afterTap_ = Goal::Decide;  // where a tap under way leads once the finger is up
     bool started_ = false;
