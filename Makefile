@@ -10,13 +10,17 @@ DEBS := cmake g++ make pkgconf doctest-dev libglm-dev libsqlite3-dev libstb-dev 
         libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libglfw3-dev xvfb xauth xdotool imagemagick \
         emscripten node-acorn
 
-.PHONY: all deps build run test test-asan web-check clean
+# Debian packages only `make bench` needs (tweeny: the tween library it measures ours against).
+BENCH_DEBS := libtweeny-dev
+
+.PHONY: all deps bench-deps build run test test-asan web-check bench clean
 
 all: build
 
-deps:
+# Installs the packages of $(1) that are missing (with apt-get when run as root).
+define install_debs
 	@missing=""; \
-	for p in $(DEBS); do \
+	for p in $(1); do \
 	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -27,6 +31,13 @@ deps:
 	    echo "Missing packages. Run: sudo apt-get install -y$$missing"; exit 1; \
 	  fi; \
 	fi
+endef
+
+deps:
+	$(call install_debs,$(DEBS))
+
+bench-deps: deps
+	$(call install_debs,$(BENCH_DEBS))
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -48,5 +59,9 @@ test-asan: deps
 web-check: deps
 	tools/web-check.sh
 
+# Release build in build-bench, every benchmark, one table, docs/performance.md. Not part of test.
+bench: bench-deps
+	JOBS=$(JOBS) tools/bench.sh
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-web
+	rm -rf $(BUILD) $(ASAN_BUILD) build-web build-bench

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/scrapworks/Bot.h"
+#include "bench/BenchTable.h"
 #include "bench/game/PeakMemory.h"
 #include "bench/game/Worlds.h"
 #include "engine/platform/Runtime.h"
@@ -62,14 +63,6 @@ constexpr int MeasuredFrames = 30 * 60;  // half a minute: several waves of cust
 constexpr std::uint64_t Seed = 20240601;
 
 double Microseconds(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
-
-double Percentile(std::vector<double> values, double fraction) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    const auto index = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
-    return values[std::min(index, values.size() - 1)];
-}
-double Median(std::vector<double> values) { return Percentile(std::move(values), 0.5); }
 
 // A runtime that plays the game quietly on the given store.
 void Quiet(Runtime& runtime) {
@@ -210,40 +203,13 @@ BotFigures MeasureBot() {
     return {Microseconds(botTime) / Frames, Microseconds(gameTime) / Frames};
 }
 
-// ---- report ----
-
-const char* Verdict(bool met) { return met ? "met" : "**not met**"; }
-
-std::string Format(const char* format, double a, double b = 0.0, double c = 0.0) {
-    char text[200];
-    std::snprintf(text, sizeof text, format, a, b, c);
-    return text;
-}
-
-void Row(bool table, const std::string& measure, const std::string& figure, const std::string& goal, const std::string& verdict) {
-    if (table) {
-        std::printf("| %s | %s | %s | %s |\n", measure.c_str(), figure.c_str(), goal.c_str(), verdict.c_str());
-    } else {
-        std::printf("%-44s %-44s %s%s%s\n", measure.c_str(), figure.c_str(), goal.c_str(), goal.empty() ? "" : ": ", verdict.c_str());
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    int runs = 5;
-    bool table = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--table") == 0) {
-            table = true;
-        } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
-            runs = std::max(1, std::atoi(argv[++i]));
-        } else {
-            std::fprintf(stderr, "usage: bench_game [--runs N] [--table]\n");
-            return 2;
-        }
-    }
-    if (!table) std::printf("bench_game: medians of %d runs\n", runs);
+    BenchOptions options;
+    if (!ParseBenchOptions(argc, argv, "bench_game", options)) return 2;
+    const int runs = options.runs;
+    if (!options.table) std::printf("bench_game: headless, 1/60 s frames, medians of %d runs\n", runs);
 
     // The game frame in each world.
     double freshPerObjectNs = 0.0;
@@ -265,12 +231,12 @@ int main(int argc, char** argv) {
         const std::string name(WorldName(world));
         const std::string what = Format("%.0f objects, %.0f customers out, %.0f cars", Median(objects), Median(customers), Median(cars));
         const std::string figure = Format("median %.1f µs, p95 %.1f µs", median, Median(p95s));
-        if (world == World::Fresh) Row(table, "Game frame, fresh save (" + what + ")", figure, "", "");
-        if (world == World::Late) Row(table, "Game frame, late save (" + what + ")", figure, "≤ 25 µs", Verdict(median <= 25.0));
-        if (world == World::Stress) Row(table, "Game frame, stress world (" + what + ")", figure, "≤ 250 µs", Verdict(median <= 250.0));
-        Row(table, "Cost per object, " + name, Format("%.0f ns", perObjectNs), world == World::Fresh ? "" : "flat from fresh (≤ 1.1×)",
+        if (world == World::Fresh) PrintRow(options, "Game frame, fresh save (" + what + ")", figure, "", "");
+        if (world == World::Late) PrintRow(options, "Game frame, late save (" + what + ")", figure, "≤ 25 µs", Verdict(median <= 25.0));
+        if (world == World::Stress) PrintRow(options, "Game frame, stress world (" + what + ")", figure, "≤ 250 µs", Verdict(median <= 250.0));
+        PrintRow(options, "Cost per object, " + name, Format("%.0f ns", perObjectNs), world == World::Fresh ? "" : "flat from fresh (≤ 1.1×)",
             world == World::Fresh ? "" : Verdict(perObjectNs <= freshPerObjectNs * 1.1));
-        Row(table, "Heap allocations per steady frame, " + name, Format("%.2f (at most %.0f in one frame)", Median(allocations), Median(most)), "0",
+        PrintRow(options, "Heap allocations per steady frame, " + name, Format("%.2f (at most %.0f in one frame)", Median(allocations), Median(most)), "0",
             Verdict(Median(most) == 0.0));
     }
 
@@ -285,8 +251,8 @@ int main(int argc, char** argv) {
         WriteLateSaveFile(save);
         existing.push_back(StartToFirstGameFrame(save));
     }
-    Row(table, "Start to the first game frame, fresh save", Format("%.1f ms", Median(fresh) / 1000.0), "≤ 15 ms", Verdict(Median(fresh) <= 15000.0));
-    Row(table, "Start to the first game frame, existing (late) save", Format("%.1f ms", Median(existing) / 1000.0), "", "");
+    PrintRow(options, "Start to the first game frame, fresh save", Format("%.1f ms", Median(fresh) / 1000.0), "≤ 15 ms", Verdict(Median(fresh) <= 15000.0));
+    PrintRow(options, "Start to the first game frame, existing (late) save", Format("%.1f ms", Median(existing) / 1000.0), "", "");
 
     // Peak memory of the game binary.
     std::vector<double> freshMb, lateMb;
@@ -297,8 +263,8 @@ int main(int argc, char** argv) {
         WriteLateSaveFile(save);
         lateMb.push_back(PeakMegabytesOf({SCRAPWORKS_BINARY, "--headless", "--seconds", "10", "--save", save.string()}));
     }
-    Row(table, "Peak memory, the game headless for 10 s, fresh save", Format("%.1f MB", Median(freshMb)), "", "");
-    Row(table, "Peak memory, the game headless for 10 s, late save", Format("%.1f MB", Median(lateMb)), "", "");
+    PrintRow(options, "Peak memory, the game headless for 10 s, fresh save", Format("%.1f MB", Median(freshMb)), "", "");
+    PrintRow(options, "Peak memory, the game headless for 10 s, late save", Format("%.1f MB", Median(lateMb)), "", "");
     std::filesystem::remove_all(folder);
 
     // The scripted player.
@@ -308,7 +274,7 @@ int main(int argc, char** argv) {
         botUs.push_back(f.botUs);
         gameUs.push_back(f.gameUs);
     }
-    Row(table, "Scripted player (Bot::Update) beside the game it plays, fresh save, 3 min",
+    PrintRow(options, "Scripted player (Bot::Update) beside the game it plays, fresh save, 3 min",
         Format("%.2f µs against %.1f µs a frame (%.2f×)", Median(botUs), Median(gameUs), Median(botUs) / Median(gameUs)), "< 1×",
         Verdict(Median(botUs) < Median(gameUs)));
     return 0;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/BenchTable.h"
 #include "engine/core/Core.h"
 #include "engine/nav/Navigation.h"
 
@@ -83,14 +84,24 @@ Result Run(int agentCount, int frames) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    BenchOptions options;
+    if (!ParseBenchOptions(argc, argv, "bench_nav", options)) return 2;
     const int frames = 1800;  // 30 s of game time
-    std::printf("bench_nav: agents walking between random points, 60 x 80 yard, 12 obstacles, %d frames\n",
-                frames);
+    if (!options.table) {
+        std::printf("bench_nav: agents walking between random points, 60 x 80 yard, 12 obstacles, %d frames, medians of %d runs\n", frames,
+                    options.runs);
+    }
     for (const int count : {100, 1000}) {
-        const Result r = Run(count, frames);
-        std::printf("  %4d agents: %.3f ms a frame on average, worst %.3f ms, %d walks finished\n", count,
-                    r.averageMs, r.worstMs, r.pathsFound);
+        std::vector<double> average, worst, walks;
+        for (int run = 0; run < options.runs; ++run) {
+            const Result r = Run(count, frames);
+            average.push_back(r.averageMs);
+            worst.push_back(r.worstMs);
+            walks.push_back(r.pathsFound);
+        }
+        PrintRow(options, Format("Navigation frame, %d agents walking (%.0f walks finished in 30 s)", count, Median(walks)),
+                 Format("%.3f ms, worst %.3f ms", Median(average), Median(worst)));
     }
     return 0;
 }

@@ -18,6 +18,7 @@
 
 #include <tweeny/tweeny.h>
 
+#include "bench/BenchTable.h"
 #include "engine/core/Core.h"
 #include "engine/tween/Tween.h"
 
@@ -28,11 +29,6 @@ constexpr int TweenCount = 10000;
 constexpr int Steps = 60;
 constexpr float Seconds = 2.0f;
 constexpr double Dt = 1.0 / 60.0;
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 double NsPerUpdate(Clock::duration total) {
     return std::chrono::duration<double, std::nano>(total).count() / (static_cast<double>(TweenCount) * Steps);
@@ -120,31 +116,18 @@ double TweenyPositions() {
     return NsPerUpdate(total);
 }
 
-void Row(bool table, const char* what, double ours, double theirs) {
+void Row(const BenchOptions& options, const char* what, double ours, double theirs) {
     const double ratio = ours / theirs;
-    if (table) {
-        std::printf("| Tween update, %s (10,000 tweens), ours against tweeny's | %.1f ns against %.1f ns (%.2f×) | ≤ 1× | %s |\n", what, ours,
-                    theirs, ratio, ratio <= 1.0 ? "met" : "**not met**");
-    } else {
-        std::printf("  %-10s engine %6.1f ns, tweeny %6.1f ns per tween update: %.2fx\n", what, ours, theirs, ratio);
-    }
+    PrintRow(options, Format("Tween update, %s (10,000 tweens), ours against tweeny's", what),
+             Format("%.1f ns against %.1f ns (%.2f×)", ours, theirs, ratio), "≤ 1×", Verdict(ratio <= 1.0));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int runs = 5;
-    bool table = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--table") == 0) {
-            table = true;
-        } else if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
-            runs = std::max(1, std::atoi(argv[++i]));
-        } else {
-            std::fprintf(stderr, "usage: bench_tween [--runs N] [--table]\n");
-            return 2;
-        }
-    }
+    BenchOptions options;
+    if (!ParseBenchOptions(argc, argv, "bench_tween", options)) return 2;
+    const int runs = options.runs;
     std::vector<double> engineValues, tweenyValues, enginePositions, tweenyPositions;
     for (int run = 0; run < runs; ++run) {
         engineValues.push_back(EngineValues());
@@ -152,8 +135,8 @@ int main(int argc, char** argv) {
         enginePositions.push_back(EnginePositions());
         tweenyPositions.push_back(TweenyPositions());
     }
-    if (!table) std::printf("bench_tween: 10,000 tweens, 60 steps of 1/60 s, medians of %d runs\n", runs);
-    Row(table, "values", Median(engineValues), Median(tweenyValues));
-    Row(table, "positions", Median(enginePositions), Median(tweenyPositions));
+    if (!options.table) std::printf("bench_tween: 10,000 tweens, 60 steps of 1/60 s, medians of %d runs\n", runs);
+    Row(options, "values", Median(engineValues), Median(tweenyValues));
+    Row(options, "positions", Median(enginePositions), Median(tweenyPositions));
     return 0;
 }
