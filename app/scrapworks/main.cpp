@@ -11,6 +11,7 @@
 #include "app/scrapworks/Bot.h"
 #include "app/scrapworks/CommandLine.h"
 #include "game/content/Scenes.h"
+#include "engine/platform/FramePacer.h"
 #include "engine/platform/Runtime.h"
 #include "engine/platform/SceneView.h"
 #include "engine/platform/Window.h"
@@ -21,7 +22,7 @@ namespace {
 bool WriteScreenshot(Runtime& runtime, const CommandLine& options) {
     OffscreenContext offscreen;
     if (RenderResult r = offscreen.Create(options.widthPixels, options.heightPixels); !r) {
-        std::fprintf(stderr, "scrapworks: cannot render a screenshot: %s\n", r.error.c_str());
+        std::fprintf(stderr, "scrapworks: error: cannot render a screenshot: %s\n", r.error.c_str());
         return false;
     }
     SceneView view;
@@ -30,11 +31,11 @@ bool WriteScreenshot(Runtime& runtime, const CommandLine& options) {
     view.Draw(runtime.scene(), options.widthPixels, options.heightPixels);
     std::vector<std::uint8_t> pixels;
     if (RenderResult r = offscreen.ReadPixels(pixels); !r) {
-        std::fprintf(stderr, "scrapworks: cannot read the frame: %s\n", r.error.c_str());
+        std::fprintf(stderr, "scrapworks: error: cannot read the frame: %s\n", r.error.c_str());
         return false;
     }
     if (RenderResult r = WritePng(options.screenshotPath, options.widthPixels, options.heightPixels, pixels.data()); !r) {
-        std::fprintf(stderr, "scrapworks: cannot write %s: %s\n", options.screenshotPath.c_str(), r.error.c_str());
+        std::fprintf(stderr, "scrapworks: error: cannot write %s: %s\n", options.screenshotPath.c_str(), r.error.c_str());
         return false;
     }
     std::printf("Screenshot written to %s\n", options.screenshotPath.c_str());
@@ -54,8 +55,8 @@ int RunHeadless(Runtime& runtime, const CommandLine& options) {
         for (const std::string& line : bot.Report()) std::printf("%s\n", line.c_str());
     }
     const bool shot = options.screenshotPath.empty() || WriteScreenshot(runtime, options);
-    runtime.Shutdown();
-    return shot ? 0 : 1;
+    const bool saved = runtime.Shutdown();
+    return shot && saved ? 0 : 1;
 }
 
 int RunWindowed(Runtime& runtime, Window& window, const CommandLine& options) {
@@ -64,6 +65,7 @@ int RunWindowed(Runtime& runtime, Window& window, const CommandLine& options) {
     // A stall (a dragged window, a breakpoint) must not make the world jump.
     constexpr double kLongestFrameSeconds = 0.1;
     double last = window.NowSeconds();
+    FramePacer pacer;
     while (!window.shouldClose()) {
         window.PollEvents(runtime.input);
         const double now = window.NowSeconds();
@@ -80,19 +82,16 @@ int RunWindowed(Runtime& runtime, Window& window, const CommandLine& options) {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             view.Draw(runtime.scene(), size.x, size.y);
         }
+        const double swapStart = window.NowSeconds();
         window.SwapBuffers();
+        const double swapEnd = window.NowSeconds();
         if (options.secondsGiven && runtime.context.time.timeAsDouble() >= options.seconds) break;
-        // Pace to the game's frame rate when the display does not (no vertical sync).
-        const int fps = runtime.context.time.targetFrameRate();
-        if (fps > 0) {
-            const double next = now + 1.0 / fps;
-            const double wait = next - window.NowSeconds();
-            if (wait > 0.002) std::this_thread::sleep_for(std::chrono::duration<double>(wait - 0.001));
-        }
+        // Pace to the game's frame rate only when the display does not (no vertical sync).
+        const double wait = pacer.AfterSwap(now, swapEnd - swapStart, swapEnd, runtime.context.time.targetFrameRate());
+        if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
     // Closing the window saves and exits.
-    runtime.Shutdown();
-    return 0;
+    return runtime.Shutdown() ? 0 : 1;
 }
 
 }  // namespace
@@ -100,7 +99,7 @@ int RunWindowed(Runtime& runtime, Window& window, const CommandLine& options) {
 int main(int argc, char** argv) {
     const CommandLineResult parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.ok()) {
-        std::fprintf(stderr, "scrapworks: %s\n", parsed.error.c_str());
+        std::fprintf(stderr, "scrapworks: error: %s\n", parsed.error.c_str());
         return 2;
     }
     CommandLine options = parsed.options;
@@ -109,7 +108,7 @@ int main(int argc, char** argv) {
     if (!options.inputPath.empty()) {
         InputScriptResult script = InputScript::Load(options.inputPath);
         if (!script.Ok()) {
-            std::fprintf(stderr, "scrapworks: %s\n", script.error.c_str());
+            std::fprintf(stderr, "scrapworks: error: %s\n", script.error.c_str());
             return 2;
         }
         runtime.SetScript(std::move(script.script));

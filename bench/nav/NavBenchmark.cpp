@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 #include "bench/BenchTable.h"
@@ -16,6 +17,7 @@ struct Result {
     double averageMs = 0.0;
     double worstMs = 0.0;
     int pathsFound = 0;
+    int stuck = 0;  // on their way, yet moved under half a metre over the last five seconds
 };
 
 Result Run(int agentCount, int frames) {
@@ -37,15 +39,16 @@ Result Run(int agentCount, int frames) {
     }
     scene.Begin();  // the ground and boxes join the world; agents join as they are added
     NavWorld& nav = scene.navigation();
-    auto somewhere = [&] {
-        glm::vec3 p;
-        nav.SamplePosition({random.Range(-29.0f, 29.0f), 0, random.Range(-39.0f, 39.0f)}, p);
+    // Points a walker at `from` can reach: never a gap between two boxes it could not leave.
+    auto somewhere = [&](glm::vec3 from) {
+        glm::vec3 p = from;
+        nav.RandomReachablePoint(from, random, p);
         return p;
     };
     std::vector<NavAgent*> agents;
     for (int i = 0; i < agentCount; ++i) {
         GameObject& walker = scene.CreateObject("Walker");
-        walker.transform().SetPosition(somewhere());
+        walker.transform().SetPosition(somewhere({0, 0, 0}));
         NavAgent& agent = walker.AddComponent<NavAgent>();
         agent.speed = random.Range(2.5f, 4.0f);
         agents.push_back(&agent);
@@ -57,7 +60,7 @@ Result Run(int agentCount, int frames) {
             if (agent->pathPending()) continue;
             if (!agent->hasPath() || agent->remainingDistance() <= agent->stoppingDistance) {
                 if (count && agent->hasPath()) ++result.pathsFound;
-                agent->SetDestination(somewhere());
+                agent->SetDestination(somewhere(agent->transform().position()));
             }
         }
     };
@@ -68,7 +71,19 @@ Result Run(int agentCount, int frames) {
         scene.RunFrame();
     }
     double totalMs = 0.0;
+    const int watchFrom = frames - 300;
+    std::vector<glm::vec3> watched(agents.size());
+    std::vector<int> handedOut(agents.size(), 0);
     for (int f = 0; f < frames; ++f) {
+        if (f == watchFrom) {
+            for (std::size_t i = 0; i < agents.size(); ++i) {
+                watched[i] = agents[i]->transform().position();
+                handedOut[i] = 0;
+            }
+        }
+        for (std::size_t i = 0; i < agents.size(); ++i) {
+            if (!agents[i]->pathPending() && agents[i]->remainingDistance() <= agents[i]->stoppingDistance) ++handedOut[i];
+        }
         handOut(true);
         context.time.Advance(step);
         const auto start = std::chrono::steady_clock::now();
@@ -78,13 +93,64 @@ Result Run(int agentCount, int frames) {
         totalMs += ms;
         result.worstMs = std::max(result.worstMs, ms);
     }
+    for (std::size_t i = 0; i < agents.size(); ++i) {
+        const glm::vec3 d = agents[i]->transform().position() - watched[i];
+        if (handedOut[i] == 0 && d.x * d.x + d.z * d.z < 0.25f) ++result.stuck;
+    }
     result.averageMs = totalMs / frames;
     return result;
+}
+
+// One path query at a time (FindPath) between random reachable points of the same yard: the
+// microseconds a query takes on average, and how many of the paths turn.
+struct QueryResult {
+    double microseconds = 0.0;
+    int turning = 0;
+};
+QueryResult Queries(int count) {
+    Context context;
+    context.log.SetEcho(false);
+    context.random.Seed(7);
+    Random& random = context.random;
+    Scene scene(context);
+    GameObject& ground = scene.CreateObject("Ground");
+    NavSurface& surface = ground.AddComponent<NavSurface>();
+    surface.size = {60, 80};
+    surface.cellSize = 0.5f;
+    for (int i = 0; i < 12; ++i) {
+        GameObject& box = scene.CreateObject("Box");
+        box.transform().SetPosition({random.Range(-24.0f, 24.0f), 0, random.Range(-34.0f, 34.0f)});
+        box.transform().SetEulerAngles({0, random.Range(0.0f, 90.0f), 0});
+        box.AddComponent<NavObstacle>().size = {random.Range(2.0f, 8.0f), 2, random.Range(2.0f, 8.0f)};
+    }
+    scene.Begin();
+    NavWorld& nav = scene.navigation();
+    std::vector<glm::vec3> from(count), to(count);
+    for (int i = 0; i < count; ++i) {
+        nav.RandomReachablePoint({0, 0, 0}, random, from[i]);
+        nav.RandomReachablePoint(from[i], random, to[i]);
+    }
+    std::vector<glm::vec3> corners;
+    corners.reserve(64);
+    int turning = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < count; ++i) {
+        nav.FindPath(from[i], to[i], corners);
+        if (corners.size() > 2) ++turning;
+    }
+    const auto end = std::chrono::steady_clock::now();
+    return {std::chrono::duration<double, std::micro>(end - start).count() / count, turning};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // "queries": only the path queries (for an instruction count under a profiler).
+    if (argc > 1 && std::string_view(argv[1]) == "queries") {
+        const QueryResult q = Queries(2000);
+        std::printf("  path queries: %.1f us each on average over 2000 random pairs (%d with turns)\n", q.microseconds, q.turning);
+        return 0;
+    }
     BenchOptions options;
     if (!ParseBenchOptions(argc, argv, "bench_nav", options)) return 2;
     const int frames = 1800;  // 30 s of game time
@@ -93,15 +159,25 @@ int main(int argc, char** argv) {
                     options.runs);
     }
     for (const int count : {100, 1000}) {
-        std::vector<double> average, worst, walks;
+        std::vector<double> average, worst, walks, stuck;
         for (int run = 0; run < options.runs; ++run) {
             const Result r = Run(count, frames);
             average.push_back(r.averageMs);
             worst.push_back(r.worstMs);
             walks.push_back(r.pathsFound);
+            stuck.push_back(r.stuck);
         }
-        PrintRow(options, Format("Navigation frame, %d agents walking (%.0f walks finished in 30 s)", count, Median(walks)),
+        PrintRow(options,
+                 Format("Navigation frame, %d agents walking (%.0f walks finished in 30 s, %.0f stuck)", count, Median(walks), Median(stuck)),
                  Format("%.3f ms, worst %.3f ms", Median(average), Median(worst)));
     }
+    std::vector<double> queries;
+    int turning = 0;
+    for (int run = 0; run < options.runs; ++run) {
+        const QueryResult q = Queries(2000);
+        queries.push_back(q.microseconds);
+        turning = q.turning;
+    }
+    PrintRow(options, Format("Path query, 2,000 random reachable pairs (%d with turns)", turning), Format("%.1f µs a query", Median(queries)));
     return 0;
 }

@@ -9,7 +9,7 @@
 //   runtime.scenes.Add(BuildGame);                         // index 1
 //   runtime.Start(0);
 //   while (running) runtime.Frame(1.0 / 60);
-//   runtime.Shutdown();                                     // last commit of the save
+//   if (!runtime.Shutdown()) return 1;                      // last commit of the save
 //
 // Frame(dt): advance the clock → deliver outside callbacks → feed the input script → input
 // sampled (step 1) → the scene's frame (steps 2–11) → the store's changes committed in one
@@ -43,7 +43,9 @@ public:
 
     void Start(int sceneIndex);                   // loads the first scene
     void Frame(double deltaSeconds);              // one whole frame
-    void Shutdown();                              // commits what is pending; safe to call twice
+    // Ends the scene and commits what is pending. False when changes could not be saved (then
+    // logged as an error: they are lost); safe to call twice (the second call only answers).
+    bool Shutdown();
 
     Scene& scene() const { return *scenes.current(); }
 
@@ -62,4 +64,6 @@ private:
     };
     std::optional<InputScript> script_;
     std::vector<PendingAction> actions_;
+    bool shutDown_ = false;
+    bool savedAtShutdown_ = true;
 };

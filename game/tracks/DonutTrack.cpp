@@ -5,6 +5,7 @@
 #include "game/garage/CarData.h"
 #include "game/garage/CarInventory.h"
 #include "game/garage/CarInventoryPanel.h"
+#include "game/tracks/TrackUI.h"
 
 void DonutTrack::SetCar(int index) { TrackBase::SetCar(index); }
 
@@ -79,4 +80,5 @@ void DonutTrack::ResetMachine() {
     carIndexes[slot] = -1;
     SaveCars();
     if (inventoryPanel) inventoryPanel->SetUI();
+    if (ui) ui->SetSlotEmpty(slot);
 }
