@@ -22,7 +22,7 @@
 
 #include "app/scrapworks/Bot.h"
 #include "bench/BenchTable.h"
-#include "bench/game/PeakMemory.h"
+#include "bench/game/ChildProcess.h"
 #include "bench/game/Worlds.h"
 #include "engine/platform/Runtime.h"
 #include "game/content/Scenes.h"
@@ -251,20 +251,30 @@ int main(int argc, char** argv) {
         WriteLateSaveFile(save);
         existing.push_back(StartToFirstGameFrame(save));
     }
-    PrintRow(options, "Start to the first game frame, fresh save", Format("%.1f ms", Median(fresh) / 1000.0), "≤ 15 ms", Verdict(Median(fresh) <= 15000.0));
-    PrintRow(options, "Start to the first game frame, existing (late) save", Format("%.1f ms", Median(existing) / 1000.0), "", "");
+    PrintRow(options, "Start to the first game frame, fresh save (in the process)", Format("%.1f ms", Median(fresh) / 1000.0), "≤ 15 ms", Verdict(Median(fresh) <= 15000.0));
+    PrintRow(options, "Start to the first game frame, existing late save (in the process)", Format("%.1f ms", Median(existing) / 1000.0), "", "");
 
-    // Peak memory of the game binary.
-    std::vector<double> freshMb, lateMb;
+    // The game binary itself: launch to exit after its first game frame (the boot scene's two
+    // frames and one of the game; exit commits and closes the save), and its peak memory over 10 s.
+    std::vector<double> bareLaunch, freshLaunch, existingLaunch, freshMb, lateMb;
+    for (int run = 0; run < runs; ++run) {
+        bareLaunch.push_back(RunChild({SCRAPWORKS_BINARY, "--help"}).wallMilliseconds);
+        RemoveSave(save);
+        freshLaunch.push_back(RunChild({SCRAPWORKS_BINARY, "--headless", "--seconds", "0.05", "--save", save.string()}).wallMilliseconds);
+        existingLaunch.push_back(RunChild({SCRAPWORKS_BINARY, "--headless", "--seconds", "0.05", "--save", save.string()}).wallMilliseconds);
+    }
     for (int run = 0; run < std::min(runs, 3); ++run) {
         RemoveSave(save);
-        freshMb.push_back(PeakMegabytesOf({SCRAPWORKS_BINARY, "--headless", "--seconds", "10", "--save", save.string()}));
+        freshMb.push_back(RunChild({SCRAPWORKS_BINARY, "--headless", "--seconds", "10", "--save", save.string()}).peakMegabytes);
         RemoveSave(save);
         WriteLateSaveFile(save);
-        lateMb.push_back(PeakMegabytesOf({SCRAPWORKS_BINARY, "--headless", "--seconds", "10", "--save", save.string()}));
+        lateMb.push_back(RunChild({SCRAPWORKS_BINARY, "--headless", "--seconds", "10", "--save", save.string()}).peakMegabytes);
     }
-    PrintRow(options, "Peak memory, the game headless for 10 s, fresh save", Format("%.1f MB", Median(freshMb)), "", "");
-    PrintRow(options, "Peak memory, the game headless for 10 s, late save", Format("%.1f MB", Median(lateMb)), "", "");
+    PrintRow(options, "The game binary, launch to exit doing nothing (--help): the process start", Format("%.1f ms", Median(bareLaunch)));
+    PrintRow(options, "The game binary, launch to exit after the first game frame, fresh save", Format("%.1f ms", Median(freshLaunch)));
+    PrintRow(options, "The game binary, launch to exit after the first game frame, existing save", Format("%.1f ms", Median(existingLaunch)));
+    PrintRow(options, "Peak memory, the game headless for 10 s, fresh save", Format("%.1f MB", Median(freshMb)));
+    PrintRow(options, "Peak memory, the game headless for 10 s, late save", Format("%.1f MB", Median(lateMb)));
     std::filesystem::remove_all(folder);
 
     // The scripted player.
