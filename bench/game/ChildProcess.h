@@ -15,5 +15,5 @@ struct ChildRun {
     double wallMilliseconds = 0.0; // from starting it to its end
 };
 
-// Runs argv[0] with the arguments, its output thrown away.
+// Runs argv[0] with the arguments, its output (and error output) thrown away.
 ChildRun RunChild(const std::vector<std::string>& argv);

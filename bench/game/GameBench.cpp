@@ -258,7 +258,7 @@ int main(int argc, char** argv) {
     // frames and one of the game; exit commits and closes the save), and its peak memory over 10 s.
     std::vector<double> bareLaunch, freshLaunch, existingLaunch, freshMb, lateMb;
     for (int run = 0; run < runs; ++run) {
-        bareLaunch.push_back(RunChild({SCRAPWORKS_BINARY, "--help"}).wallMilliseconds);
+        bareLaunch.push_back(RunChild({SCRAPWORKS_BINARY, "--no-such-option"}).wallMilliseconds);
         RemoveSave(save);
         freshLaunch.push_back(RunChild({SCRAPWORKS_BINARY, "--headless", "--seconds", "0.05", "--save", save.string()}).wallMilliseconds);
         existingLaunch.push_back(RunChild({SCRAPWORKS_BINARY, "--headless", "--seconds", "0.05", "--save", save.string()}).wallMilliseconds);
@@ -270,7 +270,7 @@ int main(int argc, char** argv) {
         WriteLateSaveFile(save);
         lateMb.push_back(RunChild({SCRAPWORKS_BINARY, "--headless", "--seconds", "10", "--save", save.string()}).peakMegabytes);
     }
-    PrintRow(options, "The game binary, launch to exit doing nothing (--help): the process start", Format("%.1f ms", Median(bareLaunch)));
+    PrintRow(options, "The game binary, launch to exit at an unknown option: the process start alone", Format("%.1f ms", Median(bareLaunch)));
     PrintRow(options, "The game binary, launch to exit after the first game frame, fresh save", Format("%.1f ms", Median(freshLaunch)));
     PrintRow(options, "The game binary, launch to exit after the first game frame, existing save", Format("%.1f ms", Median(existingLaunch)));
     PrintRow(options, "Peak memory, the game headless for 10 s, fresh save", Format("%.1f MB", Median(freshMb)));
