@@ -16,43 +16,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "app/scrapworks/Bot.h"
 #include "bench/BenchTable.h"
 #include "bench/game/ChildProcess.h"
+#include "bench/game/HeapCounter.h"
 #include "bench/game/Worlds.h"
 #include "engine/platform/Runtime.h"
 #include "game/content/Scenes.h"
 #include "game/economy/Customer.h"
 #include "game/economy/CustomerManager.h"
 #include "game/tracks/TrackBase.h"
-
-// ---- every heap allocation of the program is counted ----
-
-namespace {
-std::size_t allocationCount = 0;
-}
-
-void* operator new(std::size_t sizeBytes) {
-    ++allocationCount;
-    if (void* memory = std::malloc(sizeBytes == 0 ? 1 : sizeBytes)) return memory;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t sizeBytes, const std::nothrow_t&) noexcept {
-    ++allocationCount;
-    return std::malloc(sizeBytes == 0 ? 1 : sizeBytes);
-}
-void* operator new[](std::size_t sizeBytes) { return operator new(sizeBytes); }
-void* operator new[](std::size_t sizeBytes, const std::nothrow_t& tag) noexcept { return operator new(sizeBytes, tag); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
 
 namespace {
 
@@ -100,11 +76,11 @@ FrameFigures MeasureWorld(World world) {
     std::size_t most = 0;
     double customers = 0.0;
     for (int i = 0; i < MeasuredFrames; ++i) {
-        const std::size_t before = allocationCount;
+        const std::size_t before = HeapAllocations();
         const Clock::time_point start = Clock::now();
         runtime.Frame(Dt);
         const Clock::time_point end = Clock::now();
-        const std::size_t made = allocationCount - before;
+        const std::size_t made = HeapAllocations() - before;
         allocations += made;
         most = std::max(most, made);
         times.push_back(Microseconds(end - start));
