@@ -73,6 +73,26 @@ $table
   a setter, and object positions.
 - **Physics, navigation, draw list**: the engine's own benchmarks (bench/physics, bench/nav,
   bench/render), as their files describe.
+
+## Reading the goals
+
+- **Start to the first game frame** is judged in the process: from making the runtime to the end
+  of the game scene's first frame, the save opened (or made) on the disk. The game binary's own
+  launch-to-exit rows add what the game does not control — starting a process that links the GL,
+  window and SQLite libraries (the "unknown option" row) — and, after the first frame, the last
+  commit and the close of the save, whose checkpoint waits for the disk (most of the difference
+  between a fresh and an existing save there).
+- **Flat cost per object** is read as "within a tenth of the fresh world's".
+- **Zero allocations** holds for every frame measured, in every world, with customers coming and
+  going throughout. Pools are filled ahead when the scene starts (docs/game.md, "Pools and steady
+  frames"); the first seconds of a scene, when stacks rebuild and the first races start, are not
+  counted.
+- **Where the frame's time goes** (a profile of the late world): transforms' world poses worked
+  out along the parent chain on every read, component lookups that cast every component of an
+  object, every component's Update and LateUpdate called whether or not it has one, the physics
+  step's shapes and trigger pass, and the effects' particles. The late and stress goals need the
+  engine's transform cache, a per-type component registry and a draw list that follows what moved;
+  those are not done yet.
 HEAD
 } >"$out"
 echo
