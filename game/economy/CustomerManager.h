@@ -21,6 +21,7 @@
 #include "engine/sequence/Sequence.h"
 #include "game/economy/Customer.h"
 #include "game/economy/Point.h"
+#include "game/shell/SingleInstance.h"
 
 class CustomerManager : public Component {
 public:
@@ -32,7 +33,7 @@ public:
     static constexpr float SpawnJitter = 1.0f;      // new clones: random x offset, either way
     static constexpr int EmoteRoom = 4;             // effects that may hang on a customer at once
 
-    static inline CustomerManager* instance = nullptr;  // set when it wakes
+    static inline SingleInstance<CustomerManager> instance;  // set when it wakes
 
     std::vector<Ref<GameObject>> customerPrefabs;
     std::vector<Ref<Customer>> customerPool;   // every customer made, creation order
@@ -56,14 +57,10 @@ public:
     // Customers in a wave after a wait of waitSeconds with pointCount points registered.
     static int WaveCount(int pointCount, float waitSeconds);
 
-    // The instance while its scene still runs, else nullptr: `instance` outlives its scene.
-    static CustomerManager* LiveInstance();
-
     void Awake() override;
     void Start() override;
 
 private:
     GameObject& MakeCustomer(const GameObject& prefab);
     Ref<GameObject> customersParent;
-    static inline Ref<CustomerManager> live_;
 };

@@ -17,11 +17,12 @@
 #include <vector>
 
 #include "engine/core/Core.h"
+#include "game/shell/SingleInstance.h"
 
 class MoneyPool : public Component {
 public:
     static constexpr float RootScale = 0.25f;
-    static inline MoneyPool* instance = nullptr;  // set when it wakes
+    static inline SingleInstance<MoneyPool> instance;  // set when it wakes
 
     Ref<GameObject> moneyPrefab;            // the bill template
     std::vector<Ref<GameObject>> moneyPool; // every bill made so far, in creation order
@@ -36,9 +37,6 @@ public:
     // play take bills instead of cloning them.
     void Reserve(int count);
 
-    // The instance while its scene still runs, else nullptr: `instance` outlives its scene.
-    static MoneyPool* LiveInstance();
-
     void Awake() override;  // registers the instance
     void Start() override;  // makes the root of the bills
 
@@ -48,5 +46,4 @@ private:
     Ref<GameObject> moneyParent;
     int reserved_ = 0;
     bool started_ = false;
-    static inline Ref<MoneyPool> live_;
 };
