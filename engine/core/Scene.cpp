@@ -267,7 +267,7 @@ void Scene::RunFrame() {
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
-        if (c->isOn_ && c->started_) c->Update();
+        if (c->isOn_ && c->started_ && c->hasUpdate_) c->Update();
     }
     StepServices(FramePhase::Sequences);
     StepServices(FramePhase::Tweens);
@@ -275,7 +275,7 @@ void Scene::RunFrame() {
     const std::size_t lateCount = components_.size();
     for (std::size_t i = 0; i < lateCount; ++i) {
         Component* c = components_[i];
-        if (c->isOn_ && c->started_) c->LateUpdate();
+        if (c->isOn_ && c->started_ && c->hasLateUpdate_) c->LateUpdate();
     }
     StepServices(FramePhase::Draw);
     StepServices(FramePhase::EndOfFrame);
