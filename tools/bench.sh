@@ -67,7 +67,10 @@ $table
   disk) through the boot scene to the end of the game scene's first frame, in one process.
 - **Peak memory**: the peak resident memory of the game binary run headless for 10 s.
 - **Scripted player**: \`Bot::Update\` beside \`Runtime::Frame\` while it plays three minutes of a
-  fresh save, per frame.
+  fresh save, per frame; and the game frames of that play (after its first minute) that allocate:
+  the clones the game makes on events (a new scrap pile, a car built or parked, the owned cars'
+  cards laid out again) and pools still growing to their peak (the carried parts, the gain
+  popups). Steady frames between such events allocate nothing.
 - **Tween update**: one tween stepped once, the engine's against tweeny's (Debian's
   libtweeny-dev) on the same 10,000 tweens of 2 s with an out-quad ease, 60 steps; values through
   a setter, and object positions.

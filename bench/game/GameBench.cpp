@@ -154,6 +154,8 @@ void WriteLateSaveFile(const std::filesystem::path& save) {
 struct BotFigures {
     double botUs = 0.0;   // Bot::Update per frame, mean
     double gameUs = 0.0;  // Runtime::Frame per frame, mean
+    double framesAllocating = 0.0;  // game frames (not the bot's) that allocated, after the first minute
+    double allocations = 0.0;       // what they allocated in all
 };
 
 BotFigures MeasureBot() {
@@ -167,16 +169,25 @@ BotFigures MeasureBot() {
     Clock::duration botTime{};
     Clock::duration gameTime{};
     constexpr int Frames = 180 * 60;  // three minutes: scrap, the first cars, the first bills
+    BotFigures figures;
     for (int i = 0; i < Frames; ++i) {
         const Clock::time_point a = Clock::now();
         bot.Update(runtime);
+        const std::size_t before = HeapAllocations();
         const Clock::time_point b = Clock::now();
         runtime.Frame(Dt);
         const Clock::time_point c = Clock::now();
+        const std::size_t made = HeapAllocations() - before;
+        if (i >= 60 * 60 && made > 0) {
+            ++figures.framesAllocating;
+            figures.allocations += static_cast<double>(made);
+        }
         botTime += b - a;
         gameTime += c - b;
     }
-    return {Microseconds(botTime) / Frames, Microseconds(gameTime) / Frames};
+    figures.botUs = Microseconds(botTime) / Frames;
+    figures.gameUs = Microseconds(gameTime) / Frames;
+    return figures;
 }
 
 }  // namespace
@@ -254,12 +265,16 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(folder);
 
     // The scripted player.
-    std::vector<double> botUs, gameUs;
+    std::vector<double> botUs, gameUs, allocatingFrames, playAllocations;
     for (int run = 0; run < runs; ++run) {
         const BotFigures f = MeasureBot();
         botUs.push_back(f.botUs);
         gameUs.push_back(f.gameUs);
+        allocatingFrames.push_back(f.framesAllocating);
+        playAllocations.push_back(f.allocations);
     }
+    PrintRow(options, "Game frames that allocate while the scripted player plays (minutes 2 and 3 of a fresh save: parts, cars, races, bills)",
+             Format("%.0f of 7200 frames, %.0f allocations in all", Median(allocatingFrames), Median(playAllocations)));
     PrintRow(options, "Scripted player (Bot::Update) beside the game it plays, fresh save, 3 min",
         Format("%.2f µs against %.1f µs a frame (%.2f×)", Median(botUs), Median(gameUs), Median(botUs) / Median(gameUs)), "< 1×",
         Verdict(Median(botUs) < Median(gameUs)));
