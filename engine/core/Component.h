@@ -45,11 +45,8 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    // NOTE: the base Update and LateUpdate note that the component has none, and the scene calls
-    // them no more: most components have neither, and a busy scene has thousands of them. So an
-    // override must not call Component::Update() or Component::LateUpdate().
-    virtual void Update() { hasUpdate_ = false; }
-    virtual void LateUpdate() { hasLateUpdate_ = false; }
+    virtual void Update() {}
+    virtual void LateUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider& /*other*/) {}
@@ -68,6 +65,7 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     bool removed_ = false;       // on its way out at the end of the frame
-    bool hasUpdate_ = true;      // false once the base Update ran: nothing to call each frame
-    bool hasLateUpdate_ = true;
+    // Whether its class overrides Update / LateUpdate: the scene walks only those that do.
+    bool updates_ = true;
+    bool lateUpdates_ = true;
 };
