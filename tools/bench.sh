@@ -90,12 +90,11 @@ $table
   going throughout. Pools are filled ahead when the scene starts (docs/game.md, "Pools and steady
   frames"); the first seconds of a scene, when stacks rebuild and the first races start, are not
   counted.
-- **Where the frame's time goes** (a profile of the late world): transforms' world poses worked
-  out along the parent chain on every read, component lookups that cast every component of an
-  object, every component's Update and LateUpdate called whether or not it has one, the physics
-  step's shapes and trigger pass, and the effects' particles. The late and stress goals need the
-  engine's transform cache, a per-type component registry and a draw list that follows what moved;
-  those are not done yet.
+- **Where the frame's time goes** (a profile of the three worlds): the effects' particles first,
+  then the cars on their paths (wheel turns through Euler angles, rotations, path tangents), the
+  physics broad phase filing what moves, transforms' rotations and the marking of what below them
+  went stale, the crowd keeping apart and walking, and component lookups that cast (a per-type
+  registry of components is not done yet). No single one of them is most of the frame.
 HEAD
 } >"$out"
 echo
