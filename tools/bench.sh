@@ -83,8 +83,7 @@ $table
   of the game scene's first frame, the save opened (or made) on the disk. The game binary's own
   launch-to-exit rows add what the game does not control — starting a process that links the GL,
   window and SQLite libraries (the "unknown option" row) — and, after the first frame, the last
-  commit and the close of the save, whose checkpoint waits for the disk (most of the difference
-  between a fresh and an existing save there).
+  commit and the close of the save, whose checkpoint waits for the disk.
 - **Flat cost per object** is read as "within a tenth of the fresh world's".
 - **Zero allocations** holds for every frame measured, in every world, with customers coming and
   going throughout. Pools are filled ahead when the scene starts (docs/game.md, "Pools and steady
