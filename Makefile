@@ -17,9 +17,16 @@ DEBS := cmake g++ make pkgconf doctest-dev libglm-dev libsqlite3-dev libstb-dev 
 # Debian packages only `make bench` needs (tweeny: the tween library it measures ours against).
 BENCH_DEBS := libtweeny-dev
 
+# What `make balance` needs beyond the build: Debian's Python and its plotting library.
+BALANCE_DEBS    := python3 python3-matplotlib
+BALANCE_SEEDS   ?= 1 2 3 4 5 6 7 8
+BALANCE_SECONDS ?= 3600
+BALANCE_JOBS    ?= $(JOBS)
+PYTHON          ?= /usr/bin/python3
+
 export NODE_PATH ?= /usr/share/nodejs
 
-.PHONY: all deps bench-deps build run test test-asan web web-check web-serve web-test bench clean
+.PHONY: all deps bench-deps build run test test-asan web web-check web-serve web-test balance bench clean
 
 all: build
 
@@ -88,6 +95,12 @@ web-serve: web
 web-test: web
 	tools/npm-install.sh tests/web
 	SCRAPWORKS_WEB_SCREENSHOT=$(SCREENSHOT) node tests/web/browser-test.mjs $(WEB_BUILD) $(GAME)
+
+# The scripted player over several seeds for an hour of game time each; writes docs/balance.md
+# and docs/balance.png. Not part of `make test`.
+balance: build
+	$(MAKE) --no-print-directory deps DEBS="$(BALANCE_DEBS)"
+	tools/balance.sh $(GAME) $(PYTHON) $(BALANCE_JOBS) $(BALANCE_SECONDS) $(BALANCE_SEEDS)
 
 # Release build in build-bench, every benchmark, one table, docs/performance.md. Not part of test.
 bench: bench-deps

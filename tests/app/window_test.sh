@@ -35,7 +35,12 @@ if [ "${1:-}" = "--inside-display" ]; then
     for _ in $(seq 150); do
         window=$(xdotool search --name '^Scrapworks$' 2>/dev/null | head -1)
         [ -n "$window" ] && break
-        kill -0 "$pid" 2>/dev/null || finish 1 "the game exited without opening a window"
+        if ! kill -0 "$pid" 2>/dev/null; then
+            # A virtual display that went away under the game (another one raced for its
+            # number) is the display's fault, not the game's: try again on a fresh one.
+            grep -q 'Failed to open display' "$work/game.log" && finish 75 "the display went away before the window opened"
+            finish 1 "the game exited without opening a window"
+        fi
         sleep 0.2
     done
     [ -n "$window" ] || finish 75 "no window after 30 s"
