@@ -1,6 +1,7 @@
 // The HUD: the engine-part counter at the top left and the gold counter at the top right, each a
 // soft dark pill with an icon and a big number, and the "+N" popups that rise over the worker
 // and fly into them.
+#include "engine/render/Render.h"
 #include "engine/ui/Ui.h"
 #include "game/content/GameSceneParts.h"
 #include "game/content/Palette.h"
@@ -10,7 +11,7 @@ namespace {
 
 constexpr glm::vec2 CounterSize{330.0f, 120.0f};
 constexpr float CounterInset = 36.0f;     // from the screen's side
-constexpr float CounterDrop = 70.0f;      // from its top, clear of a phone's notch
+constexpr float CounterDrop = 48.0f;      // from the top of the safe area (below a phone's notch)
 constexpr float IconSize = 96.0f;
 constexpr float CounterFontPixels = 70.0f;
 constexpr glm::vec2 PopupSize{230.0f, 100.0f};
@@ -46,6 +47,7 @@ UiText& Label(Scene& scene, GameObject& parent, glm::vec2 size, glm::vec2 offset
     text.fontSizePixels = fontPixels;
     text.color = color;
     text.alignment = alignment;
+    text.fit = UiTextFit::Shrink;  // a six-digit wallet still fits its pill
     return text;
 }
 
@@ -54,6 +56,7 @@ UiText& Counter(Scene& scene, GameObject& canvas, const char* name, bool onRight
     const glm::vec2 corner{onRight ? 1.0f : 0.0f, 1.0f};
     const float inward = onRight ? -1.0f : 1.0f;
     GameObject& pill = Element(scene, name, canvas, corner, corner, CounterSize, {inward * CounterInset, -CounterDrop});
+    pill.GetComponent<UiRect>()->insideSafeArea = true;
     UiImage& panel = pill.AddComponent<UiImage>();
     panel.color = palette::CounterPanel;
     panel.cornerRadiusPixels = CounterSize.y * 0.5f;
@@ -85,12 +88,19 @@ GameObject& PopupTemplate(Scene& scene, const char* name, const char* sprite, gl
 }  // namespace
 
 void BuildHud(Scene& scene) {
+    // Texts fit their boxes by the font they are drawn with.
+    scene.Service<UiSystem>().SetTextMeasure(&::MeasureText);
     GameObject& canvas = scene.CreateObject("HUD");
     canvas.AddComponent<UiCanvas>();
 
     UIManager& hud = canvas.AddComponent<UIManager>();
     hud.enginePartText = &Counter(scene, canvas, "EnginePartCounter", false, "gear", palette::GearIcon);
     hud.goldText = &Counter(scene, canvas, "GoldCounter", true, "coin", palette::CoinIcon);
+    // The pills make the band along the top that the arrow and the price labels stay out of.
+    // NOTE: the room between the two pills, at the top centre, is free for a small round button.
+    for (const UiText* counter : {hud.enginePartText.Get(), hud.goldText.Get()}) {
+        hud.bandElements.emplace_back(counter->transform().parent()->gameObject().GetComponent<UiRect>());
+    }
 
     // Popups fly above the counters: their parents come after them in the tree.
     hud.partGainedParent = &scene.CreateObject("PartPopups", &canvas);
