@@ -92,8 +92,9 @@ $table
 - **Where the frame's time goes** (a profile of the three worlds): the effects' particles first,
   then the cars on their paths (wheel turns through Euler angles, rotations, path tangents), the
   physics broad phase filing what moves, transforms' rotations and the marking of what below them
-  went stale, the crowd keeping apart and walking, and component lookups that cast (a per-type
-  registry of components is not done yet). No single one of them is most of the frame.
+  went stale, and the crowd keeping apart and walking (component lookups are a table read once a
+  class has been asked for; the scene has no per-type registry, so finding every component of a
+  type still walks every object). No single one of them is most of the frame.
 
 How the frame's cost was brought down, step by step, in instruction counts: docs/frame-cost.md.
 HEAD
