@@ -21,13 +21,8 @@ struct Result {
     int stuck = 0;  // on their way, yet moved under half a metre over the last five seconds
 };
 
-Result Run(int agentCount, int frames) {
-    Context context;
-    context.log.SetEcho(false);
-    context.random.Seed(7);
-    Random& random = context.random;
-    Scene scene(context);
-
+// The benchmarks' yard: a 60 x 80 ground of 0.5 m cells with a dozen boxes turned at random.
+void BuildYard(Scene& scene, Random& random) {
     GameObject& ground = scene.CreateObject("Ground");
     NavSurface& surface = ground.AddComponent<NavSurface>();
     surface.size = {60, 80};
@@ -38,6 +33,16 @@ Result Run(int agentCount, int frames) {
         box.transform().SetEulerAngles({0, random.Range(0.0f, 90.0f), 0});
         box.AddComponent<NavObstacle>().size = {random.Range(2.0f, 8.0f), 2, random.Range(2.0f, 8.0f)};
     }
+}
+
+Result Run(int agentCount, int frames) {
+    Context context;
+    context.log.SetEcho(false);
+    context.random.Seed(7);
+    Random& random = context.random;
+    Scene scene(context);
+
+    BuildYard(scene, random);
     scene.Begin();  // the ground and boxes join the world; agents join as they are added
     NavWorld& nav = scene.navigation();
     // Points a walker at `from` can reach: never a gap between two boxes it could not leave.
@@ -116,16 +121,7 @@ QueryResult Queries(int count) {
     context.random.Seed(7);
     Random& random = context.random;
     Scene scene(context);
-    GameObject& ground = scene.CreateObject("Ground");
-    NavSurface& surface = ground.AddComponent<NavSurface>();
-    surface.size = {60, 80};
-    surface.cellSize = 0.5f;
-    for (int i = 0; i < 12; ++i) {
-        GameObject& box = scene.CreateObject("Box");
-        box.transform().SetPosition({random.Range(-24.0f, 24.0f), 0, random.Range(-34.0f, 34.0f)});
-        box.transform().SetEulerAngles({0, random.Range(0.0f, 90.0f), 0});
-        box.AddComponent<NavObstacle>().size = {random.Range(2.0f, 8.0f), 2, random.Range(2.0f, 8.0f)};
-    }
+    BuildYard(scene, random);
     scene.Begin();
     NavWorld& nav = scene.navigation();
     // The grid is built on first use: the cells, their clearance and the corner graph.
