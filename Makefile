@@ -7,7 +7,7 @@ GAME       := $(BUILD)/app/scrapworks/scrapworks
 
 # Debian packages the build, the tests and the web check need.
 DEBS := cmake g++ make pkgconf doctest-dev libglm-dev libsqlite3-dev libstb-dev fonts-dejavu-core \
-        libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libglfw3-dev xvfb xauth xdotool imagemagick \
+        libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libglfw3-dev libopenal-dev xvfb xauth xdotool imagemagick \
         emscripten node-acorn
 
 .PHONY: all deps build run test test-asan web-check clean
