@@ -79,6 +79,12 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
                 result.error = "--screenshot needs a file path";
                 return result;
             }
+        } else if (a == "--sound") {
+            if (!value(o.soundPath)) return result;
+            if (o.soundPath.empty()) {
+                result.error = "--sound needs a file path";
+                return result;
+            }
         } else if (a == "--size") {
             if (!value(text)) return result;
             const std::size_t x = text.find('x');
@@ -107,5 +113,6 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
         }
     }
     if (o.bot && !o.headless) result.error = "--bot needs --headless";
+    if (!o.soundPath.empty() && !o.headless) result.error = "--sound needs --headless";
     return result;
 }

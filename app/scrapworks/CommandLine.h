@@ -3,6 +3,7 @@
 //
 //   scrapworks [--headless] [--seconds N] [--dt S] [--input FILE] [--save PATH] [--seed N]
 //              [--action NAME[@SECONDS]]... [--screenshot FILE.png] [--size WxH] [--bot]
+//              [--sound FILE.wav]
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@ struct CommandLine {
     int widthPixels = 1080;         // headless screen / screenshot size
     int heightPixels = 1920;
     bool bot = false;               // headless: a scripted player plays, then reports its milestones
+    std::string soundPath;          // headless: write the run's sound mix here as a WAV
 };
 
 struct CommandLineResult {

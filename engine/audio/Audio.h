@@ -100,7 +100,7 @@ public:
     static constexpr int DefaultVoiceCount = 16;
     static constexpr int MaxSounds = 250;
     static constexpr int BlockSamples = 512;        // one mix step
-    static constexpr float Headroom = 0.6f;         // the sum's gain before the limiter
+    static constexpr float Headroom = 0.85f;        // the sum's gain before the limiter
     static constexpr float Ceiling = 0.9f;          // the limiter's peak, below full scale (1)
 
     // output may be null (silent: voices run on by game time). log gets the few lines Audio says.

@@ -16,7 +16,8 @@ int SceneView::SpriteId(std::string_view spriteName) {
     static constexpr Named kSprites[] = {
         {"circle", OverlaySprite::Circle}, {"gear", OverlaySprite::Gear},   {"banknote", OverlaySprite::Banknote},
         {"bill", OverlaySprite::Banknote}, {"coin", OverlaySprite::Coin},   {"star", OverlaySprite::Star},
-        {"check", OverlaySprite::Check}, {"arrow", OverlaySprite::Arrow},
+        {"check", OverlaySprite::Check}, {"arrow", OverlaySprite::Arrow},   {"speaker", OverlaySprite::Speaker},
+        {"speakerOff", OverlaySprite::SpeakerOff},
     };
     for (const Named& s : kSprites) {
         if (s.name == spriteName) return s.id;

@@ -384,6 +384,8 @@ struct OverlaySprite {
         Star,
         Check,     // a tick mark
         Arrow,     // a chunky arrow pointing down, white rim; fits the circle in the rect, so it turns unclipped
+        Speaker,     // a loudspeaker with sound waves: sound on
+        SpeakerOff,  // the loudspeaker with a cross: sound off
         Count,
     };
 };

@@ -12,6 +12,7 @@
 #include "game/content/Layout.h"
 #include "game/content/ShowModels.h"
 #include "game/content/ShowPanels.h"
+#include "game/shell/SoundManager.h"
 #include "game/garage/CarInventory.h"
 #include "game/garage/CarList.h"
 #include "game/garage/CarRobot.h"
@@ -85,6 +86,7 @@ void BuildCarPanel(Scene& scene, GameObject& canvas, CarRobotUI& ui, CarRobot& r
         GameObject& gear = panels::Element(scene, "Gear", button, {0.5f, 0.5f}, {0.5f, 0.5f}, {48.0f, 48.0f}, {-50.0f, -84.0f});
         panels::Fill(gear, panels::Parts, 0.0f).sprite = "gear";
         UiButton& press = button.AddComponent<UiButton>();
+        press.AddListener([] { sound::Play(SoundType::ButtonTap); });
         press.AddListener([target, i] {
             if (target) target->SetCar(i);
         });

@@ -1,9 +1,12 @@
 // The HUD: the engine-part counter at the top left and the gold counter at the top right, each a
-// soft dark pill with an icon and a big number, and the "+N" popups that rise over the worker
-// and fly into them.
+// soft dark pill with an icon and a big number, the "+N" popups that rise over the worker
+// and fly into them, and the sound button under the engine-part counter.
+#include "engine/audio/Audio.h"
 #include "engine/ui/Ui.h"
+#include "game/content/GameSounds.h"
 #include "game/content/GameSceneParts.h"
 #include "game/content/Palette.h"
+#include "game/shell/SoundManager.h"
 #include "game/shell/UIManager.h"
 
 namespace {
@@ -15,6 +18,10 @@ constexpr float IconSize = 96.0f;
 constexpr float CounterFontPixels = 70.0f;
 constexpr glm::vec2 PopupSize{230.0f, 100.0f};
 constexpr float PopupFontPixels = 66.0f;
+// The sound button: a round pill below the engine-part counter, lined up with its edge, out of
+// the counters' way and clear of the trays along the bottom.
+constexpr float SoundButtonSize = 100.0f;
+constexpr float SoundButtonGap = 24.0f;   // below the counter
 
 GameObject& Element(Scene& scene, const char* name, GameObject& parent, glm::vec2 anchor, glm::vec2 pivot,
                     glm::vec2 size, glm::vec2 offset) {
@@ -82,6 +89,23 @@ GameObject& PopupTemplate(Scene& scene, const char* name, const char* sprite, gl
     return popup;
 }
 
+// The sound on / off button; its picture shows the setting.
+void SoundButton(Scene& scene, GameObject& canvas, SoundManager& sounds) {
+    GameObject& button = Element(scene, "SoundButton", canvas, {0.0f, 1.0f}, {0.0f, 1.0f}, {SoundButtonSize, SoundButtonSize},
+                                 {CounterInset, -(CounterDrop + CounterSize.y + SoundButtonGap)});
+    button.GetComponent<UiRect>()->blocksPointer = true;  // a press on it is the button's, not a drag
+    UiImage& pill = button.AddComponent<UiImage>();
+    pill.color = palette::CounterPanel;
+    pill.cornerRadiusPixels = SoundButtonSize * 0.5f;
+    sounds.soundIcon = &Icon(scene, button, "speaker", palette::CounterText, {0.0f, 0.0f}, SoundButtonSize * 0.62f);
+    const Ref<SoundManager> target = &sounds;
+    button.AddComponent<UiButton>().AddListener([target] {
+        if (!target) return;
+        target->ToggleSound();
+        target->Play(SoundType::ButtonTap);
+    });
+}
+
 }  // namespace
 
 void BuildHud(Scene& scene) {
@@ -97,4 +121,8 @@ void BuildHud(Scene& scene) {
     hud.moneyGainedParent = &scene.CreateObject("MoneyPopups", &canvas);
     hud.partGainedPrefab = &PopupTemplate(scene, "PartGained", "gear", palette::GearIcon, palette::PartPopupText);
     hud.moneyGainedPrefab = &PopupTemplate(scene, "MoneyGained", "coin", palette::CoinIcon, palette::MoneyPopupText);
+
+    // The sounds are made once per run (the audio outlives scenes) before anything can play.
+    if (Audio* audio = scene.audio()) MakeGameSounds(*audio);
+    SoundButton(scene, canvas, canvas.AddComponent<SoundManager>());
 }

@@ -12,6 +12,7 @@
 #include "game/player/PlayerController.h"
 #include "game/shell/Inventory.h"
 #include "game/shell/SaveKeys.h"
+#include "game/shell/SoundManager.h"
 
 int Building::remainingCost() const {
     return scene().store().GetInt(SaveKeys::ForObject(gameObject().id(), SaveKeys::RemainingCostSuffix), cost);
@@ -72,6 +73,7 @@ void Building::Pay(glm::vec3 from) {
     SetRemainingCost(after);
     Inventory::SetGold(Inventory::gold() - amount);
 
+    if (amount > 0) sound::PlayAt(SoundType::PriceTick, transform().position());
     // A count-down still running gives way to this one, which goes on from what the label shows.
     countDown_.Kill();
     countDown_ = scene()
@@ -134,6 +136,7 @@ void Building::Open() {
         });
     }
     SetIsOpened(true);
+    sound::PlayAt(SoundType::BuildingOpen, transform().position());
     if (particles) particles->SetActive(true);
     scene().log().Info(gameObject().name() + " Built");
 }

@@ -5,6 +5,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "engine/tween/Tween.h"
 #include "game/shell/SaveKeys.h"
+#include "game/shell/SoundManager.h"
 
 void CarRobotUI::OpenCarUI() { Open(carPanel.Get()); }
 void CarRobotUI::CloseCarUI() { Close(carPanel.Get(), CarCloseStepSeconds); }
@@ -13,6 +14,7 @@ void CarRobotUI::CloseFillUI() { Close(fillPanel.Get(), FillCloseStepSeconds); }
 
 void CarRobotUI::Open(GameObject* panel) {
     if (panel == nullptr || panel->activeInHierarchy()) return;
+    sound::Play(SoundType::PanelOpen);
     panel->SetActive(true);
     panel->transform().SetLocalScale(glm::vec3(0.0f));
     // Captures only a handle: the callbacks stay small (no allocation) and outlive nothing.

@@ -20,6 +20,7 @@
 //   building object id + "isOpened" 1 once open, 0                         the buildings
 //   "Cam" + index + "Activated"     1 once that event camera was shown, 0  CameraController
 //   "FirstCarBuilt", "FirstCarPlaced", "FirstMoneyCollected"   tutorial milestones, 0 / 1
+//   "SoundOn"                       1 sound and vibration on, 0 off; 1    SoundManager
 //
 // Per-object keys are the identifier in decimal (minus sign and all) directly followed by the
 // suffix. NOTE: run-time identifiers change between launches; objects whose progress is saved
@@ -60,6 +61,7 @@ public:
     static constexpr std::string_view FirstCarBuilt = "FirstCarBuilt";
     static constexpr std::string_view FirstCarPlaced = "FirstCarPlaced";
     static constexpr std::string_view FirstMoneyCollected = "FirstMoneyCollected";
+    static constexpr std::string_view SoundOn = "SoundOn";
 
     // Suffixes of per-object keys.
     static constexpr std::string_view CarIndexSuffix = "carIndex";
