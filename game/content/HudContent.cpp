@@ -97,7 +97,7 @@ void SoundButton(Scene& scene, GameObject& canvas, SoundManager& sounds) {
     UiImage& pill = button.AddComponent<UiImage>();
     pill.color = palette::CounterPanel;
     pill.cornerRadiusPixels = SoundButtonSize * 0.5f;
-    sounds.soundIcon = &Icon(scene, button, "speaker", palette::CounterText, {0.0f, 0.0f}, SoundButtonSize * 0.62f);
+    sounds.soundIcon = &Icon(scene, button, "speaker", palette::CounterText, {0.0f, 0.0f}, SoundButtonSize * 0.7f);
     const Ref<SoundManager> target = &sounds;
     button.AddComponent<UiButton>().AddListener([target] {
         if (!target) return;
