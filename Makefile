@@ -10,7 +10,7 @@ DEBS := cmake g++ make pkgconf doctest-dev libglm-dev libsqlite3-dev libstb-dev 
         libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libglfw3-dev libopenal-dev xvfb xauth xdotool imagemagick \
         emscripten node-acorn
 
-.PHONY: all deps build run test test-asan web-check clean
+.PHONY: all deps build run test test-asan web-check sound-demo clean
 
 all: build
 
@@ -47,6 +47,12 @@ test-asan: deps
 
 web-check: deps
 	tools/web-check.sh
+
+# The scripted player's first minute on a fresh save, as heard: docs/audio/first-minute.wav.
+sound-demo: build
+	rm -rf $(BUILD)/sound-demo
+	mkdir -p docs/audio
+	$(GAME) --headless --bot --seconds 60 --save $(BUILD)/sound-demo/save.db --sound docs/audio/first-minute.wav --sound-rate 11025
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-web

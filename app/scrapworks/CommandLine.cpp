@@ -85,6 +85,14 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
                 result.error = "--sound needs a file path";
                 return result;
             }
+        } else if (a == "--sound-rate") {
+            double rate = 0;
+            if (!value(text)) return result;
+            if (!ParseNumber(text, rate) || rate < 8000 || rate > 48000 || rate != static_cast<int>(rate)) {
+                result.error = "--sound-rate needs whole samples a second from 8000 to 48000, not '" + text + "'";
+                return result;
+            }
+            o.soundSampleRate = static_cast<int>(rate);
         } else if (a == "--size") {
             if (!value(text)) return result;
             const std::size_t x = text.find('x');

@@ -42,8 +42,6 @@ bool WriteScreenshot(Runtime& runtime, const CommandLine& options) {
 }
 
 // Headless runs mix by game time into memory; with --sound the whole run is kept and saved.
-constexpr int SoundFileSampleRate = 22050;
-
 bool WriteSound(Runtime& runtime, const CommandLine& options) {
     const auto* mix = dynamic_cast<const BufferOutput*>(runtime.audio.output());
     std::string error;
@@ -148,7 +146,7 @@ int main(int argc, char** argv) {
         runtime.audio.SetOutput(OpenAudioDevice(runtime.context.log));
     } else {
         const double kept = options.soundPath.empty() ? 0.0 : options.seconds + 1.0;
-        runtime.audio.SetOutput(std::make_unique<BufferOutput>(SoundFileSampleRate, kept));
+        runtime.audio.SetOutput(std::make_unique<BufferOutput>(options.soundSampleRate, kept));
     }
     runtime.input.SetScreenSize(options.widthPixels, options.heightPixels);
     runtime.OpenSave(options.savePath.empty() ? KeyValueStore::DefaultSavePath() : options.savePath);

@@ -67,15 +67,21 @@ void Noise(Sound& sound, const NoiseShape& shape, const Envelope& e) {
     std::uint32_t state = shape.seed * 2654435761u + 1u;
     const float lowPass = OnePole(shape.highHz);
     const float highPass = OnePole(shape.lowHz);
+    // Two poles each way (12 dB an octave): gentle enough to stay soft, steep enough that a
+    // "1.5 to 7 kHz" hiss does not fizz on up to the top of hearing.
+    float low1 = 0.0f;
     float low = 0.0f;      // low-passed noise
+    float lowest1 = 0.0f;
     float lowest = 0.0f;   // what the high-pass takes away
     for (std::size_t i = first; i < last; ++i) {
         state ^= state << 13;
         state ^= state >> 17;
         state ^= state << 5;
         const float white = static_cast<float>(state) / 2147483648.0f - 1.0f;
-        low += (white - low) * lowPass;
-        lowest += (low - lowest) * highPass;
+        low1 += (white - low1) * lowPass;
+        low += (low1 - low) * lowPass;
+        lowest1 += (low - lowest1) * highPass;
+        lowest += (lowest1 - lowest) * highPass;
         const float t = static_cast<float>(i - first) * Dt;
         float level = shape.level * Level(e, t);
         if (shape.wobbleDepth > 0.0f) level *= 1.0f - shape.wobbleDepth * 0.5f * (1.0f + std::sin(2.0f * Pi * shape.wobbleHz * t));
