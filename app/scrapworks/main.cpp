@@ -11,6 +11,7 @@
 #include "app/scrapworks/Bot.h"
 #include "app/scrapworks/CommandLine.h"
 #include "game/content/Scenes.h"
+#include "engine/platform/FramePacer.h"
 #include "engine/platform/Runtime.h"
 #include "engine/platform/SceneView.h"
 #include "engine/platform/Window.h"
@@ -77,6 +78,7 @@ int RunWindowed(Runtime& runtime, Window& window, const CommandLine& options) {
     // A stall (a dragged window, a breakpoint) must not make the world jump.
     constexpr double kLongestFrameSeconds = 0.1;
     double last = window.NowSeconds();
+    FramePacer pacer;
     while (!window.shouldClose()) {
         window.PollEvents(runtime.input);
         const double now = window.NowSeconds();
@@ -93,15 +95,13 @@ int RunWindowed(Runtime& runtime, Window& window, const CommandLine& options) {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             view.Draw(runtime.scene(), size.x, size.y);
         }
+        const double swapStart = window.NowSeconds();
         window.SwapBuffers();
+        const double swapEnd = window.NowSeconds();
         if (options.secondsGiven && runtime.context.time.timeAsDouble() >= options.seconds) break;
-        // Pace to the game's frame rate when the display does not (no vertical sync).
-        const int fps = runtime.context.time.targetFrameRate();
-        if (fps > 0) {
-            const double next = now + 1.0 / fps;
-            const double wait = next - window.NowSeconds();
-            if (wait > 0.002) std::this_thread::sleep_for(std::chrono::duration<double>(wait - 0.001));
-        }
+        // Pace to the game's frame rate only when the display does not (no vertical sync).
+        const double wait = pacer.AfterSwap(now, swapEnd - swapStart, swapEnd, runtime.context.time.targetFrameRate());
+        if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
     // Closing the window saves and exits.
     runtime.Shutdown();

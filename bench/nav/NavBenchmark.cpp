@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Core.h"
@@ -15,6 +16,7 @@ struct Result {
     double averageMs = 0.0;
     double worstMs = 0.0;
     int pathsFound = 0;
+    int stuck = 0;  // on their way, yet moved under half a metre over the last five seconds
 };
 
 Result Run(int agentCount, int frames) {
@@ -36,15 +38,16 @@ Result Run(int agentCount, int frames) {
     }
     scene.Begin();  // the ground and boxes join the world; agents join as they are added
     NavWorld& nav = scene.navigation();
-    auto somewhere = [&] {
-        glm::vec3 p;
-        nav.SamplePosition({random.Range(-29.0f, 29.0f), 0, random.Range(-39.0f, 39.0f)}, p);
+    // Points a walker at `from` can reach: never a gap between two boxes it could not leave.
+    auto somewhere = [&](glm::vec3 from) {
+        glm::vec3 p = from;
+        nav.RandomReachablePoint(from, random, p);
         return p;
     };
     std::vector<NavAgent*> agents;
     for (int i = 0; i < agentCount; ++i) {
         GameObject& walker = scene.CreateObject("Walker");
-        walker.transform().SetPosition(somewhere());
+        walker.transform().SetPosition(somewhere({0, 0, 0}));
         NavAgent& agent = walker.AddComponent<NavAgent>();
         agent.speed = random.Range(2.5f, 4.0f);
         agents.push_back(&agent);
@@ -56,7 +59,7 @@ Result Run(int agentCount, int frames) {
             if (agent->pathPending()) continue;
             if (!agent->hasPath() || agent->remainingDistance() <= agent->stoppingDistance) {
                 if (count && agent->hasPath()) ++result.pathsFound;
-                agent->SetDestination(somewhere());
+                agent->SetDestination(somewhere(agent->transform().position()));
             }
         }
     };
@@ -67,7 +70,19 @@ Result Run(int agentCount, int frames) {
         scene.RunFrame();
     }
     double totalMs = 0.0;
+    const int watchFrom = frames - 300;
+    std::vector<glm::vec3> watched(agents.size());
+    std::vector<int> handedOut(agents.size(), 0);
     for (int f = 0; f < frames; ++f) {
+        if (f == watchFrom) {
+            for (std::size_t i = 0; i < agents.size(); ++i) {
+                watched[i] = agents[i]->transform().position();
+                handedOut[i] = 0;
+            }
+        }
+        for (std::size_t i = 0; i < agents.size(); ++i) {
+            if (!agents[i]->pathPending() && agents[i]->remainingDistance() <= agents[i]->stoppingDistance) ++handedOut[i];
+        }
         handOut(true);
         context.time.Advance(step);
         const auto start = std::chrono::steady_clock::now();
@@ -77,20 +92,67 @@ Result Run(int agentCount, int frames) {
         totalMs += ms;
         result.worstMs = std::max(result.worstMs, ms);
     }
+    for (std::size_t i = 0; i < agents.size(); ++i) {
+        const glm::vec3 d = agents[i]->transform().position() - watched[i];
+        if (handedOut[i] == 0 && d.x * d.x + d.z * d.z < 0.25f) ++result.stuck;
+    }
     result.averageMs = totalMs / frames;
     return result;
 }
 
+// One path query at a time (FindPath) between random reachable points of the same yard.
+void Queries(int count) {
+    Context context;
+    context.log.SetEcho(false);
+    context.random.Seed(7);
+    Random& random = context.random;
+    Scene scene(context);
+    GameObject& ground = scene.CreateObject("Ground");
+    NavSurface& surface = ground.AddComponent<NavSurface>();
+    surface.size = {60, 80};
+    surface.cellSize = 0.5f;
+    for (int i = 0; i < 12; ++i) {
+        GameObject& box = scene.CreateObject("Box");
+        box.transform().SetPosition({random.Range(-24.0f, 24.0f), 0, random.Range(-34.0f, 34.0f)});
+        box.transform().SetEulerAngles({0, random.Range(0.0f, 90.0f), 0});
+        box.AddComponent<NavObstacle>().size = {random.Range(2.0f, 8.0f), 2, random.Range(2.0f, 8.0f)};
+    }
+    scene.Begin();
+    NavWorld& nav = scene.navigation();
+    std::vector<glm::vec3> from(count), to(count);
+    for (int i = 0; i < count; ++i) {
+        nav.RandomReachablePoint({0, 0, 0}, random, from[i]);
+        nav.RandomReachablePoint(from[i], random, to[i]);
+    }
+    std::vector<glm::vec3> corners;
+    corners.reserve(64);
+    int turning = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < count; ++i) {
+        nav.FindPath(from[i], to[i], corners);
+        if (corners.size() > 2) ++turning;
+    }
+    const auto end = std::chrono::steady_clock::now();
+    const double us = std::chrono::duration<double, std::micro>(end - start).count() / count;
+    std::printf("  path queries: %.1f us each on average over %d random pairs (%d with turns)\n", us, count, turning);
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // "queries": only the path queries (for an instruction count under a profiler).
+    if (argc > 1 && std::string_view(argv[1]) == "queries") {
+        Queries(2000);
+        return 0;
+    }
     const int frames = 1800;  // 30 s of game time
     std::printf("bench_nav: agents walking between random points, 60 x 80 yard, 12 obstacles, %d frames\n",
                 frames);
     for (const int count : {100, 1000}) {
         const Result r = Run(count, frames);
-        std::printf("  %4d agents: %.3f ms a frame on average, worst %.3f ms, %d walks finished\n", count,
-                    r.averageMs, r.worstMs, r.pathsFound);
+        std::printf("  %4d agents: %.3f ms a frame on average, worst %.3f ms, %d walks finished, %d stuck\n", count,
+                    r.averageMs, r.worstMs, r.pathsFound, r.stuck);
     }
+    Queries(2000);
     return 0;
 }

@@ -14,6 +14,11 @@ namespace {
 constexpr std::size_t kCornerRoom = 16;
 // Closer than this to where it should stop, an agent has arrived (world units).
 constexpr float kArriveSlack = 1e-3f;
+// Headway: over this long an agent must gain at least kMinHeadway of its speed's worth of
+// ground, while more than kHeadwayMargin from its end, or it searches again from where it is.
+constexpr float kHeadwaySeconds = 0.5f;
+constexpr float kMinHeadway = 0.25f;
+constexpr float kHeadwayMargin = 1.0f;
 
 glm::vec2 Flat(glm::vec3 p) { return {p.x, p.z}; }
 
@@ -92,6 +97,34 @@ void NavAgent::AssignPath(const std::vector<glm::vec3>& corners, NavPathStatus s
             remainingDistance_ += glm::length(Flat(corners_[k + 1]) - Flat(corners_[k]));
         }
     }
+    headwaySeconds_ = 0.0f;
+    headwayFrom_ = remainingDistance_;
+}
+
+void NavAgent::CheckHeadway(float remaining, float deltaSeconds) {
+    if (pending_ || world_ == nullptr) {
+        headwaySeconds_ = 0.0f;
+        headwayFrom_ = remaining;
+        return;
+    }
+    headwaySeconds_ += deltaSeconds;
+    if (headwaySeconds_ < kHeadwaySeconds) return;
+    const bool held = headwayFrom_ - remaining < kMinHeadway * speed * headwaySeconds_;
+    headwaySeconds_ = 0.0f;
+    headwayFrom_ = remaining;
+    if (!held) return;
+    const float stopAt = std::max(stoppingDistance, 0.0f);
+    if (remaining - stopAt <= kHeadwayMargin) {
+        // Held within reach of the end (others stand on it or crowd round it): close enough.
+        arrived_ = true;
+        currentSpeed_ = 0.0f;
+        remainingDistance_ = std::min(remainingDistance_, stopAt);
+        return;
+    }
+    // Held against something: a new way from here, to the same end (searched next step; the
+    // old path serves meanwhile).
+    pending_ = true;
+    world_->Enqueue(*this);
 }
 
 glm::vec2 NavAgent::Move(const detail::NavGrid& grid, float deltaSeconds) {
@@ -161,6 +194,7 @@ glm::vec2 NavAgent::Move(const detail::NavGrid& grid, float deltaSeconds) {
         remaining = std::min(remaining, stopAt);
     }
     remainingDistance_ = remaining;
+    if (!arrived_) CheckHeadway(remaining, deltaSeconds);
     return p;
 }
 

@@ -60,6 +60,13 @@ void NavWorld::SetAgentRadius(float radiusWorldUnits) {
 
 void NavWorld::SetSearchNodesPerFrame(int nodes) { searchNodesPerFrame_ = std::max(nodes, 1); }
 
+void NavWorld::SetMinRegionArea(float areaWorldUnits) {
+    const float area = std::max(areaWorldUnits, 0.0f);
+    if (area == minRegionArea_) return;
+    minRegionArea_ = area;
+    MarkDirty();
+}
+
 void NavWorld::MarkDirty() { ++version_; }
 
 // ---- members ----
@@ -170,7 +177,7 @@ void NavWorld::Build() {
         box.center = Flat(t.position()) + offset.x * box.axisX + offset.z * box.axisZ;
         box.halfSize = glm::abs(glm::vec2(obstacle->size.x * scale.x, obstacle->size.z * scale.z)) * 0.5f;
     }
-    grid_->Build(surfaces, obstacles, agentRadius_);
+    grid_->Build(surfaces, obstacles, agentRadius_, minRegionArea_);
     builtVersion_ = version_;
     ++buildCount_;
     if (!surfaces.empty() && grid_->cellSize() > std::max(finest, 0.05f) * 1.001f) {
@@ -204,6 +211,58 @@ bool NavWorld::SamplePosition(glm::vec3 worldPoint, glm::vec3& nearest) {
         p = grid.CellCenter(cell);
     }
     nearest = {p.x, grid.HeightAt(p), p.y};
+    return true;
+}
+
+namespace {
+// The region a walker at `from` stands in (from its nearest walkable cell when off the area).
+int RegionOf(const detail::NavGrid& grid, glm::vec2 from) {
+    int cell = grid.CellAt(from);
+    if (cell == detail::NavGrid::kNone || !grid.Walkable(cell)) {
+        int work = 0;
+        cell = grid.NearestWalkable(from, detail::NavGrid::kNone, work);
+    }
+    return cell == detail::NavGrid::kNone ? detail::NavGrid::kNone : grid.Region(cell);
+}
+}  // namespace
+
+bool NavWorld::SampleReachable(glm::vec3 from, glm::vec3 worldPoint, glm::vec3& nearest) {
+    const detail::NavGrid& grid = Grid();
+    const int region = RegionOf(grid, Flat(from));
+    if (region == detail::NavGrid::kNone) return false;
+    glm::vec2 p = Flat(worldPoint);
+    const int cell = grid.CellAt(p);
+    if (cell == detail::NavGrid::kNone || !grid.Walkable(cell) || grid.Region(cell) != region) {
+        int work = 0;
+        const int found = grid.NearestWalkable(p, region, work);
+        if (found == detail::NavGrid::kNone) return false;
+        p = grid.CellCenter(found);
+    }
+    nearest = {p.x, grid.HeightAt(p), p.y};
+    return true;
+}
+
+bool NavWorld::RandomReachablePoint(glm::vec3 from, Random& random, glm::vec3& point) {
+    const detail::NavGrid& grid = Grid();
+    const int region = RegionOf(grid, Flat(from));
+    if (region == detail::NavGrid::kNone) return false;
+    // Cells drawn at random until one is in the region: each reachable cell equally likely.
+    // A region that fills little of the grid may need more draws than this; then the nearest
+    // reachable cell to a random spot will do.
+    constexpr int kDraws = 64;
+    int cell = detail::NavGrid::kNone;
+    for (int i = 0; i < kDraws && cell == detail::NavGrid::kNone; ++i) {
+        const int c = random.Range(0, grid.cellCount());
+        if (grid.Walkable(c) && grid.Region(c) == region) cell = c;
+    }
+    if (cell == detail::NavGrid::kNone) {
+        const int c = random.Range(0, grid.cellCount());
+        int work = 0;
+        cell = grid.NearestWalkable(grid.CellCenter(c), region, work);
+        if (cell == detail::NavGrid::kNone) return false;
+    }
+    const glm::vec2 p = grid.CellCenter(cell);
+    point = {p.x, grid.Height(cell), p.y};
     return true;
 }
 
@@ -317,6 +376,16 @@ void NavWorld::SeparateAgents() {
         const glm::vec2 half = away * (0.5f * (reach - distance));
         pushes_[i] += half;
         pushes_[j] -= half;
+        // Walkers meeting head on both give way to their right, as people do: pushed apart
+        // only along the line between them, two on one line (a lane along a wall, where paths
+        // run cell centre to cell centre) would press on each other for ever.
+        const glm::vec2 wi = agents_[i]->walkDirection_;
+        const glm::vec2 wj = agents_[j]->walkDirection_;
+        if (glm::dot(wi, wj) < -0.5f && glm::dot(wi, d) < 0.0f && glm::dot(wj, d) > 0.0f) {
+            const float give = 0.5f * (reach - distance);
+            pushes_[i] += glm::vec2(wi.y, -wi.x) * give;
+            pushes_[j] += glm::vec2(wj.y, -wj.x) * give;
+        }
     });
     for (std::size_t i = 0; i < count; ++i) {
         glm::vec2 push = pushes_[i];

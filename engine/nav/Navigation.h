@@ -33,6 +33,9 @@
 //     surface and at least agentRadius away from every obstacle box. A walker's centre may go
 //     right up to a surface's edge. The grid knows one radius, the world's: NavAgent::radius
 //     only keeps agents apart.
+//   - Walled-off islands smaller than minRegionArea (the gap between two boxes a little
+//     wider than an agent, say) are left out, so nothing is ever put or sent where it could
+//     not leave. Points to send a walker to come from SampleReachable / RandomReachablePoint.
 //   - Obstacles block in plan view whatever their height, and take their object's world
 //     position, rotation about y and scale. Surfaces take only their object's position.
 //   - The grid is built on first use and kept. It is built again when a surface or obstacle is
@@ -69,6 +72,10 @@
 //     where it touches one nearer the spot that stands there (or is about to); it counts as
 //     arrived (remainingDistance() reads at most stoppingDistance). An agent standing off the
 //     walkable area is moved to the nearest walkable cell centre.
+//   - Headway: an agent that, still well short of its end, gains less than a quarter of its
+//     speed's worth of ground over half a second (pushed against a box by the crowd, or off
+//     its path so that the way to the next corner is blocked) searches again from where it
+//     stands, and so gets round what holds it.
 //   - Disabling an agent, or deactivating its object, drops its path and any pending search;
 //     set a destination again once it is back.
 //
@@ -168,6 +175,7 @@ private:
     void AssignPath(const std::vector<glm::vec3>& corners, NavPathStatus status);
     glm::vec2 Move(const detail::NavGrid& grid, float deltaSeconds);  // one step along the path: new xz
     void Face(glm::vec2 direction, float deltaSeconds);          // turns towards direction (xz)
+    void CheckHeadway(float remaining, float deltaSeconds);      // searches again when held up
     // Stops here, counted as arrived, when touching stander bound for about the same end and nearer it.
     void JoinCrowd(glm::vec2 at, const NavAgent& stander, glm::vec2 standerAt, float reach);
 
@@ -182,6 +190,8 @@ private:
     float remainingDistance_ = 0.0f;
     glm::vec2 stepStart_{0.0f};         // xz at the start of this step (for velocity)
     glm::vec2 walkDirection_{0.0f};     // unit xz direction walked this step, or zero
+    float headwaySeconds_ = 0.0f;       // how long the current headway check has run
+    float headwayFrom_ = 0.0f;          // remaining distance when it began
     NavPathStatus status_ = NavPathStatus::Invalid;
     bool pending_ = false;
     bool queued_ = false;
@@ -203,6 +213,10 @@ public:
     void SetAgentRadius(float radiusWorldUnits);         // 0.4 by default; builds the grid again
     int searchNodesPerFrame() const { return searchNodesPerFrame_; } // shared by all agents
     void SetSearchNodesPerFrame(int nodes);              // at least 1; 2048 by default
+    // Walled-off ground smaller than this is no ground at all (world units squared), unless
+    // nothing bigger exists: a walker could never leave it. 2 by default; builds the grid again.
+    float minRegionArea() const { return minRegionArea_; }
+    void SetMinRegionArea(float areaWorldUnits);
 
     // The walkable area.
     void MarkDirty();                                    // builds the grid again at next use
@@ -210,6 +224,12 @@ public:
     // The walkable point nearest worldPoint (itself when walkable, else the nearest walkable
     // cell centre), with y on the surface. False when there is no walkable ground.
     bool SamplePosition(glm::vec3 worldPoint, glm::vec3& nearest);
+    // The same among the points a walker standing at `from` can reach (a `from` off the area
+    // counts from its nearest walkable cell): where to send it, never behind a wall.
+    bool SampleReachable(glm::vec3 from, glm::vec3 worldPoint, glm::vec3& nearest);
+    // A random walkable point that a walker at `from` can reach, every reachable cell about
+    // equally likely; y on the surface. False when there is no walkable ground.
+    bool RandomReachablePoint(glm::vec3 from, Random& random, glm::vec3& point);
     // Searches at once, whatever the budget: corners as an agent would get them (cleared
     // first). Invalid (no walkable ground, or a point not finite) leaves corners empty.
     NavPathStatus FindPath(glm::vec3 fromWorld, glm::vec3 toWorld, std::vector<glm::vec3>& corners);
@@ -244,6 +264,7 @@ private:
     Scene* scene_;
     float agentRadius_ = 0.4f;
     int searchNodesPerFrame_ = 2048;
+    float minRegionArea_ = 2.0f;
     std::uint64_t version_ = 1;          // bumped by every change to the walkable area
     std::uint64_t builtVersion_ = 0;     // the version the grid was built from
     int buildCount_ = 0;

@@ -35,4 +35,5 @@ void BuildGameScene(Scene& scene) {
     BuildGarage(scene, kit);
     const TrackObjects tracks = BuildTracks(scene, kit);
     BuildEconomy(scene, kit, tracks);
+    BuildHints(scene, kit, *worker.worker);
 }

@@ -46,3 +46,7 @@ TrackObjects BuildTracks(Scene& scene, const ContentKit& kit);
 // EconomyContent.cpp: the gate, the customers and their manager, the shops, the unlockable
 // buildings (the donut arena and the circuit open behind two of them) and the guidance arrow.
 void BuildEconomy(Scene& scene, const ContentKit& kit, const TrackObjects& tracks);
+
+// HintsContent.cpp: the trail to the guidance arrow's target, and the cues that show what has
+// become possible (a building to buy, a lane to fill, a full money stack, a car to park).
+void BuildHints(Scene& scene, const ContentKit& kit, GameObject& worker);

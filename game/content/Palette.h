@@ -9,6 +9,7 @@ namespace palette {
 // Ground and yard.
 inline constexpr glm::vec4 Asphalt{0.60f, 0.58f, 0.56f, 1.0f};
 inline constexpr glm::vec4 AsphaltPaint{0.97f, 0.94f, 0.82f, 1.0f};
+inline constexpr glm::vec4 Meadow{0.64f, 0.76f, 0.54f, 1.0f};
 inline constexpr glm::vec4 Kerb{0.80f, 0.78f, 0.74f, 1.0f};
 inline constexpr glm::vec4 Paving{0.76f, 0.73f, 0.68f, 1.0f};
 inline constexpr glm::vec4 PavingJoint{0.64f, 0.62f, 0.58f, 1.0f};

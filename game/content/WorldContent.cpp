@@ -35,8 +35,11 @@ void SetLight(Scene& scene) {
     environment.sunIntensity = 1.0f;
     environment.ambientIntensity = 0.6f;
     environment.shadowStrength = 0.55f;
+    // The fog reaches the sky's own colour before the camera's far plane, so the far ground
+    // melts into the sky and no camera ever sees where the world ends.
     environment.fogStartDistance = 40.0f;
-    environment.fogEndDistance = 110.0f;
+    environment.fogEndDistance = 150.0f;
+    environment.fogMaxAmount = 1.0f;
 }
 
 void BuildGround(Scene& scene, const ContentKit& kit) {
@@ -45,6 +48,11 @@ void BuildGround(Scene& scene, const ContentKit& kit) {
     GameObject& ground = Look(scene, "Ground", layout::GroundCentre, lot.Build(), kit.painted, false);
     // The walking worker never touches it; loose scrap lands on it.
     Solid(ground, {0.0f, -0.5f, 0.0f}, {layout::GroundSize.x, 1.0f, layout::GroundSize.y});
+
+    // Round the lot, meadow as far as the fog: the park has no edge from any camera.
+    MeshBuilder meadow;
+    meadow.Add(*kit.cube, Place({0, -0.3f, 0}, {0, 0, 0}, {layout::OutskirtsSize, 0.5f, layout::OutskirtsSize}), palette::Meadow);
+    Look(scene, "Outskirts", layout::GroundCentre, meadow.Build(), kit.painted, false);
 }
 
 void BuildWalkway(Scene& scene, const ContentKit& kit) {

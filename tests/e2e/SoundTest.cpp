@@ -1,6 +1,6 @@
 // The game heard and felt, end to end through the finger: the real game mixes into the buffer
-// output while the worker breaks piles, picks up their parts and has the robot build the first
-// car. What started, in what order, how it sounds (never silent, never clipped), what buzzed,
+// output while the scripted player breaks piles, picks up their parts and has the robot build
+// the first car. What started, in what order, how it sounds (never silent, never clipped), what buzzed,
 // and that the sound button silences everything and is saved.
 #include <algorithm>
 #include <cmath>
@@ -16,6 +16,7 @@
 #include "game/garage/CarRobotUI.h"
 #include "game/shell/SaveKeys.h"
 #include "game/shell/SoundManager.h"
+#include "app/scrapworks/Bot.h"
 #include "tests/e2e/GameDriver.h"
 
 namespace {
@@ -69,19 +70,20 @@ TEST_CASE("sound: the first car's way is heard and felt, never clipped, and the 
         Scene& scene = game.runtime.scene();
         CarRobot& robot = *scene.FindComponent<CarRobot>();
 
-        // Blows, breaks and pickups in the yard; then the robot builds the first car.
-        CollectEngineParts(game, show::Cars[0].price, 100.0);
-        const int parts = Inventory::enginePartCount();
-        WalkOutOfYard(game);
-        const glm::vec3 pad = layout::Robot + show::RobotPadOffset;
-        WalkOnto(game, {layout::Robot.x - 3.0f, 0.0f, layout::Robot.z - 9.0f});
-        WalkOnto(game, pad);
-        REQUIRE(robot.ui->carPanel->activeInHierarchy());
-        Tap(game, robot.ui->carButtons[0]->gameObject());
-        const int pieces = static_cast<int>(robot.carParts.size());  // all paid at once: every piece pops
-        REQUIRE(pieces > 0);
-        REQUIRE(game.RunUntil([&] { return !robot.isWorking; }, 5.0));
+        // The scripted player plays as a new player would: blows, breaks and pickups in the
+        // yard, then the robot builds the first car. A second more, and the fanfare is over.
+        Bot bot;
+        int parts = 0;   // in the wallet when the robot took them
+        int pieces = 0;  // of the car on the robot
+        for (double end = game.Clock() + 90.0; game.Clock() < end && mix.Count("carDone") == 0;) {
+            bot.Update(game.runtime);
+            game.Frames(1);
+            if (mix.Count("partsLeap") == 0) parts = Inventory::enginePartCount();
+            pieces = std::max(pieces, static_cast<int>(robot.carParts.size()));
+        }
+        REQUIRE(mix.Count("carDone") == 1);
         game.Seconds(1.0);
+        REQUIRE(pieces > 0);
 
         // What started, and in the order it happened.
         const std::vector<const AudioEvent*> blows = Events(mix, "blow");
@@ -91,7 +93,7 @@ TEST_CASE("sound: the first car's way is heard and felt, never clipped, and the 
         CHECK(mix.Count("partsBurst") == mix.Count("pileBreak"));
         CHECK(static_cast<int>(pickups.size()) == parts / 2);  // one tick a part
         CHECK(mix.Count("panelOpen") >= 1);
-        CHECK(mix.Count("buttonTap") == 1);
+        CHECK(mix.Count("buttonTap") >= 1);
         CHECK(mix.Count("partsLeap") == 1);
         CHECK(mix.Count("piecePop") == pieces);
         CHECK(mix.Count("carDone") == 1);
@@ -130,6 +132,7 @@ TEST_CASE("sound: the first car's way is heard and felt, never clipped, and the 
         CHECK(game.runtime.store->GetInt(SaveKeys::SoundOn, -1) == 0);
         CHECK(game.runtime.audio.muted());
         CHECK_FALSE(game.runtime.haptics.enabled());
+        const int taps = mix.Count("buttonTap");
         const long long written = mix.samplesWritten();
         const std::size_t started = mix.events().size();
         game.Seconds(1.0);
@@ -137,7 +140,7 @@ TEST_CASE("sound: the first car's way is heard and felt, never clipped, and the 
         CHECK(mix.events().size() == started);
         Tap(game, sounds.soundIcon->gameObject().transform().parent()->gameObject());
         CHECK(game.runtime.store->GetInt(SaveKeys::SoundOn, -1) == 1);
-        CHECK(mix.Count("buttonTap") == 2);  // the tap that turned it back on is heard
+        CHECK(mix.Count("buttonTap") == taps + 1);  // the tap that turned it back on is heard
         game.Seconds(0.5);
         CHECK(mix.samplesWritten() > written);
         Tap(game, sounds.soundIcon->gameObject().transform().parent()->gameObject());  // off for the next launch

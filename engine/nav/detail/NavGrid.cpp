@@ -38,7 +38,7 @@ int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
 }  // namespace
 
 void NavGrid::Build(const std::vector<SurfaceShape>& surfaces, const std::vector<ObstacleShape>& obstacles,
-                    float agentRadius) {
+                    float agentRadius, float minRegionArea) {
     width_ = 0;
     depth_ = 0;
     walkableCount_ = 0;
@@ -46,6 +46,7 @@ void NavGrid::Build(const std::vector<SurfaceShape>& surfaces, const std::vector
         walkable_.clear();
         height_.clear();
         region_.clear();
+        regionCells_.clear();
         return;
     }
     glm::vec2 low(std::numeric_limits<float>::max());
@@ -110,9 +111,27 @@ void NavGrid::Build(const std::vector<SurfaceShape>& surfaces, const std::vector
     }
     for (int i = 0; i < count; ++i) walkableCount_ += walkable_[i];
     Label();
+    DropIslands(static_cast<int>(std::ceil(std::max(minRegionArea, 0.0f) / (cell * cell))));
 }
 
-void NavGrid::Label() {
+void NavGrid::DropIslands(int minRegionCells) {
+    int largest = 0;
+    for (const std::int32_t cells : regionCells_) largest = std::max(largest, static_cast<int>(cells));
+    const int keep = std::min(minRegionCells, largest);
+    bool dropped = false;
+    for (int i = 0; i < cellCount(); ++i) {
+        if (walkable_[i] == 0 || regionCells_[static_cast<std::size_t>(region_[i])] >= keep) continue;
+        walkable_[i] = 0;
+        --walkableCount_;
+        dropped = true;
+    }
+    if (!dropped) return;
+    std::fill(region_.begin(), region_.end(), kNone);
+    Label();
+}
+
+int NavGrid::Label() {
+    regionCells_.clear();
     fill_.clear();
     fill_.reserve(static_cast<std::size_t>(cellCount()));
     int next = 0;
@@ -121,6 +140,7 @@ void NavGrid::Label() {
         // Four-way is enough: a diagonal step needs both side cells free, which join it anyway.
         region_[seed] = next;
         fill_.push_back(seed);
+        int cells = 1;
         while (!fill_.empty()) {
             const int cell = fill_.back();
             fill_.pop_back();
@@ -132,10 +152,13 @@ void NavGrid::Label() {
                 if (region_[i] != kNone) continue;
                 region_[i] = next;
                 fill_.push_back(i);
+                ++cells;
             }
         }
+        regionCells_.push_back(cells);
         ++next;
     }
+    return next;
 }
 
 int NavGrid::CellAt(glm::vec2 point) const {

@@ -28,8 +28,11 @@ public:
     static constexpr int kNone = -1;
 
     // Replaces the grid. Allocates (only here): the cell arrays are sized to the new bounds.
+    // Walled-off islands smaller than minRegionArea (world units squared; a gap between two
+    // boxes, say) are no ground at all, unless nothing bigger exists: a walker put or sent
+    // there could never leave.
     void Build(const std::vector<SurfaceShape>& surfaces, const std::vector<ObstacleShape>& obstacles,
-               float agentRadius);
+               float agentRadius, float minRegionArea = 0.0f);
 
     int width() const { return width_; }
     int depth() const { return depth_; }
@@ -49,6 +52,7 @@ public:
     float Height(int cell) const { return height_[cell]; }
     float HeightAt(glm::vec2 point) const;         // of the nearest cell on the grid
     int Region(int cell) const { return region_[cell]; } // cells joined by walkable ground share one
+    int RegionCells(int region) const { return regionCells_[static_cast<std::size_t>(region)]; }
 
     bool WalkableAt(glm::vec2 point) const {
         const int cell = CellAt(point);
@@ -62,7 +66,8 @@ public:
     bool LineOfSight(glm::vec2 from, glm::vec2 to, int& work) const;
 
 private:
-    void Label();
+    int Label();                      // regions numbered from 0; returns how many
+    void DropIslands(int minRegionCells);
 
     glm::vec2 origin_{0.0f};   // world xz of the grid's low corner
     float cellSize_ = 1.0f;
@@ -73,6 +78,7 @@ private:
     std::vector<std::uint8_t> walkable_;
     std::vector<float> height_;
     std::vector<std::int32_t> region_;
+    std::vector<std::int32_t> regionCells_;   // cells in each region
     std::vector<std::int32_t> fill_;   // flood-fill stack, kept for the next build
 };
 

@@ -352,3 +352,67 @@ TEST_CASE("SetDestination refuses when there is nowhere to walk") {
     t.Ground({0, 0, 0}, {10, 10});
     CHECK(agent.SetDestination({1, 0, 1}));
 }
+
+TEST_CASE("walled-off islands too small to leave are no ground; sampled and random points stay reachable") {
+    NavTestScene t;
+    t.Ground({0, 0, 0}, {30, 30});
+    // Two hollow squares of walls: a tiny room (too small to be worth standing in) and a big one.
+    auto room = [&](glm::vec2 centre, float inner) {
+        const float half = inner * 0.5f + 0.2f;
+        t.Box({centre.x, 0, centre.y + half}, {inner + 0.8f, 1, 0.4f});
+        t.Box({centre.x, 0, centre.y - half}, {inner + 0.8f, 1, 0.4f});
+        t.Box({centre.x + half, 0, centre.y}, {0.4f, 1, inner + 0.8f});
+        t.Box({centre.x - half, 0, centre.y}, {0.4f, 1, inner + 0.8f});
+    };
+    room({-8, 0}, 1.7f);
+    room({7, 0}, 5.0f);
+    t.scene.Begin();
+    NavWorld& nav = t.nav();
+
+    CHECK_FALSE(nav.IsWalkable({-8, 0, 0}));  // the tiny room's middle is dropped...
+    CHECK(nav.IsWalkable({7, 0, 0}));         // ...the big room's is kept
+    glm::vec3 near;
+    REQUIRE(nav.SamplePosition({-8, 0, 0}, near));
+    CHECK(glm::length(Flat(near) - glm::vec2(-8, 0)) > 0.9f);  // outside the tiny room's walls
+
+    // A walker put down in the tiny room is moved out, and goes where it is sent.
+    NavAgent& walker = t.Walker({-8, 0, 0});
+    t.Frames(1);
+    REQUIRE(walker.SetDestination({-8, 0, -10}));
+    CHECK(t.RunUntil([&] { return !walker.pathPending() && walker.remainingDistance() <= 0.01f; }, 900));
+    CHECK(walker.pathStatus() == NavPathStatus::Complete);
+
+    // Points for a walker come from where it can go.
+    Random random;
+    random.Seed(3);
+    for (int i = 0; i < 200; ++i) {
+        glm::vec3 inside, outside;
+        REQUIRE(nav.RandomReachablePoint({7, 0, 0}, random, inside));
+        REQUIRE(nav.RandomReachablePoint({-12, 0, -12}, random, outside));
+        CHECK(std::max(std::abs(inside.x - 7), std::abs(inside.z)) < 2.5f);
+        CHECK(std::max(std::abs(outside.x - 7), std::abs(outside.z)) > 2.9f);
+        CHECK(nav.IsWalkable(inside));
+        CHECK(nav.IsWalkable(outside));
+    }
+    REQUIRE(nav.SampleReachable({7, 0, 0}, {-12, 0, -12}, near));
+    CHECK(std::max(std::abs(near.x - 7), std::abs(near.z)) < 2.5f);  // the nearest it can reach
+}
+
+TEST_CASE("a walker held against an obstacle finds a way round it") {
+    NavTestScene t;
+    t.Ground({0, 0, 0}, {24, 24});
+    // A cup open towards -z; the walker is dropped inside it while its path leads past the cup's
+    // far side, so heading for the next turn only presses it into the cup's wall.
+    t.Box({0, 0, 2}, {4.4f, 1, 0.4f});
+    t.Box({2, 0, 0.3f}, {0.4f, 1, 3.8f});
+    t.Box({-2, 0, 0.3f}, {0.4f, 1, 3.8f});
+    NavAgent& walker = t.Walker({-6, 0, 6});
+    t.scene.Begin();
+    t.Frames(1);
+    REQUIRE(walker.SetDestination({6, 0, 6}));
+    t.Frames(2);
+    REQUIRE(walker.hasPath());
+    walker.transform().SetPosition({0, 0, 0.8f});
+    CHECK(t.RunUntil([&] { return !walker.pathPending() && walker.remainingDistance() <= 0.01f; }, 1200));
+    CHECK(glm::length(Flat(walker.transform().position()) - glm::vec2(6, 6)) < 0.05f);
+}
