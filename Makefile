@@ -48,11 +48,12 @@ test-asan: deps
 web-check: deps
 	tools/web-check.sh
 
-# The scripted player's first minute on a fresh save, as heard: docs/audio/first-minute.wav.
+# The scripted player's first minute (up to its first race's start) on a fresh save, as heard:
+# docs/audio/first-minute.wav.
 sound-demo: build
 	rm -rf $(BUILD)/sound-demo
 	mkdir -p docs/audio
-	$(GAME) --headless --bot --seconds 60 --save $(BUILD)/sound-demo/save.db --sound docs/audio/first-minute.wav --sound-rate 11025
+	$(GAME) --headless --bot --seconds 64 --save $(BUILD)/sound-demo/save.db --sound docs/audio/first-minute.wav --sound-rate 11025
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-web
