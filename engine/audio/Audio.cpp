@@ -93,13 +93,16 @@ VoiceHandle Audio::Start(SoundId sound, float volume, float pitch, bool loop, bo
     voice.sound = soundIndex;
     if (++voice.generation == 0) voice.generation = 1;
     voice.loop = loop;
+    voice.stopping = false;
     voice.positional = positional;
     voice.position = position;
     voice.volume = volume;
     voice.pitch = std::max(pitch, MinPitch);
     voice.cursor = 0.0;
     voice.order = ++startCounter_;
-    voice.gain = -1.0f;  // the first mix starts at its target: attacks stay crisp
+    // A one-shot starts at its level (its own attack shapes it); a loop starts anywhere in its
+    // wave, so it glides in over the first block instead of clicking.
+    voice.gain = loop ? 0.0f : -1.0f;
     ++stats_.started;
     if (output_) output_->OnStarted({data.name, timeSeconds_, volume, gain, voice.pitch, loop});
     return {static_cast<std::uint16_t>(index), voice.generation};
@@ -122,7 +125,7 @@ int Audio::FreeVoiceFor(const Sound& sound, std::uint16_t soundIndex, float gain
     bool quietestIsLoop = true;
     for (std::size_t i = 0; i < voices_.size(); ++i) {
         const Voice& v = voices_[i];
-        if (v.sound == 0) return static_cast<int>(i);
+        if (v.sound == 0 || v.stopping) return static_cast<int>(i);
         const float g = TargetGain(v);
         // One-shots go before loops; then the quietest; then the oldest.
         const bool better = quietest < 0 || (quietestIsLoop && !v.loop) ||
@@ -136,19 +139,20 @@ int Audio::FreeVoiceFor(const Sound& sound, std::uint16_t soundIndex, float gain
     }
     // A loop always gets a place (it would never ask again); a one-shot only when it is at least
     // as loud as what it replaces.
-    if (!loop && quietestGain > gain * masterVolume_) return -1;
+    if (!loop && quietestGain > gain) return -1;
     return quietest;
 }
 
 void Audio::End(Voice& voice) {
     voice.sound = 0;
     voice.loop = false;
+    voice.stopping = false;
 }
 
 Audio::Voice* Audio::Find(VoiceHandle handle) {
     if (!handle || handle.index >= voices_.size()) return nullptr;
     Voice& v = voices_[handle.index];
-    return v.sound != 0 && v.generation == handle.generation ? &v : nullptr;
+    return v.sound != 0 && !v.stopping && v.generation == handle.generation ? &v : nullptr;
 }
 
 const Audio::Voice* Audio::Find(VoiceHandle handle) const {
@@ -171,7 +175,8 @@ void Audio::SetPosition(VoiceHandle voice, glm::vec3 position) {
 }
 
 void Audio::Stop(VoiceHandle voice) {
-    if (Voice* v = Find(voice)) End(*v);
+    // Not cut off: the next block fades it out (a cut mid-wave would click).
+    if (Voice* v = Find(voice)) v->stopping = true;
 }
 
 void Audio::StopAll() {
@@ -181,7 +186,7 @@ void Audio::StopAll() {
 bool Audio::IsPlaying(VoiceHandle voice) const { return Find(voice) != nullptr; }
 
 int Audio::PlayingCount() const {
-    return static_cast<int>(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.sound != 0; }));
+    return static_cast<int>(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.sound != 0 && !v.stopping; }));
 }
 
 // ---- distance, volume, mute ----
@@ -201,6 +206,7 @@ float Audio::DistanceGain(glm::vec3 position) const {
 }
 
 float Audio::TargetGain(const Voice& voice) const {
+    if (voice.stopping) return 0.0f;
     return voice.volume * (voice.positional ? DistanceGain(voice.position) : 1.0f);
 }
 
@@ -209,8 +215,8 @@ void Audio::SetMuted(bool muted) {
     muted_ = muted;
     if (!muted_) return;
     for (Voice& v : voices_) {
-        if (v.sound != 0 && !v.loop) End(v);
-        v.gain = -1.0f;  // back at its level at once when unmuted
+        if (v.sound != 0 && (!v.loop || v.stopping)) End(v);
+        v.gain = 0.0f;  // loops glide back in when unmuted
     }
     limiterEnvelope_ = 0.0f;
 }
@@ -244,6 +250,10 @@ void Audio::Advance(int samples) {
     if (samples <= 0) return;
     for (Voice& v : voices_) {
         if (v.sound == 0) continue;
+        if (v.stopping) {
+            End(v);
+            continue;
+        }
         const Sound& s = sounds_[v.sound - 1];
         const double length = static_cast<double>(s.samples.size());
         v.cursor += static_cast<double>(v.pitch) * s.sampleRate / SilentSampleRate * samples;
@@ -271,8 +281,9 @@ void Audio::Mix(int samples) {
             if (v.gain < 0.0f) v.gain = target;
             const float glide = (target - v.gain) / static_cast<float>(n);
             const double step = static_cast<double>(v.pitch) * s.sampleRate / rate;
-            if (!audio_detail::MixVoice(s.samples, v.loop, step, v.gain, glide, v.cursor, out, n)) End(v);
+            const bool goesOn = audio_detail::MixVoice(s.samples, v.loop, step, v.gain, glide, v.cursor, out, n);
             v.gain = target;
+            if (!goesOn || v.stopping) End(v);
         }
         audio_detail::Limit(out, n, Headroom * masterVolume_, Ceiling, release, limiterEnvelope_);
         output_->Write(std::span<const float>(out, static_cast<std::size_t>(n)));

@@ -15,7 +15,8 @@
 //
 // The mix. Every sound is mono, any sample rate; a voice plays it at `pitch` times its speed
 // (linear interpolation), at `volume` times the distance gain. Gains glide over one mix block, so
-// changing them never clicks. The sum goes through a fixed headroom and a peak limiter (instant
+// changing them never clicks; for the same reason a loop glides in when it starts (and when
+// unmuted) and a stopped voice glides out over the next block. The sum goes through a fixed headroom and a peak limiter (instant
 // attack, 120 ms release) whose ceiling is below full scale: a busy scene gets quieter, never
 // clipped. The runner calls Update(deltaSeconds) once a frame after the scene's frame; it mixes
 // as many samples as the output asks for and hands them over. The mix runs on the calling
@@ -124,8 +125,8 @@ public:
     void SetVolume(VoiceHandle voice, float volume);
     void SetPitch(VoiceHandle voice, float pitch);
     void SetPosition(VoiceHandle voice, glm::vec3 position);  // a voice without one gets one
-    void Stop(VoiceHandle voice);
-    void StopAll();
+    void Stop(VoiceHandle voice);  // the handle is stale at once; the sound fades out in one block
+    void StopAll();                // at once, without a fade (a scene ending)
     bool IsPlaying(VoiceHandle voice) const;
     int PlayingCount() const;
 

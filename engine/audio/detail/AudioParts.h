@@ -21,10 +21,11 @@ struct Audio::Voice {
     std::uint16_t generation = 0;  // moves on at every start, so old handles go stale
     bool loop = false;
     bool positional = false;
+    bool stopping = false;         // stopped: glides to silence over the next block, then ends
     glm::vec3 position{0.0f};
     float volume = 1.0f;
     float pitch = 1.0f;
-    float gain = -1.0f;            // applied at the end of the last block; < 0: not mixed yet
+    float gain = -1.0f;            // applied at the end of the last block; < 0: start at the target
     double cursor = 0.0;           // position in the sound, in its samples
     std::uint64_t order = 0;       // start order: lower is older
 };

@@ -110,6 +110,27 @@ TEST_CASE("audio: far from the listener is quieter, and a loop follows its volum
     CHECK(f.audio->PlayingCount() == 0);
 }
 
+TEST_CASE("audio: a loop glides in when it starts and out when it stops, so neither clicks") {
+    AudioFixture f;
+    const SoundId hum = f.audio->AddSound("hum", Flat(0.3f), Rate);
+    const VoiceHandle loop = f.audio->Loop(hum);
+    f.Run(0.2);
+    // A glide spans one mix step: a frame's samples here (160, under the 512 of a block).
+    constexpr std::size_t Step = 160;
+    const std::vector<float>& s = f.out->samples();
+    const float level = 0.5f * Audio::Headroom;
+    CHECK(std::fabs(s[0]) < 0.01f);
+    CHECK(s[Step / 2] == doctest::Approx(level * 0.5f).epsilon(0.02));
+    CHECK(s[Step + 10] == doctest::Approx(level));
+    const std::size_t stoppedAt = s.size();
+    f.audio->Stop(loop);
+    CHECK_FALSE(f.audio->IsPlaying(loop));  // stale at once...
+    f.Run(0.2);
+    CHECK(s[stoppedAt] == doctest::Approx(level).epsilon(0.02));  // ...but faded, not cut
+    CHECK(std::fabs(s[stoppedAt + Step - 1]) < 0.01f);
+    CHECK(f.Peak(static_cast<double>(stoppedAt + Step) / Rate, 0.4) == 0.0f);
+}
+
 TEST_CASE("audio: a full budget takes the quietest one-shot, a sound's cap takes its oldest, loops stay") {
     AudioFixture f(4);
     const SoundId a = f.audio->AddSound("a", Flat(2.0f), Rate, 2);
