@@ -158,7 +158,7 @@ void Customer::Update() {
             isArrivedToPoint = true;
             if (anim) anim->SetBool(point->animName, true);
             transform().SetRotation(point->transform().rotation());
-            sound::PlayAt(SoundType::Cheer, transform().position());
+            sound::PlayAt(SoundType::Cheer, transform().position(), CheerVolume);
             return;
         }
         const bool cutOff = !walker->pathPending() && walker->pathStatus() == NavPathStatus::Partial && !reachable;

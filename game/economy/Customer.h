@@ -31,6 +31,7 @@ public:
     static constexpr float ArrivalDistance = 0.5f;  // path left below this counts as there
     static constexpr float StuckSeconds = 5.0f;     // no headway this long: give up the walk
     static constexpr float HeadwayDistance = 0.1f;  // what counts as headway
+    static constexpr float CheerVolume = 0.8f;      // many cheer: each a little under the other sounds
     static constexpr int LateFrames = 4;            // frame ends before the first pick
     static constexpr int PaymentsPerVisit = 3;      // payments before a first-time customer leaves
     static constexpr int RefusedRevisits = 3;       // visited stacks refused in a row before one is taken
