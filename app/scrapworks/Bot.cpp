@@ -395,7 +395,9 @@ void Bot::Decide(Runtime& runtime) {
 
     // 5. The next model for the lane it improves most: collect its price.
     int next = 0;
-    for (const int parked : strip->carIndexes) next = std::max(next, parked + 1);
+    for (const int parked : strip->carIndexes) {
+        if (parked >= 0 && parked < ModelCount()) next = std::max(next, parked + 1);  // a saved index may name no model
+    }
     next = std::min(next, ModelCount() - 1);
     if (next >= 0 && LaneFor(*strip, next) >= 0) {
         model_ = next;

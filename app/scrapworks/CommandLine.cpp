@@ -1,10 +1,24 @@
 #include "app/scrapworks/CommandLine.h"
 
 #include <cerrno>
+#include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
+
+// A frame time below this is a typo, not a wish: 10 s of it would already be 100000 frames.
+constexpr double kShortestFrameSeconds = 0.0001;
+constexpr double kLongestFrameSeconds = 1.0;
+// The clock counts frames in an int; a run must not go past what it holds.
+constexpr long long kMostFrames = INT_MAX;
+
+std::string Number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", value);
+    return text;
+}
 
 bool ParseNumber(const std::string& text, double& out) {
     if (text.empty()) return false;
@@ -55,8 +69,10 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
             o.secondsGiven = true;
         } else if (a == "--dt") {
             if (!value(text)) return result;
-            if (!ParseNumber(text, o.frameSeconds) || o.frameSeconds <= 0 || o.frameSeconds > 1) {
-                result.error = "--dt needs a frame time in seconds above 0 and at most 1, not '" + text + "'";
+            if (!ParseNumber(text, o.frameSeconds) || o.frameSeconds < kShortestFrameSeconds ||
+                o.frameSeconds > kLongestFrameSeconds) {
+                result.error = "--dt needs a frame time from " + Number(kShortestFrameSeconds) + " to " +
+                               Number(kLongestFrameSeconds) + " seconds, not '" + text + "'";
                 return result;
             }
         } else if (a == "--input") {
@@ -120,7 +136,14 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
             return result;
         }
     }
-    if (o.bot && !o.headless) result.error = "--bot needs --headless";
-    if (!o.soundPath.empty() && !o.headless) result.error = "--sound needs --headless";
+    if (o.bot && !o.headless) {
+        result.error = "--bot needs --headless";
+    } else if (!o.soundPath.empty() && !o.headless) {
+        result.error = "--sound needs --headless";
+    } else if (o.seconds / o.frameSeconds > static_cast<double>(kMostFrames)) {
+        result.error = "--seconds " + Number(o.seconds) + " is too long: at a frame time of " + Number(o.frameSeconds) +
+                       " s the most is " + Number(static_cast<double>(kMostFrames) * o.frameSeconds) + " s (" +
+                       std::to_string(kMostFrames) + " frames, what the frame counter holds)";
+    }
     return result;
 }

@@ -22,7 +22,7 @@ namespace {
 bool WriteScreenshot(Runtime& runtime, const CommandLine& options) {
     OffscreenContext offscreen;
     if (RenderResult r = offscreen.Create(options.widthPixels, options.heightPixels); !r) {
-        std::fprintf(stderr, "scrapworks: cannot render a screenshot: %s\n", r.error.c_str());
+        std::fprintf(stderr, "scrapworks: error: cannot render a screenshot: %s\n", r.error.c_str());
         return false;
     }
     SceneView view;
@@ -31,11 +31,11 @@ bool WriteScreenshot(Runtime& runtime, const CommandLine& options) {
     view.Draw(runtime.scene(), options.widthPixels, options.heightPixels);
     std::vector<std::uint8_t> pixels;
     if (RenderResult r = offscreen.ReadPixels(pixels); !r) {
-        std::fprintf(stderr, "scrapworks: cannot read the frame: %s\n", r.error.c_str());
+        std::fprintf(stderr, "scrapworks: error: cannot read the frame: %s\n", r.error.c_str());
         return false;
     }
     if (RenderResult r = WritePng(options.screenshotPath, options.widthPixels, options.heightPixels, pixels.data()); !r) {
-        std::fprintf(stderr, "scrapworks: cannot write %s: %s\n", options.screenshotPath.c_str(), r.error.c_str());
+        std::fprintf(stderr, "scrapworks: error: cannot write %s: %s\n", options.screenshotPath.c_str(), r.error.c_str());
         return false;
     }
     std::printf("Screenshot written to %s\n", options.screenshotPath.c_str());
@@ -68,8 +68,8 @@ int RunHeadless(Runtime& runtime, const CommandLine& options) {
     }
     const bool shot = options.screenshotPath.empty() || WriteScreenshot(runtime, options);
     const bool sound = options.soundPath.empty() || WriteSound(runtime, options);
-    runtime.Shutdown();
-    return shot && sound ? 0 : 1;
+    const bool saved = runtime.Shutdown();
+    return shot && sound && saved ? 0 : 1;
 }
 
 int RunWindowed(Runtime& runtime, Window& window, const CommandLine& options) {
@@ -104,8 +104,7 @@ int RunWindowed(Runtime& runtime, Window& window, const CommandLine& options) {
         if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
     // Closing the window saves and exits.
-    runtime.Shutdown();
-    return 0;
+    return runtime.Shutdown() ? 0 : 1;
 }
 
 }  // namespace
@@ -113,7 +112,7 @@ int RunWindowed(Runtime& runtime, Window& window, const CommandLine& options) {
 int main(int argc, char** argv) {
     const CommandLineResult parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.ok()) {
-        std::fprintf(stderr, "scrapworks: %s\n", parsed.error.c_str());
+        std::fprintf(stderr, "scrapworks: error: %s\n", parsed.error.c_str());
         return 2;
     }
     CommandLine options = parsed.options;
@@ -122,7 +121,7 @@ int main(int argc, char** argv) {
     if (!options.inputPath.empty()) {
         InputScriptResult script = InputScript::Load(options.inputPath);
         if (!script.Ok()) {
-            std::fprintf(stderr, "scrapworks: %s\n", script.error.c_str());
+            std::fprintf(stderr, "scrapworks: error: %s\n", script.error.c_str());
             return 2;
         }
         runtime.SetScript(std::move(script.script));

@@ -8,10 +8,14 @@ void Log::Error(std::string_view text) { Write(Level::Error, text); }
 
 void Log::Write(Level level, std::string_view text) {
     if (echo_) {
-        // Errors go to the same stream as information: one ordered record of what happened.
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        std::fputc('\n', stdout);
-        std::fflush(stdout);
+        // The way programs report: information on standard output, errors on standard error with
+        // their level in front, so a script can tell them apart (and 2>&1 keeps the order, as
+        // every line is flushed at once).
+        std::FILE* stream = level == Level::Error ? stderr : stdout;
+        if (level == Level::Error) std::fputs("error: ", stream);
+        std::fwrite(text.data(), 1, text.size(), stream);
+        std::fputc('\n', stream);
+        std::fflush(stream);
     }
     if (capture_) lines_.push_back({level, std::string(text)});
 }

@@ -4,8 +4,10 @@
 //   log.Info("CarBuilt" + std::to_string(index));
 //   log.Error("Coins Pool not found!");
 //
-// Lines are printed (to stdout, one per line, exactly the text given) while echo is on, and
-// always kept in memory while capture is on, so tests can read what the game said.
+// While echo is on, information lines are printed to standard output exactly as given and error
+// lines to standard error as "error: <text>", one per line. While capture is on every line is
+// also kept in memory (the text as given, without the level word), so tests can read what the
+// game said.
 #include <string>
 #include <string_view>
 #include <vector>

@@ -138,6 +138,7 @@ GameObject& Scene::CopyObject(const GameObject& original, GameObject* parent, st
     copy.transform_.localPosition_ = original.transform_.localPosition_;
     copy.transform_.localRotation_ = original.transform_.localRotation_;
     copy.transform_.localScale_ = original.transform_.localScale_;
+    copy.transform_.MarkStale();
     detail::activeCloneContext->Map(&original, &copy);
     made.push_back(&copy);
     for (const auto& component : original.components_) {
@@ -335,6 +336,7 @@ void Scene::RemoveDestroyed() {
             auto& siblings = parent->children_;
             siblings.erase(std::find(siblings.begin(), siblings.end(), &object->transform_));
             object->transform_.parent_ = nullptr;
+            object->transform_.MarkStale();
         }
     }
     auto removed = [](const Component* c) { return c->removed_; };

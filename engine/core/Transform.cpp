@@ -61,17 +61,41 @@ glm::quat LookRotation(glm::vec3 forward, glm::vec3 up) {
     return glm::normalize(glm::quat_cast(glm::mat3(x, y, z)));
 }
 
-void Transform::SetLocalRotation(glm::quat rotation) { localRotation_ = glm::normalize(rotation); }
-glm::vec3 Transform::localEulerAngles() const { return QuatToEuler(localRotation_); }
-void Transform::SetLocalEulerAngles(glm::vec3 degrees) { localRotation_ = EulerToQuat(degrees); }
-
-glm::mat4 Transform::localToWorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1.0f), localScale_);
-    return parent_ != nullptr ? parent_->localToWorldMatrix() * local : local;
+void Transform::MarkStale() {
+    // Whatever is wholly stale has a wholly stale subtree already: a child's pose is only ever
+    // worked out after its parent's.
+    if (stale_ == StaleAll) return;
+    stale_ = StaleAll;
+    for (Transform* child : children_) child->MarkStale();
 }
 
-glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+void Transform::SetLocalRotation(glm::quat rotation) {
+    localRotation_ = glm::normalize(rotation);
+    MarkStale();
+}
+glm::vec3 Transform::localEulerAngles() const { return QuatToEuler(localRotation_); }
+void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
+    localRotation_ = EulerToQuat(degrees);
+    MarkStale();
+}
+
+const glm::mat4& Transform::localToWorldMatrix() const {
+    if ((stale_ & StaleMatrix) != 0) {
+        const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                                glm::scale(glm::mat4(1.0f), localScale_);
+        world_ = parent_ != nullptr ? parent_->localToWorldMatrix() * local : local;
+        stale_ = static_cast<unsigned char>(stale_ & ~StaleMatrix);
+    }
+    return world_;
+}
+
+const glm::mat4& Transform::worldToLocalMatrix() const {
+    if ((stale_ & StaleInverse) != 0) {
+        inverseWorld_ = glm::inverse(localToWorldMatrix());
+        stale_ = static_cast<unsigned char>(stale_ & ~StaleInverse);
+    }
+    return inverseWorld_;
+}
 
 glm::vec3 Transform::position() const {
     return parent_ != nullptr ? parent_->TransformPoint(localPosition_) : localPosition_;
@@ -79,23 +103,33 @@ glm::vec3 Transform::position() const {
 
 void Transform::SetPosition(glm::vec3 worldPosition) {
     localPosition_ = parent_ != nullptr ? parent_->InverseTransformPoint(worldPosition) : worldPosition;
+    MarkStale();
 }
 
 glm::quat Transform::rotation() const {
-    return parent_ != nullptr ? parent_->rotation() * localRotation_ : localRotation_;
+    if ((stale_ & StaleRotation) != 0) {
+        worldRotation_ = parent_ != nullptr ? parent_->rotation() * localRotation_ : localRotation_;
+        stale_ = static_cast<unsigned char>(stale_ & ~StaleRotation);
+    }
+    return worldRotation_;
 }
 
 void Transform::SetRotation(glm::quat worldRotation) {
     worldRotation = glm::normalize(worldRotation);
     localRotation_ = parent_ != nullptr ? glm::normalize(glm::inverse(parent_->rotation()) * worldRotation)
                                         : worldRotation;
+    MarkStale();
 }
 
 glm::vec3 Transform::eulerAngles() const { return QuatToEuler(rotation()); }
 void Transform::SetEulerAngles(glm::vec3 degrees) { SetRotation(EulerToQuat(degrees)); }
 
 glm::vec3 Transform::lossyScale() const {
-    return parent_ != nullptr ? parent_->lossyScale() * localScale_ : localScale_;
+    if ((stale_ & StaleScale) != 0) {
+        worldScale_ = parent_ != nullptr ? parent_->lossyScale() * localScale_ : localScale_;
+        stale_ = static_cast<unsigned char>(stale_ & ~StaleScale);
+    }
+    return worldScale_;
 }
 
 void Transform::SetPositionAndRotation(glm::vec3 worldPosition, glm::quat worldRotation) {
@@ -119,6 +153,7 @@ void Transform::Rotate(glm::vec3 eulerDegrees, bool inWorldSpace) {
         SetRotation(turn * rotation());
     } else {
         localRotation_ = glm::normalize(localRotation_ * turn);
+        MarkStale();
     }
 }
 
@@ -153,11 +188,13 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
     parent_ = newParent;
     if (parent_ != nullptr) parent_->children_.push_back(this);
+    MarkStale();
     if (worldPositionStays) {
         SetPosition(worldPosition);
         SetRotation(worldRotation);
         const glm::vec3 parentScale = parent_ != nullptr ? parent_->lossyScale() : glm::vec3(1.0f);
         localScale_ = worldScale / glm::max(glm::abs(parentScale), glm::vec3(1e-12f)) * glm::sign(parentScale);
+        MarkStale();
     }
     owner_->OnParentChanged();
 }

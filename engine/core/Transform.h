@@ -9,6 +9,11 @@
 // The world: x to the right, y up, z away from the viewer (left-handed, as on screen). A
 // positive angle about +y turns +z towards +x. Rotations are unit quaternions; Euler angles are
 // in degrees and come back in [0, 360).
+//
+// Costs: the world matrix, its inverse, the world rotation and the world scale are each worked
+// out once and kept until this transform or one above it changes (a change marks the subtree
+// below stale, stopping where it already is). Reading a world pose is a lookup; the results are
+// the same as working them out afresh every time.
 #include <cstddef>
 #include <vector>
 
@@ -27,13 +32,19 @@ public:
 
     // Local pose (relative to the parent).
     glm::vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(glm::vec3 position) { localPosition_ = position; }
+    void SetLocalPosition(glm::vec3 position) {
+        localPosition_ = position;
+        MarkStale();
+    }
     glm::quat localRotation() const { return localRotation_; }
     void SetLocalRotation(glm::quat rotation);
     glm::vec3 localEulerAngles() const;                 // degrees
     void SetLocalEulerAngles(glm::vec3 degrees);
     glm::vec3 localScale() const { return localScale_; }
-    void SetLocalScale(glm::vec3 scale) { localScale_ = scale; }
+    void SetLocalScale(glm::vec3 scale) {
+        localScale_ = scale;
+        MarkStale();
+    }
 
     // World pose.
     glm::vec3 position() const;
@@ -55,8 +66,8 @@ public:
     void Translate(glm::vec3 offset, bool inWorldSpace = true);
 
     // Conversions between local and world space.
-    glm::mat4 localToWorldMatrix() const;
-    glm::mat4 worldToLocalMatrix() const;
+    const glm::mat4& localToWorldMatrix() const;
+    const glm::mat4& worldToLocalMatrix() const;
     glm::vec3 TransformPoint(glm::vec3 localPoint) const;
     glm::vec3 InverseTransformPoint(glm::vec3 worldPoint) const;
     glm::vec3 TransformDirection(glm::vec3 localDirection) const;   // rotation only
@@ -77,7 +88,15 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
+    // What is kept of the world pose; a set bit means it must be worked out again.
+    enum Stale : unsigned char { StaleMatrix = 1, StaleInverse = 2, StaleRotation = 4, StaleScale = 8, StaleAll = 15 };
+    void MarkStale();  // this and everything below it
     GameObject* owner_;
+    mutable unsigned char stale_ = StaleAll;
+    mutable glm::mat4 world_{1.0f};
+    mutable glm::mat4 inverseWorld_{1.0f};
+    mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::vec3 worldScale_{1.0f};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     glm::vec3 localPosition_{0.0f};

@@ -113,7 +113,7 @@ struct InputScriptResult;
 // Timed input events read from text, fed into an Input as game time passes.
 class InputScript {
 public:
-    // Text to script; on failure the error reads "line N: <problem>".
+    // Text to script; on failure the error reads "line N: <problem>" (or names the limit broken).
     static InputScriptResult Parse(std::string_view text);
     // File to script; errors name the file: "<path>: line N: <problem>" or "<path>: cannot read".
     static InputScriptResult Load(const std::string& path);
@@ -121,6 +121,10 @@ public:
     // NOTE: "reached" allows this much slack, so a clock summed from 1/60 s steps that lands a
     // hair under 0.5 still fires a 0.5 event on the frame the author meant.
     static constexpr double TimeToleranceSeconds = 1e-6;
+    // The most a script may be: past these Parse and Load refuse it (a script is written by hand
+    // or by a recorder, and a file like /dev/zero must not fill memory).
+    static constexpr std::size_t MostBytes = std::size_t{16} << 20;  // 16 MiB
+    static constexpr int MostLines = 1'000'000;
 
     // Queues every event not yet fed whose time is reached; call before input.BeginFrame().
     void Feed(Input& input, double timeSeconds);

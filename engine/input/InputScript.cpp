@@ -84,6 +84,15 @@ InputScriptResult InputScript::Parse(std::string_view text) {
         failed.error = "line " + std::to_string(lineNumber) + ": " + problem;
         return failed;
     };
+    const auto tooBig = [](const std::string& problem) {
+        InputScriptResult failed;
+        failed.error = problem;
+        return failed;
+    };
+    if (text.size() > MostBytes) {
+        return tooBig("longer than " + std::to_string(MostBytes) +
+                      " bytes, the most a script may hold");
+    }
 
     std::size_t lineStart = 0;
     while (lineStart <= text.size()) {
@@ -91,7 +100,11 @@ InputScriptResult InputScript::Parse(std::string_view text) {
         if (lineEnd == std::string_view::npos) lineEnd = text.size();
         std::string_view line = text.substr(lineStart, lineEnd - lineStart);
         lineStart = lineEnd + 1;
-        ++lineNumber;
+        // (the empty piece after a final line break is not a line)
+        if (++lineNumber > MostLines && !(line.empty() && lineEnd == text.size())) {
+            return tooBig("more than " + std::to_string(MostLines) +
+                          " lines, the most a script may have");
+        }
 
         line = line.substr(0, line.find('#'));
         const std::vector<std::string_view> words = Words(line);
@@ -165,7 +178,10 @@ InputScriptResult InputScript::Load(const std::string& path) {
     std::string text;
     char buffer[4096];
     std::size_t readBytes = 0;
-    while ((readBytes = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, readBytes);
+    // One byte past the limit is enough for Parse to refuse the script.
+    while (text.size() <= MostBytes && (readBytes = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        text.append(buffer, readBytes);
+    }
     const bool readFailed = std::ferror(file) != 0;
     std::fclose(file);
     if (readFailed) {

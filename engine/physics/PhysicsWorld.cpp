@@ -66,7 +66,7 @@ void ReadWorldPose(const Transform& transform, glm::vec3& position, glm::quat& r
     rotation = glm::normalize(rotation);
 }
 
-WorldState::WorldState(Scene& scene) : scene_(&scene), broadPhase_(2.0f) {
+WorldState::WorldState(Scene& scene) : scene_(&scene), broadPhase_(2.0f), triggerBroadPhase_(2.0f) {
     still_.motion = Motion::Sleeping;
     records_.reserve(256);
     bodies_.reserve(128);

@@ -61,10 +61,17 @@ void Runtime::RunDueActions() {
     }
 }
 
-void Runtime::Shutdown() {
+bool Runtime::Shutdown() {
+    if (shutDown_) return savedAtShutdown_;
+    shutDown_ = true;
     for (const PendingAction& a : actions_) context.log.Error("Debug action " + a.name + " never became available");
     actions_.clear();
     // The scene ends first: its components may still write the save as they go.
     scenes.Unload();
-    if (store != nullptr) (void)store->Commit();
+    if (store != nullptr && store->Commit() == CommitResult::Failed) {
+        // The store said why when saving first failed; this is the last chance, and it is gone.
+        context.log.Error("Runtime: could not save at exit; the changes since the last successful save are lost");
+        savedAtShutdown_ = false;
+    }
+    return savedAtShutdown_;
 }

@@ -10,7 +10,7 @@
 //   runtime.audio.SetOutput(OpenAudioDevice(runtime.context.log));   // silent until given one
 //   runtime.Start(0);
 //   while (running) runtime.Frame(1.0 / 60);
-//   runtime.Shutdown();                                     // last commit of the save
+//   if (!runtime.Shutdown()) return 1;                      // last commit of the save
 //
 // Frame(dt): advance the clock → deliver outside callbacks → feed the input script → input
 // sampled (step 1) → the scene's frame (steps 2–11) → the frame's sound mixed → the store's
@@ -46,7 +46,9 @@ public:
 
     void Start(int sceneIndex);                   // loads the first scene
     void Frame(double deltaSeconds);              // one whole frame
-    void Shutdown();                              // commits what is pending; safe to call twice
+    // Ends the scene and commits what is pending. False when changes could not be saved (then
+    // logged as an error: they are lost); safe to call twice (the second call only answers).
+    bool Shutdown();
 
     Scene& scene() const { return *scenes.current(); }
 
@@ -67,4 +69,6 @@ private:
     };
     std::optional<InputScript> script_;
     std::vector<PendingAction> actions_;
+    bool shutDown_ = false;
+    bool savedAtShutdown_ = true;
 };

@@ -30,15 +30,18 @@
 // program, ...), Commit returns Failed, the game keeps running on the values in memory (reads
 // still see every write), and the store logs ONE error line; later commits keep trying quietly
 // with everything still pending, and the first that succeeds writes it all and logs one
-// information line. Nothing is lost if the disk comes back before the game exits.
+// information line. Nothing is lost if the disk comes back before the game exits. A full disk is
+// met by the file save itself first: it copies its journal back into the file, cuts it to nothing
+// and retries at once, so it keeps saving in little more room than the table takes.
 //
 // Opening a file save (OpenFile). The folders above the file are created. A write-protected save
 // (file, folder or disk) opens read-only: its values load, and its commits fail as above (a
 // read-only save retries opening for writing every 120th commit). A file that is not a usable
-// save (garbage bytes, a truncated or damaged database, a table of the wrong shape) is renamed
-// aside next to it as "<path>.corrupt-1" (or -2, -3, ...: an earlier one is never overwritten),
-// with its -wal file if any, a fresh save is started there, and ONE error line says so and names
-// where the old file went. A save that cannot be opened at all (a file where a folder should be,
+// save (garbage bytes, a file of 1 to 511 bytes, a truncated or damaged database, a table of the
+// wrong shape or one that refuses a trial write) is renamed aside next to it as
+// "<path>.corrupt-1" (or -2, -3, ...: an earlier one is never overwritten), with the -wal file it
+// had if any, a fresh save is started there, and ONE error line says so, gives the reason in
+// plain words and names where the old file went. A save that cannot be opened at all (a file where a folder should be,
 // no permission to read, ...) gives ONE error line and a store that runs on memory only: reads
 // and writes work, every Commit returns Failed quietly, nothing is saved this session and the
 // file is left as it was.

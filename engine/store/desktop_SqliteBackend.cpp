@@ -1,5 +1,5 @@
-// The SQLite save behind KeyValueStore::OpenFile. The only file of the engine that includes
-// sqlite3.h (desktop_* files are left out of the web build).
+// The SQLite save behind KeyValueStore::OpenFile. With desktop_SqliteChecks.cpp the only code of
+// the engine that includes sqlite3.h (desktop_* files are left out of the web build).
 //
 // Format: one table, prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL).
 //
@@ -11,9 +11,12 @@
 // at checkpoints), which keeps a commit every frame cheap: a crash of the game loses nothing that
 // Commit reported saved; a crash of the whole OS or a power cut can lose the last commits since the
 // last checkpoint, but still never tears the save. (synchronous=FULL would make every commit
-// survive a power cut too, for one fsync per commit.)
+// survive a power cut too, for one fsync per commit.) The WAL is kept short (kWalCheckpointPages),
+// and a commit that finds the disk full checkpoints and truncates it, then tries once more.
 //
-// Opening, in order: read-write (the normal case); if that fails for a reason of the machine, the
+// Opening: a file must first pass the checks of desktop_SqliteChecks.cpp (long enough, a database
+// header, SQLite's page check, a prefs table that takes a trial write); one that does not is moved
+// aside. Then, in order: read-write (the normal case); if that fails for a reason of the machine, the
 // file read-only, then read-only "immutable" (a read-only folder where SQLite cannot create the
 // WAL index). A read-only save loads, its commits fail (logged once by the store), and every
 // kReopenEvery-th commit tries to reopen it read-write, so the disk coming back is noticed.
@@ -31,33 +34,25 @@
 
 #include "engine/core/Log.h"
 #include "engine/store/SqliteBackend.h"
+#include "engine/store/detail/desktop_SqliteSave.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using sqlite_save::Connection;
+using sqlite_save::IsEnvironmentError;
+using sqlite_save::Message;
+using sqlite_save::OneLine;
+using sqlite_save::Trial;
 
 constexpr int kOpenBusyTimeoutMs = 250;  // another program holding the save at open: wait a bit
 constexpr int kReopenEvery = 120;        // read-only save: commits between read-write retries
 constexpr int kCorruptNameLimit = 100000;
-
-// One open connection and the statements kept for its life.
-struct Connection {
-    sqlite3* db = nullptr;
-    sqlite3_stmt* begin = nullptr;
-    sqlite3_stmt* commit = nullptr;
-    sqlite3_stmt* rollback = nullptr;
-    sqlite3_stmt* upsert = nullptr;
-    sqlite3_stmt* erase = nullptr;
-
-    Connection() = default;
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-    ~Connection() {
-        for (sqlite3_stmt* s : {begin, commit, rollback, upsert, erase}) sqlite3_finalize(s);
-        sqlite3_close(db);  // every statement is finalized: this closes (and checkpoints)
-    }
-};
-
+// The journal. SQLite's default lets the WAL grow to 1000 pages (4 MB) before it is copied back
+// into the file and reused; the save is one table of a few pages, so a much shorter WAL holds
+// dozens of copies of it already, and keeps the save working on a nearly full disk.
+constexpr int kWalCheckpointPages = 128;
+constexpr int kWalLimitBytes = kWalCheckpointPages * 4096;  // the WAL file is cut back to this
 enum class Access {
     ReadWrite,  // the normal save
     ReadOnly,   // a write-protected file
@@ -75,28 +70,6 @@ struct Attempt {
     std::string reason;     // for Corrupt / CannotOpen
 };
 
-// Errors that say something about the machine (locks, permissions, disk, memory), not about the
-// file's content: such a save must never be moved aside.
-bool IsEnvironmentError(int rc) {
-    switch (rc & 0xff) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_NOMEM:
-        case SQLITE_READONLY:
-        case SQLITE_INTERRUPT:
-        case SQLITE_IOERR:
-        case SQLITE_FULL:
-        case SQLITE_CANTOPEN:
-        case SQLITE_PROTOCOL:
-        case SQLITE_PERM:
-        case SQLITE_AUTH:
-        case SQLITE_MISUSE:
-            return true;
-        default:
-            return false;
-    }
-}
-
 bool IsContentError(int rc) {
     return (rc & 0xff) == SQLITE_NOTADB || (rc & 0xff) == SQLITE_CORRUPT;
 }
@@ -108,15 +81,21 @@ Attempt Failure(Outcome outcome, std::string reason) {
     return a;
 }
 
+// What is wrong with a file that is not a save, in plain words (SQLite's own texts for these are
+// "file is not a database" and "database disk image is malformed").
+std::string ContentReason(int rc) {
+    return (rc & 0xff) == SQLITE_NOTADB ? "it is not a save file" : "the file is damaged";
+}
+
 // `schemaStage`: the file is a readable database by now, so an error that is not about the machine
-// means the table is not what a save needs ("unusable table").
+// means the table is not what a save needs.
 Attempt FromError(sqlite3* db, int rc, bool schemaStage) {
-    const std::string message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    if (IsContentError(rc)) return Failure(Outcome::Corrupt, message);
+    if (IsContentError(rc)) return Failure(Outcome::Corrupt, ContentReason(rc));
     if (schemaStage && !IsEnvironmentError(rc)) {
-        return Failure(Outcome::Corrupt, "unusable table prefs: " + message);
+        return Failure(Outcome::Corrupt,
+                       "its prefs table is not the table a save has: " + Message(db, rc));
     }
-    return Failure(Outcome::CannotOpen, message);
+    return Failure(Outcome::CannotOpen, Message(db, rc));
 }
 
 int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
@@ -160,6 +139,9 @@ void MatchSidecarPermissions(const std::string& path) {
 // whole file, load every entry, create the table); otherwise a quick reopen in the middle of play
 // (no waiting, no check, nothing loaded).
 Attempt TryOpen(const std::string& path, Access how, bool atOpen) {
+    if (atOpen) {
+        if (std::string why = sqlite_save::NotASave(path); !why.empty()) return Failure(Outcome::Corrupt, why);
+    }
     if (how == Access::ReadWrite) MatchSidecarPermissions(path);
     auto c = std::make_unique<Connection>();
     int rc = how == Access::ReadWrite
@@ -189,7 +171,8 @@ Attempt TryOpen(const std::string& path, Access how, bool atOpen) {
         }
         sqlite3_finalize(check);
         if (rc != SQLITE_ROW) return FromError(c->db, rc, false);
-        if (verdict != "ok") return Failure(Outcome::Corrupt, "damaged database: " + verdict);
+        // NOTE: the check's own text runs over several lines ("*** in database main ***" ...).
+        if (verdict != "ok") return Failure(Outcome::Corrupt, "the file is damaged");
     }
 
     bool hasPrefs = false;
@@ -223,6 +206,7 @@ Attempt TryOpen(const std::string& path, Access how, bool atOpen) {
                       "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
                       &c->upsert)) != SQLITE_OK ||
         (rc = Prepare(c->db, "DELETE FROM prefs WHERE key = ?1", &c->erase)) != SQLITE_OK ||
+        (rc = Prepare(c->db, "SELECT value FROM prefs WHERE key = ?1", &c->lookup)) != SQLITE_OK ||
         (rc = sqlite3_prepare_v2(c->db, "SELECT key, value FROM prefs", -1, &select, nullptr)) !=
             SQLITE_OK) {
         return FromError(c->db, rc, true);
@@ -254,10 +238,26 @@ Attempt TryOpen(const std::string& path, Access how, bool atOpen) {
     if (rc != SQLITE_DONE) return FromError(c->db, rc, true);
 
     if (writable) {
-        // A usable save: switch it to WAL (kept in the file from then on).
-        rc = Exec(c->db, "PRAGMA journal_mode=WAL");
-        if (rc != SQLITE_OK) return FromError(c->db, rc, false);
-        rc = Exec(c->db, "PRAGMA synchronous=NORMAL");
+        std::string why;
+        int trialRc = SQLITE_OK;
+        switch (sqlite_save::TrialWrite(*c, why, trialRc)) {
+            case Trial::Ok:
+                break;
+            case Trial::Refused:
+                return Failure(Outcome::Corrupt, "its prefs table refuses writes (" + why + ")");
+            case Trial::MachineError:
+                // Another program writing at this moment proves nothing about the table.
+                if ((trialRc & 0xff) != SQLITE_BUSY && (trialRc & 0xff) != SQLITE_LOCKED) {
+                    return Failure(Outcome::CannotOpen, why);
+                }
+                break;
+        }
+        // A usable save: switch it to WAL (kept in the file from then on), with a short journal.
+        const std::string journal = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; "
+                                    "PRAGMA wal_autocheckpoint=" +
+                                    std::to_string(kWalCheckpointPages) +
+                                    "; PRAGMA journal_size_limit=" + std::to_string(kWalLimitBytes);
+        rc = Exec(c->db, journal.c_str());
         if (rc != SQLITE_OK) return FromError(c->db, rc, false);
         sqlite3_db_config(c->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     }
@@ -275,6 +275,7 @@ public:
     SqliteBackend(std::string path, std::unique_ptr<Connection> connection,
                   std::vector<KeyValueEntry> entries, bool readOnly)
         : path_(std::move(path)),
+          label_(OneLine(path_)),
           c_(std::move(connection)),
           loaded_(std::move(entries)),
           readOnly_(readOnly) {}
@@ -283,7 +284,26 @@ public:
 
     bool Write(std::span<const KeyValueChange> changes, std::string& error) override {
         if (readOnly_ && !TryReopenWritable(error)) return false;
-        if (Step(c_->begin) != SQLITE_DONE) return Fail(error);
+        int rc = WriteOnce(changes);
+        if ((rc & 0xff) == SQLITE_FULL) {
+            // The disk is full, and the WAL is the one part of the save that can give room back:
+            // copy it into the file, cut it to nothing and try again at once. The save then needs
+            // little more room than its table does.
+            sqlite3_wal_checkpoint_v2(c_->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+            rc = WriteOnce(changes);
+        }
+        if (rc != SQLITE_OK) {
+            error.assign(last_);
+            return false;
+        }
+        return true;
+    }
+
+private:
+    // One transaction of `changes`: SQLITE_OK, or the failing code with nothing of it kept.
+    int WriteOnce(std::span<const KeyValueChange> changes) {
+        int rc = Step(c_->begin);
+        if (rc != SQLITE_DONE) return Fail(rc);
         for (const KeyValueChange& change : changes) {
             sqlite3_stmt* s = change.erased ? c_->erase : c_->upsert;
             // SQLITE_STATIC: the key bytes stay valid until the statement is reset below. A null
@@ -291,33 +311,31 @@ public:
             const char* bytes = change.key.data() != nullptr ? change.key.data() : "";
             sqlite3_bind_text(s, 1, bytes, static_cast<int>(change.key.size()), SQLITE_STATIC);
             if (!change.erased) sqlite3_bind_int(s, 2, change.value);
-            const int rc = sqlite3_step(s);
+            rc = sqlite3_step(s);
             if (rc != SQLITE_DONE) Remember();  // before reset and rollback replace the message
             sqlite3_reset(s);
             sqlite3_clear_bindings(s);
-            if (rc != SQLITE_DONE) return Fail(error);
+            if (rc != SQLITE_DONE) return Fail(rc);
         }
-        if (Step(c_->commit) != SQLITE_DONE) return Fail(error);
-        return true;
+        rc = Step(c_->commit);
+        if (rc != SQLITE_DONE) return Fail(rc);
+        return SQLITE_OK;
     }
-
-private:
     int Step(sqlite3_stmt* s) {
         const int rc = sqlite3_step(s);
         if (rc != SQLITE_DONE) Remember();
         sqlite3_reset(s);
         return rc;
     }
-    void Remember() { last_.assign(path_).append(": ").append(sqlite3_errmsg(c_->db)); }
-    bool Fail(std::string& error) {
-        error.assign(last_);
+    void Remember() { last_.assign(label_).append(": ").append(sqlite3_errmsg(c_->db)); }
+    int Fail(int rc) {
         // A failed statement inside BEGIN leaves the transaction open; some errors (I/O, full)
         // make SQLite roll back by itself. Either way nothing of this Write stays.
         if (sqlite3_get_autocommit(c_->db) == 0) {
             sqlite3_step(c_->rollback);
             sqlite3_reset(c_->rollback);
         }
-        return false;
+        return rc;
     }
     // Opened read-only: now and then, see whether the save can be written again.
     bool TryReopenWritable(std::string& error) {
@@ -328,7 +346,7 @@ private:
         untilReopen_ = kReopenEvery - 1;
         Attempt a = TryOpen(path_, Access::ReadWrite, false);
         if (a.outcome != Outcome::Ok || a.readOnly) {
-            last_.assign(path_).append(": ").append(
+            last_.assign(label_).append(": ").append(
                 a.outcome == Outcome::Ok ? "attempt to write a readonly database" : a.reason);
             error.assign(last_);
             return false;
@@ -339,6 +357,7 @@ private:
     }
 
     std::string path_;
+    std::string label_;  // path_ as a log line may show it
     std::unique_ptr<Connection> c_;
     std::vector<KeyValueEntry> loaded_;
     bool readOnly_ = false;
@@ -351,10 +370,16 @@ bool Exists(const fs::path& p) {
     return fs::exists(fs::symlink_status(p, ec));
 }
 
-// Renames the save at `path` (and its WAL / rollback journal, which belong to it and must never
-// be replayed into a fresh save) to the first free "<path>.corrupt-N". Returns the new name, or
-// empty (with `why`) when it could not be moved.
-std::string MoveAside(const std::string& path, std::string& why) {
+// The files beside a save that belong to it: its WAL and its rollback journal, which must never
+// be replayed into a fresh save.
+constexpr const char* kJournalSuffixes[] = {"-wal", "-journal"};
+
+// Renames the save at `path` to the first free "<path>.corrupt-N", with those of its journals
+// that were there before this session opened it (`journalsFound`, one flag per suffix). Journals
+// the open itself made (SQLite makes an empty -wal as it reads a WAL-mode file) hold nothing of
+// the old save: they are removed, not kept aside. Returns the new name, or empty (with `why`)
+// when the save could not be moved.
+std::string MoveAside(const std::string& path, const bool (&journalsFound)[2], std::string& why) {
     for (int n = 1; n <= kCorruptNameLimit; ++n) {
         std::string aside = path + ".corrupt-" + std::to_string(n);
         if (Exists(aside) || Exists(aside + "-wal") || Exists(aside + "-journal")) continue;
@@ -364,8 +389,14 @@ std::string MoveAside(const std::string& path, std::string& why) {
             why = ec.message();
             return {};
         }
-        for (const char* suffix : {"-wal", "-journal"}) {
-            if (Exists(path + suffix)) fs::rename(path + suffix, aside + suffix, ec);
+        for (int i = 0; i < 2; ++i) {
+            const std::string journal = path + kJournalSuffixes[i];
+            if (!Exists(journal)) continue;
+            if (journalsFound[i]) {
+                fs::rename(journal, aside + kJournalSuffixes[i], ec);
+            } else {
+                fs::remove(journal, ec);
+            }
         }
         fs::remove(path + "-shm", ec);  // shared-memory index: derived data, rebuilt on open
         return aside;
@@ -378,8 +409,8 @@ std::string MoveAside(const std::string& path, std::string& why) {
 
 std::unique_ptr<KeyValueBackend> OpenSqliteBackend(const std::string& path, Log& log) {
     auto cannotOpen = [&](const std::string& reason) -> std::unique_ptr<KeyValueBackend> {
-        log.Error("KeyValueStore: cannot open the save " + path + " (" + reason +
-                  "); the game runs on values in memory and nothing is saved this session");
+        log.Error(OneLine("KeyValueStore: cannot open the save " + path + " (" + reason +
+                          "); the game runs on values in memory and nothing is saved this session"));
         return nullptr;
     };
     // An empty name or ":memory:" would make SQLite open a temporary database, not a file.
@@ -395,6 +426,8 @@ std::unique_ptr<KeyValueBackend> OpenSqliteBackend(const std::string& path, Log&
         }
     }
 
+    const bool journalsFound[2] = {Exists(path + kJournalSuffixes[0]),
+                                   Exists(path + kJournalSuffixes[1])};
     Attempt a = TryOpen(path, Access::ReadWrite, true);
     if (a.outcome == Outcome::CannotOpen && Exists(path)) {
         // A write-protected file or folder: play on what it holds (commits fail and say so).
@@ -410,7 +443,7 @@ std::unique_ptr<KeyValueBackend> OpenSqliteBackend(const std::string& path, Log&
         const std::string corruptReason = a.reason;
         a = Attempt{};  // close the file before renaming it
         std::string why;
-        const std::string movedTo = MoveAside(path, why);
+        const std::string movedTo = MoveAside(path, journalsFound, why);
         if (movedTo.empty()) {
             return cannotOpen("it is not a readable save (" + corruptReason +
                               ") and could not be moved aside: " + why);
@@ -421,14 +454,14 @@ std::unique_ptr<KeyValueBackend> OpenSqliteBackend(const std::string& path, Log&
                               ") and was moved to " + movedTo +
                               ", but a fresh save cannot be started: " + a.reason);
         }
-        log.Error("KeyValueStore: the save " + path + " was not a readable save (" + corruptReason +
-                  "); moved it to " + movedTo + " and started a fresh save");
+        log.Error(OneLine("KeyValueStore: the save " + path + " was not a readable save (" +
+                          corruptReason + "); moved it to " + movedTo + " and started a fresh save"));
     }
     if (a.outcome != Outcome::Ok) return cannotOpen(a.reason);
 
     if (a.badRows > 0) {
-        log.Error("KeyValueStore: ignored " + std::to_string(a.badRows) +
-                  " unreadable entries in the save " + path + " (left in the file)");
+        log.Error(OneLine("KeyValueStore: ignored " + std::to_string(a.badRows) +
+                          " unreadable entries in the save " + path + " (left in the file)"));
     }
     return std::make_unique<SqliteBackend>(path, std::move(a.connection), std::move(a.entries),
                                            a.readOnly);

@@ -51,7 +51,11 @@ inline constexpr glm::vec3 RobotPadSize{3.2f, 3.0f, 3.0f};
 inline constexpr float DragLaneGap = 3.2f;           // between the two lanes' centres
 inline constexpr float DragStartZ = -13.0f;          // world z of the start line
 inline constexpr float DragFinishZ = 13.0f;          // the finish mark: 26 m of racing
-inline constexpr float DragRunOffZ = 24.0f;          // where a braking car stops at the latest
+// Where a lane ends. A car brakes over 2.25 s from the check that sees it past the mark (a third
+// of its speed times that under OutQuad: 12 m at 16 m/s); the first check comes 2 s after the
+// launch, when the fastest models are already past z +20, and those brake harder to stop in
+// time. The longer the run-off, the gentler their brake: here the fastest takes about 1.3 s.
+inline constexpr float DragRunOffZ = 32.0f;
 inline constexpr glm::vec3 DragPad{17.0f, 0.0f, -5.0f};
 inline constexpr glm::vec3 PadSize{3.2f, 3.0f, 3.2f};
 

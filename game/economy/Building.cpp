@@ -15,7 +15,10 @@
 #include "game/shell/SoundManager.h"
 
 int Building::remainingCost() const {
-    return scene().store().GetInt(SaveKeys::ForObject(gameObject().id(), SaveKeys::RemainingCostSuffix), cost);
+    // Nothing but the price is ever owed and nothing below 0: an edited value outside reads as
+    // the nearest end (0 opens the building at start, as a full payment does).
+    const int saved = scene().store().GetInt(SaveKeys::ForObject(gameObject().id(), SaveKeys::RemainingCostSuffix), cost);
+    return std::clamp(saved, 0, std::max(cost, 0));
 }
 
 void Building::SetRemainingCost(int value) {
@@ -23,7 +26,7 @@ void Building::SetRemainingCost(int value) {
 }
 
 bool Building::isOpened() const {
-    return scene().store().GetInt(SaveKeys::ForObject(gameObject().id(), SaveKeys::IsOpenedSuffix), 0) == 1;
+    return SaveKeys::ReadFlag(scene().store(), SaveKeys::ForObject(gameObject().id(), SaveKeys::IsOpenedSuffix));
 }
 
 void Building::SetIsOpened(bool value) {

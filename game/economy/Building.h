@@ -5,7 +5,8 @@
 //   Walking in pays min(remainingCost, gold); when nothing remains the building opens.
 //
 // Saved under the building object's identifier: "<id>remainingCost" (default cost) and
-// "<id>isOpened" (1 once open). Both live only in the store.
+// "<id>isOpened" (1 once open). Both live only in the store. A saved remaining price reads
+// within 0 .. cost, and any isOpened other than 0 counts as open.
 //
 // NOTE: the payment is one step. The gold and the remaining price are both written in the frame
 // of the entry, so a game closed at any moment keeps them in agreement. The 0.5 s count-down is

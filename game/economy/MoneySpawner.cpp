@@ -35,7 +35,12 @@ void Cut(int index, float delay) {
 }  // namespace
 
 int MoneySpawner::moneyCount() const {
-    return scene().store().GetInt(SaveKeys::ForObject(id(), SaveKeys::MoneyCountSuffix), 0);
+    // NOTE: the pile never holds more than capacity + 1 bills and never fewer than none, so a
+    // saved count outside that (an edited save) reads as the nearest end: the start-up rebuild
+    // places no more than the pile can hold, and payments still stop at the capacity.
+    const int saved = scene().store().GetInt(SaveKeys::ForObject(id(), SaveKeys::MoneyCountSuffix), 0);
+    const int most = capacity < INT_MAX ? std::max(capacity + 1, 0) : INT_MAX;
+    return std::clamp(saved, 0, most);
 }
 
 void MoneySpawner::SetMoneyCount(int value) {
@@ -58,7 +63,8 @@ void MoneySpawner::RebuildSavedBills() {
     if (isRebuilt_) return;
     isRebuilt_ = true;
     CalculateRowsAndColumns();
-    for (int index = 0; index < moneyCount(); ++index) InitializeMoney(index);
+    const int count = moneyCount();
+    for (int index = 0; index < count; ++index) InitializeMoney(index);
 }
 
 void MoneySpawner::CalculateRowsAndColumns() {

@@ -8,7 +8,8 @@
 // Bills fill a grid from the area's minimum-x, minimum-z corner: along +x, then +z, then the next
 // level up. The pile holds at most capacity + 1 bills (a payment is refused only once the count
 // is above capacity). The number of bills is saved under "<component id>moneyCount" and the pile
-// is rebuilt 0.75 s after the stack starts.
+// is rebuilt 0.75 s after the stack starts; a saved count below 0 reads as 0, one above
+// capacity + 1 as capacity + 1.
 //
 // Safe edges:
 //   - The grid counts are computed whenever a bill is placed without them, and are at least 1
@@ -51,7 +52,7 @@ public:
     bool isWorking = false;         // written by the owning track; not read here
 
     // Saved bill count (no copy in memory).
-    int moneyCount() const;
+    int moneyCount() const;                 // 0 .. capacity + 1, whatever the save holds
     void SetMoneyCount(int value);
 
     void CalculateRowsAndColumns();

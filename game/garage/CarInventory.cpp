@@ -1,6 +1,7 @@
 #include "game/garage/CarInventory.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/input/Input.h"
 #include "engine/store/KeyValueStore.h"
@@ -8,6 +9,12 @@
 
 void CarInventory::AddCar(int carIndex) {
     EnsureLoaded();
+    if (isFull()) {
+        // Memory and save stay in step: a list the next launch could not read whole is never made.
+        scene().log().Error("CarInventory: the owned-car list is full (" + std::to_string(MaxCars) + " cars); car " +
+                            std::to_string(carIndex) + " was not added");
+        return;
+    }
     cars.push_back(carIndex);
     SaveCars();
 }
@@ -31,7 +38,13 @@ void CarInventory::SaveCars() {
 void CarInventory::LoadCars() {
     isLoaded_ = true;
     const KeyValueStore& store = scene().store();
-    for (int i = 0; i < store.GetInt(SaveKeys::CarCount, 0); ++i) cars.push_back(store.GetInt(SaveKeys::OwnedCar(i), 0));
+    // The saved count says how far to look, never how much to make: at most MaxCars positions,
+    // and a position without its key is no car (it is skipped, not read as model 0).
+    const int count = std::clamp(store.GetInt(SaveKeys::CarCount, 0), 0, MaxCars);
+    for (int i = 0; i < count && !isFull(); ++i) {
+        const SaveKeys::Key key = SaveKeys::OwnedCar(i);
+        if (store.HasKey(key)) cars.push_back(store.GetInt(key, -1));
+    }
 }
 
 void CarInventory::EnsureLoaded() {

@@ -5,9 +5,13 @@
 //   CarInventory::instance->AddCar(2);       // a finished car, or one displaced from a slot
 //   CarInventory::instance->RemoveCar(2);    // parked: one entry equal to 2 goes
 //
-// Saved as "CarCount" and "Car0", "Car1", ... (absent keys read as 0). Entries are not checked
-// against the catalogue: an index that names no model is kept (saved and loaded as it is) and
-// left to whoever lists the cars, which skips it.
+// Saved as "CarCount" and "Car0", "Car1", ... Entries are not checked against the catalogue: an
+// index that names no model is kept (saved and loaded as it is) and left to whoever lists the
+// cars, which skips it.
+//
+// The list holds at most MaxCars entries, far more than play can build. Loading reads a saved
+// count below 0 as 0 and above MaxCars as MaxCars, and skips a position whose key is missing.
+// A car added to a full list is refused with an error line (the robot starts no car then).
 //
 // NOTE: start order between components is not fixed, so a car may be added (the robot finishing
 // a car that was complete when the game closed) before this component's own start step has
@@ -23,12 +27,16 @@ class CarInventory : public Component {
 public:
     static inline CarInventory* instance = nullptr;  // set when it wakes
 
+    static constexpr int MaxCars = 1000;  // most entries the list holds
+
     std::vector<int> cars;  // the owned-car list; duplicates allowed, new entries at the end
 
-    void AddCar(int carIndex);  // appends, then saves
+    bool isFull() const { return static_cast<int>(cars.size()) >= MaxCars; }
+
+    void AddCar(int carIndex);  // appends, then saves; refused (error line) when the list is full
     void RemoveCar(int index);  // index is a catalogue index: removes its first entry, then saves
     void SaveCars();            // writes "CarCount" and "Car" + i for every position
-    void LoadCars();            // appends the saved list to `cars`
+    void LoadCars();            // appends the saved list to `cars`, bounded as above
 
     // The instance while its scene still runs, else nullptr: `instance` outlives its scene.
     static CarInventory* LiveInstance();

@@ -42,8 +42,10 @@ void CarRobot::Start() {
     CarData* model = saved != -1 && catalogue != nullptr ? catalogue->GetCar(saved) : nullptr;
     if (model != nullptr && enginePartAmount() <= 0) {
         // Paid in full before the game closed (during the completion's animation): the car
-        // exists. Finish it now, once, rather than charge the player its price again.
-        ReportCarBuilt(saved);
+        // exists. Finish it now, once, rather than charge the player its price again. Its
+        // analytics event went out with the last payment (the same step that saved the 0 left
+        // to pay), so this run only logs it: one event per car, whatever the relaunches.
+        ReportCarBuilt(saved, false);
         FinishCar();
         model = nullptr;
     }
@@ -99,6 +101,8 @@ void CarRobot::SetCar(CarData* _car, bool isInitial) {
     // NOTE: the car buttons stay pressable while the panel closes; a second press must not make a
     // second clone (the first would be left behind) or restart the price.
     if (index == -1 || car) return;
+    // A new car needs room in the owned-car list; otherwise its parts would pay for nothing.
+    if (const CarInventory* owned = CarInventory::LiveInstance(); !isInitial && owned != nullptr && owned->isFull()) return;
 
     SetCarIndex(index);
     const Transform* spot = carSpawnPosition ? &carSpawnPosition->transform() : &transform();
@@ -111,8 +115,11 @@ void CarRobot::SetCar(CarData* _car, bool isInitial) {
     totalPartCount = built.enginePartAmount;
     totalEnginePartAmount = built.enginePartAmount;
     // A restored car keeps what is still needed. A new one always costs its full price, even when
-    // the save still holds the progress of a model that no longer exists.
-    if (!isInitial || enginePartAmount() == 0) SetEnginePartAmount(built.enginePartAmount);
+    // the save still holds the progress of a model that no longer exists. A saved need above the
+    // price (an edited save) would show a negative count and a bar running backwards: it is the
+    // full price.
+    const int saved = enginePartAmount();
+    if (!isInitial || saved <= 0 || saved > built.enginePartAmount) SetEnginePartAmount(built.enginePartAmount);
     SetWorkingAnimation(true);
     if (CarRobotUI* panel = ui.Get()) {
         panel->CloseCarUI();
@@ -185,7 +192,7 @@ bool CarRobot::PiecesSettled() const {
 }
 
 Sequence CarRobot::DoneCoroutine() {
-    ReportCarBuilt(carIndex());
+    ReportCarBuilt(carIndex(), true);
     for (;;) {
         const bool settled = PiecesSettled();
         for (int i = 0; i < PopCheckFrames; ++i) co_await wait::endOfFrame();
@@ -210,9 +217,10 @@ Sequence CarRobot::DoneCoroutine() {
     });
 }
 
-void CarRobot::ReportCarBuilt(int index) {
+void CarRobot::ReportCarBuilt(int index, bool sendEvent) {
     const std::string text = std::to_string(index);
     scene().log().Info("CarBuilt" + text);
+    if (!sendEvent) return;
     if (AnalyticsSink* analytics = scene().context().analytics) analytics->DesignEvent("Car Built" + text, 1);
 }
 

@@ -15,8 +15,10 @@
 //   - building: the car comes back with exactly the earned pieces showing, no animation, no
 //     delivery; the fill panel shows the same progress.
 //   - paid in full (the game closed during the completion's animation): the car is complete. It
-//     is finished at once, as a completion would finish it (log line, analytics event, owned
-//     list, milestone), and the robot is idle. The player never pays for it twice.
+//     is finished at once, as a completion would finish it (log line, owned list, milestone),
+//     and the robot is idle. The player never pays for it twice. Its analytics event was sent
+//     when the last part was paid, so it is not sent again: one "Car Built" event per car.
+//   - more parts still needed than the model's price: the full price is needed (and saved).
 //   - a saved index that names no model: the robot is idle, but the saved progress is left alone
 //     (a later build with that model restored keeps it) until the player picks a new car, which
 //     always starts at its full price.
@@ -61,7 +63,8 @@ public:
     void SetCar(int index);                 // a car button
     void InitializeCar(int index);          // the relaunch: the saved car, no delivery
     // Starts (isInitial: restores) building the template _car. Nothing happens for a model that
-    // is not in the catalogue, or while a car is already under construction.
+    // is not in the catalogue, while a car is already under construction, or (a new car) while
+    // the owned-car list is full.
     void SetCar(CarData* _car, bool isInitial = false);
     void SetCarParts();                     // shows exactly the earned pieces, no animation
     void GetParts();                        // a delivery from the player
@@ -75,7 +78,7 @@ public:
 
 private:
     Sequence DoneCoroutine();
-    void ReportCarBuilt(int index);           // the log line and the analytics event
+    void ReportCarBuilt(int index, bool sendEvent);  // the log line, and the analytics event if sendEvent
     void FinishCar();                         // the end of a completion
     void SetWorkingAnimation(bool working);
     bool IsEarned(int pieceIndex, int remaining) const;

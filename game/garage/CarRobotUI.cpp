@@ -7,31 +7,51 @@
 #include "game/shell/SaveKeys.h"
 #include "game/shell/SoundManager.h"
 
-void CarRobotUI::OpenCarUI() { Open(carPanel.Get()); }
-void CarRobotUI::CloseCarUI() { Close(carPanel.Get(), CarCloseStepSeconds); }
-void CarRobotUI::OpenFillUI() { Open(fillPanel.Get()); }
-void CarRobotUI::CloseFillUI() { Close(fillPanel.Get(), FillCloseStepSeconds); }
+void CarRobotUI::OpenCarUI() { Open(carPanel.Get(), carPop_); }
+void CarRobotUI::CloseCarUI() { Close(carPanel.Get(), carPop_, CarCloseStepSeconds); }
+void CarRobotUI::OpenFillUI() { Open(fillPanel.Get(), fillPop_); }
+void CarRobotUI::CloseFillUI() { Close(fillPanel.Get(), fillPop_, FillCloseStepSeconds); }
 
-void CarRobotUI::Open(GameObject* panel) {
-    if (panel == nullptr || panel->activeInHierarchy()) return;
-    sound::Play(SoundType::PanelOpen);
-    panel->SetActive(true);
-    panel->transform().SetLocalScale(glm::vec3(0.0f));
-    // Captures only a handle: the callbacks stay small (no allocation) and outlive nothing.
+void CarRobotUI::Open(GameObject* panel, PopState& pop) {
+    if (panel == nullptr) return;
+    const bool closing = pop.closing && panel->activeInHierarchy();
+    if (panel->activeInHierarchy() && !closing) return;
+    const std::uint32_t chain = ++pop.chain;
+    pop.closing = false;
+    // NOTE: reopened on its way shut (the worker stepped off the pad and straight back), the
+    // panel pops back from where it is, and the close's remaining steps are dropped: it would
+    // otherwise end hidden while the worker stands on the pad.
+    if (!closing) {
+        sound::Play(SoundType::PanelOpen);
+        panel->SetActive(true);
+        panel->transform().SetLocalScale(glm::vec3(0.0f));
+    }
+    // Captures only handles: the callbacks stay small (no allocation) and outlive nothing.
     const Ref<GameObject> target = panel;
-    scene().tweens().Scale(*panel, PopScale, OpenStepSeconds).OnComplete([target] {
-        if (GameObject* p = target.Get()) p->scene().tweens().Scale(*p, 1.0f, OpenStepSeconds);
+    const Ref<CarRobotUI> self = this;
+    PopState* state = &pop;
+    scene().tweens().Scale(*panel, PopScale, OpenStepSeconds).OnComplete([target, self, state, chain] {
+        GameObject* p = target.Get();
+        if (p == nullptr || !self || state->chain != chain) return;
+        p->scene().tweens().Scale(*p, 1.0f, OpenStepSeconds);
     });
 }
 
-void CarRobotUI::Close(GameObject* panel, float stepSeconds) {
-    if (panel == nullptr || !panel->activeInHierarchy()) return;
+void CarRobotUI::Close(GameObject* panel, PopState& pop, float stepSeconds) {
+    if (panel == nullptr || !panel->activeInHierarchy() || pop.closing) return;
+    const std::uint32_t chain = ++pop.chain;
+    pop.closing = true;
     const Ref<GameObject> target = panel;
-    scene().tweens().Scale(*panel, PopScale, stepSeconds).OnComplete([target, stepSeconds] {
+    const Ref<CarRobotUI> self = this;
+    PopState* state = &pop;
+    scene().tweens().Scale(*panel, PopScale, stepSeconds).OnComplete([target, self, state, chain, stepSeconds] {
         GameObject* p = target.Get();
-        if (p == nullptr) return;
-        p->scene().tweens().Scale(*p, 0.0f, stepSeconds).OnComplete([target] {
-            if (GameObject* shut = target.Get()) shut->SetActive(false);
+        if (p == nullptr || !self || state->chain != chain) return;
+        p->scene().tweens().Scale(*p, 0.0f, stepSeconds).OnComplete([target, self, state, chain] {
+            GameObject* shut = target.Get();
+            if (shut == nullptr || !self || state->chain != chain) return;
+            state->closing = false;
+            shut->SetActive(false);
         });
     });
 }
@@ -61,7 +81,7 @@ void CarRobotUI::SetFill(int enginePartAmount, int totalEnginePartAmount) {
 }
 
 void CarRobotUI::Update() {
-    const bool anyCarBuilt = scene().store().GetInt(SaveKeys::FirstCarBuilt, 0) != 0;
+    const bool anyCarBuilt = SaveKeys::ReadFlag(scene().store(), SaveKeys::FirstCarBuilt);
     for (std::size_t i = 0; i < carButtons.size(); ++i) {
         if (UiButton* button = carButtons[i].Get()) button->interactable = anyCarBuilt || i == 0;
     }

@@ -7,14 +7,19 @@
 //   ui.SetFill(13, 20);      // bar x scale to 0.35 in 0.2 s, label "7/20"
 //
 // A panel counts as open while its object is active in the hierarchy, closing animation
-// included: opening an open (or closing) panel and closing a closed one do nothing. Running
-// tweens are never stopped; they use the game-wide default ease.
+// included: opening an open panel and closing a closed (or closing) one do nothing. Opening a
+// panel on its way shut takes over: it pops back to 1.2 and 1 from where it is, and the close's
+// remaining steps (its second tween, the hide) are dropped, so stepping off the pad and straight
+// back never leaves the panel shut while the player stands there. Running tweens are never
+// stopped; the overtaken one ends on its own while the newer one wins each frame. All use the
+// game-wide default ease.
 //
 // Every frame the buttons follow the milestone "FirstCarBuilt": before the first car only the
 // first button can be pressed, afterwards all of them.
 //
 // Scene data: both panels, the buttons (bound to CarRobot::SetCar with catalogue indexes), the bar
 // and its label. The second bar and label stay as the scene made them.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Core.h"
@@ -49,6 +54,12 @@ public:
     void Update() override;  // which buttons can be pressed
 
 private:
-    void Open(GameObject* panel);
-    void Close(GameObject* panel, float stepSeconds);
+    struct PopState {
+        std::uint32_t chain = 0;  // the open / close chain that may still take its next step
+        bool closing = false;     // on its way shut
+    };
+    void Open(GameObject* panel, PopState& pop);
+    void Close(GameObject* panel, PopState& pop, float stepSeconds);
+    PopState carPop_;
+    PopState fillPop_;
 };

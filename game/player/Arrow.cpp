@@ -48,15 +48,15 @@ void Arrow::LateUpdate() {
 void Arrow::ChooseTarget() {
     KeyValueStore& store = scene().store();
     GameObject* stackObject = moneyStack ? &moneyStack->gameObject() : nullptr;
-    const int moneyCollected = store.GetInt(SaveKeys::FirstMoneyCollected, 0);
-    if (moneyCollected == 0 && moneyStack && !moneyStack->moneys.empty()) {
+    const bool moneyCollected = SaveKeys::ReadFlag(store, SaveKeys::FirstMoneyCollected);
+    if (!moneyCollected && moneyStack && !moneyStack->moneys.empty()) {
         target = stackObject;
-    } else if (stackObject != nullptr && target == stackObject && moneyCollected == 1) {
+    } else if (stackObject != nullptr && target == stackObject && moneyCollected) {
         target = nullptr;
     }
 
-    if (store.GetInt(SaveKeys::FirstCarBuilt, 0) != 0) {
-        if (store.GetInt(SaveKeys::FirstCarPlaced, 0) != 0) {
+    if (SaveKeys::ReadFlag(store, SaveKeys::FirstCarBuilt)) {
+        if (SaveKeys::ReadFlag(store, SaveKeys::FirstCarPlaced)) {
             target = nullptr;
         } else {
             target = track;
@@ -92,15 +92,26 @@ void Arrow::PlaceArrow(float deltaSeconds) {
     if (rend) rend->SetEnabled(true);
 
     const bool inside = s.x > Margin * w && s.x < (1.0f - Margin) * w && s.y > Margin * h && s.y < (1.0f - Margin) * h;
+    glm::vec3 upGoal{0.0f, 1.0f, 0.0f};
     if (inside) {
         const glm::vec3 goal{cx, cy + yHeight * h / 1920.0f, s.z};
         position_ += (goal - position_) * t;
-        up_ += (glm::vec3(0.0f, 1.0f, 0.0f) - up_) * t;
     } else {
         position_ += (glm::vec3(cx, cy, s.z) - position_) * t;
-        up_ += ((position_ - s) - up_) * t;
+        upGoal = position_ - s;
     }
+    TurnUp(upGoal, t);
     Apply();
+}
+
+void Arrow::TurnUp(glm::vec3 goal, float t) {
+    // NOTE: the up axis is a direction and stays one. Carried unnormalised, the pull towards a
+    // target off the screen (hundreds of pixels long) would grow it, and once the target came
+    // on screen the long vector would take a third of a second to come upright.
+    const glm::vec3 moved = up_ + (goal - up_) * t;
+    const glm::vec2 onScreen{moved.x, moved.y};  // the arrow only turns within the screen
+    const float length = glm::length(onScreen);
+    if (length > 1e-6f) up_ = glm::vec3(onScreen / length, 0.0f);
 }
 
 void Arrow::Apply() {
@@ -108,8 +119,5 @@ void Arrow::Apply() {
         scene().Service<UiSystem>().SetScreenPosition(*rect, glm::vec2(position_));
     }
     // Only the turn within the screen's plane: the up axis as seen on the screen.
-    if (up_.x != 0.0f || up_.y != 0.0f) {
-        const float degrees = glm::degrees(std::atan2(-up_.x, up_.y));
-        transform().SetLocalRotation(glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 0.0f, 1.0f)));
-    }
+    transform().SetLocalRotation(glm::angleAxis(std::atan2(-up_.x, up_.y), glm::vec3(0.0f, 0.0f, 1.0f)));
 }

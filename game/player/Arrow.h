@@ -11,7 +11,7 @@
 // Placement, in screen pixels (x, y, depth): a target inside the 10 % margin gets the arrow
 // yHeight (of a 1920-high screen) above it, upright; one outside has it on the margin, its up
 // axis turned away from the target so the tip (its negative up axis) points at it. Both ease in
-// at t = min(20 dt, 1) per frame.
+// at t = min(20 dt, 1) per frame; the up axis stays a unit vector in the screen's plane.
 //
 // The turn is the element's rotation about the screen's z: the overlay turns the element and its
 // picture about the element's pivot (the tip).
@@ -48,7 +48,7 @@ public:
     float yHeight = 50.0f;  // pixels of a 1920-pixel-high screen
 
     glm::vec3 screenPosition() const { return position_; }  // pixels, depth in z
-    glm::vec3 upDirection() const { return up_; }           // on the screen, not normalised
+    glm::vec3 upDirection() const { return up_; }           // on the screen: unit length, z 0
 
     void ChooseTarget();
     void PlaceArrow(float deltaSeconds);
@@ -58,6 +58,7 @@ public:
     void LateUpdate() override;
 
 private:
+    void TurnUp(glm::vec3 goal, float t);  // up moved toward goal by t, kept a unit vector in the screen
     void Apply();
     glm::vec3 position_{0.0f};
     glm::vec3 up_{0.0f, 1.0f, 0.0f};

@@ -16,7 +16,7 @@ void CameraController::Update() {
 
 void CameraController::ActivateCam(int index, float delay) {
     if (index < 0 || index >= static_cast<int>(cams.size())) return;
-    if (scene().store().GetInt(SaveKeys::CamActivated(index), 0) != 0) return;
+    if (isCamActivated(index)) return;
     VirtualCamera* cam = cams[index].Get();
     if (cam == nullptr) return;
     ActivateCam(*cam, delay);
@@ -42,7 +42,7 @@ Sequence CameraController::ActivateCamCoroutine(Ref<VirtualCamera> cam, float de
 }
 
 bool CameraController::isCamActivated(int index) const {
-    return scene().store().GetInt(SaveKeys::CamActivated(index), 0) == 1;
+    return SaveKeys::ReadFlag(scene().store(), SaveKeys::CamActivated(index));
 }
 
 int CameraController::IndexOf(const VirtualCamera& cam) const {

@@ -37,7 +37,7 @@ public:
     void ActivateCam(VirtualCamera& cam, float delay = 0);
     // The camera sequence: wait, store the flag, cut to cam, hold, switch it off.
     Sequence ActivateCamCoroutine(Ref<VirtualCamera> cam, float delay = 0);
-    // Whether the camera of index has been shown (its flag reads 1).
+    // Whether the camera of index has been shown (its flag is set: any value but 0).
     bool isCamActivated(int index) const;
 
     void Awake() override;   // registers the instance

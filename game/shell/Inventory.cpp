@@ -1,5 +1,6 @@
 #include "game/shell/Inventory.h"
 
+#include <algorithm>
 #include <cassert>
 #include <climits>
 
@@ -29,14 +30,16 @@ int Plus(int value, int amount) { return value > INT_MAX - amount ? INT_MAX : va
 
 }  // namespace
 
-int Inventory::gold() { return Read(SaveKeys::Gold); }
+// NOTE: the game never writes a negative amount (every payment takes at most what is there), so
+// a negative one in the save was edited in: it reads as an empty wallet, not as debt.
+int Inventory::gold() { return std::max(0, Read(SaveKeys::Gold)); }
 
 void Inventory::SetGold(int value) {
     Write(SaveKeys::Gold, value);
     if (UIManager* hud = UIManager::LiveInstance()) hud->UpdateGold();
 }
 
-int Inventory::enginePartCount() { return Read(SaveKeys::EnginePartCount); }
+int Inventory::enginePartCount() { return std::max(0, Read(SaveKeys::EnginePartCount)); }
 
 void Inventory::SetEnginePartCount(int value) {
     Write(SaveKeys::EnginePartCount, value);

@@ -17,9 +17,9 @@
 
 class Inventory : public Component {
 public:
-    static int gold();                          // "gold", 0 when absent
+    static int gold();                          // "gold", 0 when absent or negative
     static void SetGold(int value);             // stores it, then UIManager::UpdateGold
-    static int enginePartCount();               // "enginePartCount", 0 when absent
+    static int enginePartCount();               // "enginePartCount", 0 when absent or negative
     static void SetEnginePartCount(int value);  // stores it, then UIManager::UpdateEngineParts
 
     static void GiveMoney();  // the debug-panel action: +50000 engine parts, then +50000 gold

@@ -72,6 +72,8 @@ SaveKeys::Key SaveKeys::CamActivated(int cameraIndex) {
     return key;
 }
 
+bool SaveKeys::ReadFlag(const KeyValueStore& store, std::string_view key) { return store.GetInt(key, 0) != 0; }
+
 void SaveKeys::Bind(Scene& scene) {
     if (scene.context().store == nullptr) return;
     (void)scene.Service<SaveBinding>();

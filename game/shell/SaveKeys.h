@@ -22,6 +22,10 @@
 //   "FirstCarBuilt", "FirstCarPlaced", "FirstMoneyCollected"   tutorial milestones, 0 / 1
 //   "SoundOn"                       1 sound and vibration on, 0 off; 1    SoundManager
 //
+// The save is a file anyone can edit, so every reader gives its key a range and a defined
+// outcome outside it (docs/save-format.md, "Values out of range"); values the game writes itself
+// always read back unchanged.
+//
 // Per-object keys are the identifier in decimal (minus sign and all) directly followed by the
 // suffix. NOTE: run-time identifiers change between launches; objects whose progress is saved
 // get a fixed identity from the content (Object::SetFixedId), so their keys come back.
@@ -74,6 +78,10 @@ public:
     static Key ForSlot(int objectId, int slotIndex);               // "-37" + "1" = "-371"
     static Key OwnedCar(int position);                             // "Car0", "Car1", ...
     static Key CamActivated(int cameraIndex);                      // "Cam4Activated", "Cam-1Activated"
+
+    // A saved flag (a milestone, a camera shown, a building open): the game writes 0 and 1 only,
+    // and reads any other value as set, so every reader of a flag agrees on an edited save.
+    static bool ReadFlag(const KeyValueStore& store, std::string_view key);
 
     // The store of the class-wide saved values: bound to scene's store until scene ends.
     // Binding again in the same scene does nothing; a later scene's binding takes over.

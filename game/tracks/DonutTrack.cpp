@@ -8,6 +8,7 @@
 #include "game/garage/CarInventory.h"
 #include "game/garage/CarInventoryPanel.h"
 #include "game/shell/SoundManager.h"
+#include "game/tracks/TrackUI.h"
 
 void DonutTrack::SetCar(int index) { TrackBase::SetCar(index); }
 
@@ -99,4 +100,5 @@ void DonutTrack::ResetMachine() {
     carIndexes[slot] = -1;
     SaveCars();
     if (inventoryPanel) inventoryPanel->SetUI();
+    if (ui) ui->SetSlotEmpty(slot);
 }

@@ -16,10 +16,22 @@ constexpr float LampStepSeconds = 1.0f;
 constexpr float FirstCheckSeconds = 2.0f;    // after the launch
 constexpr float PauseSeconds = 2.0f;         // after both carts stand still
 constexpr int FramesBetweenChecks = 4;       // end-of-frame waits between two looks
-constexpr float BrakeSeconds = 2.25f;
 constexpr float TiltBackSeconds = 0.5f;
 constexpr float LevelDelaySeconds = 0.5f;
 constexpr float FinishTiltDegrees = 4.0f;
+constexpr float StopMarginMetres = 1.0f;     // kept free before a lane's end
+constexpr int EaseSamples = 32;
+
+// The share of speed x time a brake to 0 covers under the game's default ease: the integral of
+// 1 - ease over the tween (a third for OutQuad, a half for Linear).
+float BrakeDistanceShare() {
+    float sum = 0.0f;
+    for (int i = 0; i < EaseSamples; ++i) {
+        const float t = (static_cast<float>(i) + 0.5f) / static_cast<float>(EaseSamples);
+        sum += 1.0f - Evaluate(Ease::Default, t);
+    }
+    return sum / static_cast<float>(EaseSamples);
+}
 
 void Light(const std::shared_ptr<Material>& lamp, bool lit) {
     if (!lamp) return;
@@ -31,6 +43,14 @@ void Light(const std::shared_ptr<Material>& lamp, bool lit) {
 }
 
 }  // namespace
+
+float DragTrack::BrakeSecondsWithin(float speed, float roomMetres) {
+    // No run-off at all: the lane's end holds the car whatever the brake does.
+    if (roomMetres <= 0.0f || speed <= 0.0f) return BrakeSeconds;
+    const float share = BrakeDistanceShare();
+    if (share <= 0.0f) return BrakeSeconds;
+    return std::min(BrakeSeconds, roomMetres / (speed * share));
+}
 
 float DragTrack::AccelerationSeconds(float acceleration) {
     // NOTE: a figure at or above 11.5 would give no time or a negative one: it launches at once.
@@ -133,9 +153,8 @@ Sequence DragTrack::Race() {
         co_await wait::seconds(LampStepSeconds);
         Light(green, true);
         sound::PlayAt(SoundType::LampGo, transform().position());
-        for (int lane = 0; lane < LaneCount; ++lane) Launch(lane);
-        for (const Ref<GameObject>& smoke : carLaunchSmokes) {
-            if (smoke) smoke->SetActive(true);
+        for (int lane = 0; lane < LaneCount; ++lane) {
+            if (Launch(lane)) PuffSmokes(lane);
         }
         co_await wait::seconds(FirstCheckSeconds);
         while (!CheckFinish()) {
@@ -149,11 +168,21 @@ Sequence DragTrack::Race() {
     }
 }
 
-void DragTrack::Launch(int lane) {
-    if (lane >= static_cast<int>(cars.size()) || lane >= static_cast<int>(dollies.size())) return;
+// NOTE: only a lane with a car puffs. The smokes of a lane that never held one still stand
+// where they were made (the world's origin), and those of an emptied lane where its car left.
+void DragTrack::PuffSmokes(int lane) {
+    for (int side = 0; side < 2; ++side) {
+        const std::size_t index = static_cast<std::size_t>(lane * 2 + side);
+        if (index >= carLaunchSmokes.size()) return;
+        if (GameObject* smoke = carLaunchSmokes[index].Get()) smoke->SetActive(true);
+    }
+}
+
+bool DragTrack::Launch(int lane) {
+    if (lane >= static_cast<int>(cars.size()) || lane >= static_cast<int>(dollies.size())) return false;
     CarData* car = cars[lane].Get();
     DollyCart* cart = dollies[lane].Get();
-    if (car == nullptr || cart == nullptr) return;
+    if (car == nullptr || cart == nullptr) return false;
     const float seconds = AccelerationSeconds(car->acceleration);
     TweenEngine& tweens = scene().tweens();
 
@@ -179,6 +208,7 @@ void DragTrack::Launch(int lane) {
                 if (body) body->scene().tweens().RotateLocal(*body, {0, 0, 0}, level).SetDelay(LevelDelaySeconds);
             });
     }
+    return true;
 }
 
 bool DragTrack::CheckFinish() {
@@ -201,6 +231,10 @@ bool DragTrack::CheckFinish() {
         isFinished[lane] = true;
         ++launchSerial_[lane];  // the launch's speed tween gives way to the brake
 
+        // NOTE: the first look comes 2 s after the launch, and a fast car may be well past the
+        // mark by then: it brakes harder, so that it still stops before its lane ends rather
+        // than run into the end at speed.
+        const float room = path.length() - at - StopMarginMetres;
         TweenEngine& tweens = scene().tweens();
         Ref<DollyCart> rider = cart;
         Ref<GameObject> body = car->chassis;
@@ -208,7 +242,7 @@ bool DragTrack::CheckFinish() {
                      [rider](float v) {
                          if (rider) rider->speed = v;
                      },
-                     0.0f, BrakeSeconds)
+                     0.0f, BrakeSecondsWithin(cart->speed, room))
             .SetTarget(*cart)
             .OnComplete([body] {
                 if (body) body->scene().tweens().RotateLocal(*body, {0, 0, 0}, TiltBackSeconds);

@@ -13,9 +13,14 @@
 // mark; once both carts stand still, 2 s, lamps out, the next race. A lit lamp stays lit until
 // the lamps go out together. Every parking on the strip starts a fresh race.
 //
+// Braking: 2.25 s from the check that sees the car past the mark, shortened when the rest of the
+// lane is too short for it (a fast car that passed the mark long before the first check), so
+// every car stops on its lane's run-off instead of dead at its end.
+//
 // Launch smokes: four objects made at the first parking, two per lane (2L at the car's rear-left
 // smoke anchor, 2L+1 at its rear-right one), hung under the anchors and moved onto each new car
-// of the lane; they are switched on at every launch and never off here.
+// of the lane; a lane's two are switched on at each launch of its car (an empty lane's stay
+// off) and never off here.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -30,6 +35,7 @@ public:
     static constexpr int LaneCount = 2;
     static constexpr int SmokeCount = 4;            // two per lane
     static constexpr float TopAccelerationFigure = 11.5f;  // figure of a car that launches at once
+    static constexpr float BrakeSeconds = 2.25f;    // from the mark to a stop, given the room
 
     std::vector<bool> isFinished;                   // per lane: passed the mark in this race
     Ref<GameObject> carLaunchSmokePrefab;           // one launch smoke
@@ -46,6 +52,9 @@ public:
 
     // Seconds to top speed for an acceleration figure (never below zero).
     static float AccelerationSeconds(float acceleration);
+    // Seconds of a brake from speed (m/s) to a stop within roomMetres under the default ease:
+    // BrakeSeconds, or less when that would run too far.
+    static float BrakeSecondsWithin(float speed, float roomMetres);
 
 protected:
     void BeforeCarRemoved(int slot, CarData& car) override;  // the lane's smokes leave the car
@@ -55,7 +64,8 @@ private:
     void PlaceSmokes(int lane, CarData& car);
     void AttachMovement(CarData& car, int lane);
     void StartRace();
-    void Launch(int lane);
+    bool Launch(int lane);     // false when the lane has no car (or no cart) to launch
+    void PuffSmokes(int lane); // the lane's two smokes play
     bool CheckFinish();
     bool LanesMoving() const;
     void SetLamps(bool lit);

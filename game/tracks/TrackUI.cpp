@@ -44,6 +44,16 @@ void TrackUI::SetSelectedCar(int index, int slotIndex) {
     card->SetCard(car->_name, car->icon, 0, car->moneyCount);
 }
 
+void TrackUI::SetSlotEmpty(int slotIndex) {
+    if (slotIndex < 0 || slotIndex >= static_cast<int>(selectedCards.size())) return;
+    CarUICard* card = selectedCards[slotIndex].Get();
+    const CarUICard* blank = selectedCardPrefab.Get();
+    if (card == nullptr || blank == nullptr) return;
+    // Back to the look the card was made with: that is what an empty slot shows.
+    card->SetCard(blank->nameText ? blank->nameText->text : std::string(), blank->icon ? blank->icon->sprite : std::string(), 0);
+    if (UiText* money = card->moneyAmountText.Get()) money->text = blank->moneyAmountText ? blank->moneyAmountText->text : std::string();
+}
+
 void TrackUI::OpenUI() {
     if (!panel) return;
     const std::uint32_t chain = ++popChain_;

@@ -41,6 +41,8 @@ public:
     void SelectCard(int index);               // highlights card index only (none if invalid)
     // Slot card slotIndex shows model index; a model that does not exist leaves the card as is.
     void SetSelectedCar(int index, int slotIndex = 0);
+    // Slot card slotIndex shows an empty slot again, as the slot card template looks.
+    void SetSlotEmpty(int slotIndex);
     void OpenUI();
     void CloseUI();
 

@@ -3,6 +3,7 @@
 #include <doctest/doctest.h>
 
 #include <array>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "engine/core/Core.h"
 #include "engine/store/KeyValueStore.h"
+#include "game/content/ShowTuning.h"
 #include "game/shell/SaveKeys.h"
 #include "tests/app/RunGame.h"
 
@@ -48,5 +50,24 @@ TEST_CASE("bot run: the scripted player builds the first car and parks it, and s
         CHECK(store->GetInt(SaveKeys::FirstCarBuilt) == 1);
         CHECK(store->GetInt(SaveKeys::FirstCarPlaced) == 1);
     }
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+TEST_CASE("bot run: a saved slot holding the largest int is no car to improve on") {
+    char pattern[] = "/tmp/scrapworks-bot-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    REQUIRE(made != nullptr);
+    const std::string dir = made;
+    const std::string save = dir + "/save.db";
+    {
+        Log log;
+        const std::unique_ptr<KeyValueStore> store = KeyValueStore::OpenFile(save, log);
+        store->SetInt(SaveKeys::ForSlot(show::DragStripId, 0), INT_MAX);
+        REQUIRE(store->Commit() == CommitResult::Committed);
+    }
+    const GameRun run = RunGame("--headless --bot --seconds 60 --save " + save);
+    CAPTURE(run.output);
+    CHECK(run.exitCode == 0);
+    CHECK(HasLineStarting(run.output, "first parking at "));  // in the other lane
     std::system(("rm -rf '" + dir + "'").c_str());
 }

@@ -47,8 +47,16 @@ TEST_CASE("command line: bad arguments name the problem") {
         {{"--seconds"}, "--seconds needs a value"},
         {{"--seconds", "ten"}, "--seconds needs a number of seconds >= 0, not 'ten'"},
         {{"--seconds", "-1"}, "--seconds needs a number of seconds >= 0, not '-1'"},
-        {{"--dt", "0"}, "--dt needs a frame time in seconds above 0 and at most 1, not '0'"},
-        {{"--dt", "nan"}, "--dt needs a frame time in seconds above 0 and at most 1, not 'nan'"},
+        {{"--dt", "0"}, "--dt needs a frame time from 0.0001 to 1 seconds, not '0'"},
+        {{"--dt", "nan"}, "--dt needs a frame time from 0.0001 to 1 seconds, not 'nan'"},
+        {{"--dt", "1e-9"}, "--dt needs a frame time from 0.0001 to 1 seconds, not '1e-9'"},
+        {{"--dt", "1.5"}, "--dt needs a frame time from 0.0001 to 1 seconds, not '1.5'"},
+        {{"--seconds", "1e300"},
+         "--seconds 1e+300 is too long: at a frame time of 0.0166666667 s the most is 35791394.1 s "
+         "(2147483647 frames, what the frame counter holds)"},
+        {{"--seconds", "300000", "--dt", "0.0001"},
+         "--seconds 300000 is too long: at a frame time of 0.0001 s the most is 214748.365 s "
+         "(2147483647 frames, what the frame counter holds)"},
         {{"--seed", "-3"}, "--seed needs a whole number >= 0, not '-3'"},
         {{"--seed", "1.5"}, "--seed needs a whole number >= 0, not '1.5'"},
         {{"--save", ""}, "--save needs a file path"},

@@ -81,14 +81,37 @@ TEST_CASE("headless run: bad arguments and unreadable scripts exit 2 with one li
         {"--headless --wings", "unknown argument '--wings'"},
         {"--headless --input " + dir.path + "/missing.txt", "missing.txt"},
         {"--headless --input " + bad, "line 1"},
+        {"--headless --input /dev/zero", "/dev/zero: longer than 16777216 bytes, the most a script may hold"},
+        {"--headless --seconds 1e12", "--seconds 1e+12 is too long"},
+        {"--headless --dt 0.00000001", "--dt needs a frame time from 0.0001 to 1 seconds"},
     };
     for (const Case& c : cases) {
         CAPTURE(c.arguments);
-        const GameRun r = RunGame(c.arguments + " --save " + dir.path + "/s.db");
+        const GameStreams r = RunGameStreams(c.arguments + " --save " + dir.path + "/s.db");
         CHECK(r.exitCode == 2);
-        CHECK(r.output.find(c.says) != std::string::npos);
-        CHECK(r.output.find('\n') == r.output.size() - 1);  // exactly one line
+        CHECK(r.out.empty());
+        CHECK(r.err.rfind("scrapworks: error: ", 0) == 0);
+        CHECK(r.err.find(c.says) != std::string::npos);
+        CHECK(r.err.find('\n') == r.err.size() - 1);  // exactly one line
     }
+}
+
+TEST_CASE("headless run: errors go to standard error with their level; a save lost at exit fails the run") {
+    TempDir dir;
+    std::ofstream(dir.path + "/blocker") << "a file where the save's folder should be";
+    // The save cannot be opened, and the action changes the wallet: nothing of it can be kept.
+    const GameStreams lost = RunGameStreams("--headless --seconds 1 --action GiveMoney --save " + dir.path +
+                                            "/blocker/save.db");
+    CHECK(lost.exitCode == 1);
+    CHECK(lost.out.find("Social initialised\n") != std::string::npos);  // information: standard output
+    CHECK(lost.out.find("error") == std::string::npos);
+    CHECK(lost.err.rfind("error: KeyValueStore: cannot open the save " + dir.path + "/blocker/save.db", 0) == 0);
+    CHECK(lost.err.find("\nerror: Runtime: could not save at exit; the changes since the last successful save are lost\n") !=
+          std::string::npos);
+
+    const GameStreams kept = RunGameStreams("--headless --seconds 1 --action GiveMoney --save " + dir.path + "/save.db");
+    CHECK(kept.exitCode == 0);
+    CHECK(kept.err.empty());
 }
 
 TEST_CASE("headless run: --sound writes the run's mix as a WAV, and says so when it cannot") {

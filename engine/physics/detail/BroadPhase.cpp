@@ -24,20 +24,29 @@ bool Touch(const Bounds& a, const Bounds& b) {
            a.min.z <= b.max.z && b.min.z <= a.max.z;
 }
 
+bool SameBox(const Bounds& a, const Bounds& b) { return a.min == b.min && a.max == b.max; }
+
+std::size_t SlotOf(std::uint64_t key, std::size_t mask) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 40) & mask;
+}
+
 }  // namespace
 
 BroadPhase::BroadPhase(float cellSizeMeters) : inverseCellSize_(1.0f / cellSizeMeters) {
     assert(cellSizeMeters > 0.0f);
-    items_.reserve(256);
-    large_.reserve(16);
-    entries_.reserve(1024);
-    table_.assign(256, Cell{0, -1, glm::ivec3(0)});
-    usedCells_.reserve(256);
+    moving_.reserve(256);
+    still_.reserve(256);
+    keptStill_.reserve(256);
+    for (Grid* grid : {&movingGrid_, &stillGrid_}) {
+        grid->entries.reserve(1024);
+        grid->table.assign(256, Cell{0, -1, glm::ivec3(0)});
+        grid->usedCells.reserve(256);
+    }
 }
 
 void BroadPhase::Clear() {
-    items_.clear();
-    large_.clear();
+    moving_.clear();
+    still_.clear();
 }
 
 glm::ivec3 BroadPhase::CellOf(glm::vec3 point) const {
@@ -55,84 +64,150 @@ void BroadPhase::Add(int id, const Bounds& box, bool isStatic) {
     // In 64-bit: a huge box would overflow the product.
     const long long cells = static_cast<long long>(span.x) * span.y * span.z;
     item.large = cells > kMaxCellsPerItem;
-    if (item.large) large_.push_back(static_cast<int>(items_.size()));
-    items_.push_back(item);
+    (isStatic ? still_ : moving_).push_back(item);
 }
 
-int BroadPhase::FindOrAddCell(glm::ivec3 coords) {
-    const std::uint64_t key = PackCell(coords);
-    const std::size_t mask = table_.size() - 1;
-    std::size_t slot = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 40) & mask;
-    while (table_[slot].head >= 0) {
-        if (table_[slot].key == key) return static_cast<int>(slot);
+// ---- a grid ----
+
+void BroadPhase::Grid::Reset(std::size_t filedEntries) {
+    // Free the slots of the last filing, then size the table for this one (half full at most).
+    for (int slot : usedCells) table[static_cast<std::size_t>(slot)].head = -1;
+    usedCells.clear();
+    entries.clear();
+    std::size_t size = table.size();
+    while (size < filedEntries * 2) size *= 2;
+    if (size != table.size()) table.assign(size, Cell{0, -1, glm::ivec3(0)});
+}
+
+int BroadPhase::Grid::FindOrAdd(std::uint64_t key, glm::ivec3 coords) {
+    const std::size_t mask = table.size() - 1;
+    std::size_t slot = SlotOf(key, mask);
+    while (table[slot].head >= 0) {
+        if (table[slot].key == key) return static_cast<int>(slot);
         slot = (slot + 1) & mask;
     }
-    table_[slot].key = key;
-    table_[slot].coords = coords;
-    usedCells_.push_back(static_cast<int>(slot));
+    table[slot].key = key;
+    table[slot].coords = coords;
+    usedCells.push_back(static_cast<int>(slot));
     return static_cast<int>(slot);
 }
 
-void BroadPhase::FindPairs(std::vector<Pair>& out) {
-    // Free the slots of the last round, then size the table for this one (half full at most).
-    for (int slot : usedCells_) table_[slot].head = -1;
-    usedCells_.clear();
+int BroadPhase::Grid::Find(std::uint64_t key) const {
+    const std::size_t mask = table.size() - 1;
+    for (std::size_t slot = SlotOf(key, mask); table[slot].head >= 0; slot = (slot + 1) & mask) {
+        if (table[slot].key == key) return static_cast<int>(slot);
+    }
+    return -1;
+}
+
+void BroadPhase::Grid::File(const std::vector<Item>& items) {
     std::size_t filed = 0;
-    for (const Item& item : items_) {
+    for (const Item& item : items) {
         if (item.large) continue;
         const glm::ivec3 span = item.lastCell - item.firstCell + glm::ivec3(1);
         filed += static_cast<std::size_t>(span.x * span.y * span.z);
     }
-    std::size_t size = table_.size();
-    while (size < filed * 2) size *= 2;
-    if (size != table_.size()) table_.assign(size, Cell{0, -1, glm::ivec3(0)});
-
-    entries_.clear();
-    for (int i = 0; i < static_cast<int>(items_.size()); ++i) {
-        const Item& item = items_[i];
+    Reset(filed);
+    for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+        const Item& item = items[static_cast<std::size_t>(i)];
         if (item.large) continue;
         for (int x = item.firstCell.x; x <= item.lastCell.x; ++x) {
             for (int y = item.firstCell.y; y <= item.lastCell.y; ++y) {
                 for (int z = item.firstCell.z; z <= item.lastCell.z; ++z) {
-                    const int slot = FindOrAddCell({x, y, z});
+                    const int slot = FindOrAdd(PackCell({x, y, z}), {x, y, z});
                     // A fresh slot reads head -1 until this entry is linked in.
-                    entries_.push_back({i, table_[slot].head});
-                    table_[slot].head = static_cast<int>(entries_.size()) - 1;
+                    entries.push_back({i, table[static_cast<std::size_t>(slot)].head});
+                    table[static_cast<std::size_t>(slot)].head = static_cast<int>(entries.size()) - 1;
                 }
             }
         }
     }
+}
 
-    for (int slot : usedCells_) {
-        const Cell& cell = table_[slot];
-        for (int e1 = cell.head; e1 >= 0; e1 = entries_[e1].next) {
-            for (int e2 = entries_[e1].next; e2 >= 0; e2 = entries_[e2].next) {
-                int p = entries_[e1].item;
-                int q = entries_[e2].item;
-                const Item& a = items_[p];
-                const Item& b = items_[q];
-                if (a.isStatic && b.isStatic) continue;
+// ---- pairs ----
+
+void BroadPhase::MovingPairs(std::vector<Pair>& out) const {
+    for (int slot : movingGrid_.usedCells) {
+        const Cell& cell = movingGrid_.table[static_cast<std::size_t>(slot)];
+        for (int e1 = cell.head; e1 >= 0; e1 = movingGrid_.entries[static_cast<std::size_t>(e1)].next) {
+            for (int e2 = movingGrid_.entries[static_cast<std::size_t>(e1)].next; e2 >= 0;
+                 e2 = movingGrid_.entries[static_cast<std::size_t>(e2)].next) {
+                const Item& a = moving_[static_cast<std::size_t>(movingGrid_.entries[static_cast<std::size_t>(e1)].item)];
+                const Item& b = moving_[static_cast<std::size_t>(movingGrid_.entries[static_cast<std::size_t>(e2)].item)];
                 if (!Touch(a.box, b.box)) continue;
                 // Both boxes share every cell their overlap covers; report the pair only in the
                 // cell holding the overlap's lowest corner, so it comes out once.
                 if (CellOf(glm::max(a.box.min, b.box.min)) != cell.coords) continue;
-                if (p > q) std::swap(p, q);
-                out.push_back({items_[p].id, items_[q].id});
+                out.push_back({std::min(a.id, b.id), std::max(a.id, b.id)});
             }
         }
     }
+}
 
-    for (int l : large_) {
-        const Item& big = items_[l];
-        for (int k = 0; k < static_cast<int>(items_.size()); ++k) {
-            if (k == l) continue;
-            const Item& other = items_[k];
-            if (other.large && k < l) continue;  // that pair came out when k was the big one
-            if (big.isStatic && other.isStatic) continue;
-            if (!Touch(big.box, other.box)) continue;
-            out.push_back(k < l ? Pair{other.id, big.id} : Pair{big.id, other.id});
+void BroadPhase::MovingStillPairs(std::vector<Pair>& out) const {
+    if (stillGrid_.usedCells.empty()) return;
+    for (const Item& m : moving_) {
+        if (m.large) continue;
+        for (int x = m.firstCell.x; x <= m.lastCell.x; ++x) {
+            for (int y = m.firstCell.y; y <= m.lastCell.y; ++y) {
+                for (int z = m.firstCell.z; z <= m.lastCell.z; ++z) {
+                    const int slot = stillGrid_.Find(PackCell({x, y, z}));
+                    if (slot < 0) continue;
+                    const glm::ivec3 coords{x, y, z};
+                    for (int e = stillGrid_.table[static_cast<std::size_t>(slot)].head; e >= 0;
+                         e = stillGrid_.entries[static_cast<std::size_t>(e)].next) {
+                        const Item& s = keptStill_[static_cast<std::size_t>(stillGrid_.entries[static_cast<std::size_t>(e)].item)];
+                        if (!Touch(m.box, s.box)) continue;
+                        if (CellOf(glm::max(m.box.min, s.box.min)) != coords) continue;
+                        out.push_back({std::min(m.id, s.id), std::max(m.id, s.id)});
+                    }
+                }
+            }
         }
     }
+}
+
+void BroadPhase::LargePairs(std::vector<Pair>& out) const {
+    auto pair = [&out](const Item& a, const Item& b) {
+        if (Touch(a.box, b.box)) out.push_back({std::min(a.id, b.id), std::max(a.id, b.id)});
+    };
+    // A large moving box against every other box; a large still one against every moving box
+    // (still pairs never count). Each pair once: two large moving boxes by their order.
+    for (std::size_t l = 0; l < moving_.size(); ++l) {
+        const Item& big = moving_[l];
+        if (!big.large) continue;
+        for (std::size_t k = 0; k < moving_.size(); ++k) {
+            if (k == l || (moving_[k].large && k < l)) continue;
+            pair(big, moving_[k]);
+        }
+        for (const Item& s : keptStill_) pair(big, s);
+    }
+    for (const Item& big : keptStill_) {
+        if (!big.large) continue;
+        for (const Item& m : moving_) {
+            if (!m.large) pair(big, m);
+        }
+    }
+}
+
+void BroadPhase::FindPairs(std::vector<Pair>& out) {
+    // The still grid stands as long as the still boxes are the very same as when it was filed.
+    bool same = still_.size() == keptStill_.size();
+    for (std::size_t i = 0; same && i < still_.size(); ++i) {
+        same = still_[i].id == keptStill_[i].id && SameBox(still_[i].box, keptStill_[i].box);
+    }
+    if (!same) {
+        keptStill_.assign(still_.begin(), still_.end());
+        stillGrid_.File(keptStill_);
+        ++stillRebuilds_;
+    }
+    movingGrid_.File(moving_);
+
+    // The order follows this round's boxes alone (what was kept from earlier rounds is the very
+    // same as this round's still boxes), so every run of a scene pairs in the same order.
+    MovingPairs(out);
+    MovingStillPairs(out);
+    LargePairs(out);
 }
 
 }  // namespace detail

@@ -6,8 +6,10 @@
 // whole world. Boxes spanning very many cells (the ground, long walls) are kept aside and
 // compared with everything; there are only ever a few of them.
 //
-// Rebuilt from scratch for every query round; its vectors keep their capacity, so a steady
-// scene allocates nothing.
+// Still boxes (static colliders, sleepers) are filed in a grid of their own that is kept from
+// round to round while they stay as they were, so a resting world costs next to nothing; only
+// the moving boxes are filed anew each round. Its vectors keep their capacity, so a steady scene
+// allocates nothing.
 #include <cstdint>
 #include <vector>
 
@@ -18,18 +20,21 @@ namespace detail {
 class BroadPhase {
 public:
     struct Pair {
-        int a;  // ids as given to Add, a added before b
+        int a;  // ids as given to Add, a the lower
         int b;
     };
 
     explicit BroadPhase(float cellSizeMeters);
 
+    // Forgets this round's boxes (the still grid is kept, to be compared with the next round's).
     void Clear();
     // isStatic boxes are never paired with each other.
     void Add(int id, const Bounds& box, bool isStatic);
-    // Appends every pair of added boxes that overlap, each once, in an order fixed by the
-    // order of the Add calls.
+    // Appends every pair of added boxes that overlap, each once (a the lower id), in an order
+    // fixed by this round's boxes, whatever was kept from earlier rounds.
     void FindPairs(std::vector<Pair>& out);
+
+    int stillRebuilds() const { return stillRebuilds_; }  // times the still grid was filed again
 
 private:
     struct Item {
@@ -50,15 +55,29 @@ private:
         glm::ivec3 coords;
     };
 
+    // A grid of cells, each a list of entries (open addressing, power-of-two size).
+    struct Grid {
+        std::vector<Entry> entries;
+        std::vector<Cell> table;
+        std::vector<int> usedCells;  // slots in use, in the order they were filled
+        void Reset(std::size_t filedEntries);
+        int FindOrAdd(std::uint64_t key, glm::ivec3 coords);
+        int Find(std::uint64_t key) const;  // -1 when the cell holds nothing
+        void File(const std::vector<Item>& items);  // every box that is not large
+    };
+
     glm::ivec3 CellOf(glm::vec3 point) const;
-    int FindOrAddCell(glm::ivec3 coords);
+    void MovingPairs(std::vector<Pair>& out) const;
+    void MovingStillPairs(std::vector<Pair>& out) const;
+    void LargePairs(std::vector<Pair>& out) const;
 
     float inverseCellSize_;
-    std::vector<Item> items_;
-    std::vector<int> large_;
-    std::vector<Entry> entries_;
-    std::vector<Cell> table_;        // open addressing, power-of-two size
-    std::vector<int> usedCells_;     // slots in use, in the order they were filled
+    std::vector<Item> moving_;       // this round's moving boxes
+    std::vector<Item> still_;        // this round's still boxes
+    std::vector<Item> keptStill_;    // the still boxes filed in stillGrid_
+    Grid movingGrid_;
+    Grid stillGrid_;
+    int stillRebuilds_ = 0;
 };
 
 }  // namespace detail

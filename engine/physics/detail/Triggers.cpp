@@ -73,12 +73,12 @@ void WorldState::FindTriggerEvents() {
     if (anyTrigger) {
         // Solid colliders go in as one "still" group so that their many pairs among themselves
         // are skipped before any test; only pairs with a trigger come out.
-        broadPhase_.Clear();
+        triggerBroadPhase_.Clear();
         for (int i = 0; i < static_cast<int>(records_.size()); ++i) {
-            broadPhase_.Add(i, records_[i].bounds, !records_[i].isTrigger);
+            triggerBroadPhase_.Add(i, records_[i].bounds, !records_[i].isTrigger);
         }
         pairs_.clear();
-        broadPhase_.FindPairs(pairs_);
+        triggerBroadPhase_.FindPairs(pairs_);
         auto byKey = [](const TriggerPair& x, const TriggerPair& y) { return x.key < y.key; };
         for (const BroadPhase::Pair& pair : pairs_) {
             const ColliderRecord& ra = records_[pair.a];

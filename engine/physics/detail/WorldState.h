@@ -183,7 +183,8 @@ private:
     std::vector<PendingExplosion> explosions_;
     float stepSeconds_ = 0.0f;
 
-    BroadPhase broadPhase_;
+    BroadPhase broadPhase_;         // contacts: static colliders and sleepers are its still boxes
+    BroadPhase triggerBroadPhase_;  // the trigger pass: solid colliders are its still boxes
     std::vector<BroadPhase::Pair> pairs_;
     std::vector<ContactManifold> manifolds_;
     std::vector<SolverPoint> points_;

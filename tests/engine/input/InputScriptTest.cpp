@@ -266,3 +266,23 @@ TEST_CASE("loading a script from a file") {
         }
     }
 }
+
+TEST_CASE("a script past the size or line limit is refused, and an endless file is not read to the end") {
+    SUBCASE("as many lines as allowed, then one more") {
+        std::string text(static_cast<std::size_t>(InputScript::MostLines), '\n');
+        CHECK(InputScript::Parse(text).Ok());
+        text += "0.5 up";
+        CHECK(InputScript::Parse(text).error ==
+              "more than " + std::to_string(InputScript::MostLines) + " lines, the most a script may have");
+    }
+    SUBCASE("a byte past the size") {
+        const std::string text(InputScript::MostBytes + 1, ' ');
+        CHECK(InputScript::Parse(text).error ==
+              "longer than " + std::to_string(InputScript::MostBytes) + " bytes, the most a script may hold");
+    }
+    SUBCASE("/dev/zero") {
+        const InputScriptResult result = InputScript::Load("/dev/zero");
+        CHECK(result.error == "/dev/zero: longer than " + std::to_string(InputScript::MostBytes) +
+                                  " bytes, the most a script may hold");
+    }
+}

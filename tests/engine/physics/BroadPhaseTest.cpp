@@ -45,3 +45,31 @@ TEST_CASE("the grid finds exactly the overlapping pairs, each once") {
         for (const auto& p : found) CHECK(p.a < p.b);  // in the order they were added
     }
 }
+
+TEST_CASE("still boxes are filed once and kept while they stay as they were") {
+    detail::BroadPhase grid(2.0f);
+    const Bounds wall{{0, 0, 0}, {1, 2, 10}};
+    const Bounds ground{{-100, -1, -100}, {100, 0, 100}};  // large: compared with everything
+    std::vector<detail::BroadPhase::Pair> found;
+    auto round = [&](glm::vec3 crate, const Bounds& stillWall) {
+        grid.Clear();
+        grid.Add(0, ground, true);
+        grid.Add(1, stillWall, true);
+        grid.Add(2, {crate - glm::vec3(0.5f), crate + glm::vec3(0.5f)}, false);
+        found.clear();
+        grid.FindPairs(found);
+        std::vector<std::pair<int, int>> got;
+        for (const auto& p : found) got.emplace_back(p.a, p.b);
+        std::sort(got.begin(), got.end());
+        return got;
+    };
+    using Pairs = std::vector<std::pair<int, int>>;
+    CHECK(round({0.5f, 0.2f, 5.0f}, wall) == Pairs{{0, 2}, {1, 2}});  // on the ground, against the wall
+    CHECK(grid.stillRebuilds() == 1);
+    CHECK(round({5.0f, 0.2f, 5.0f}, wall) == Pairs{{0, 2}});          // moved off the wall: kept grid
+    CHECK(round({0.5f, 0.2f, 5.0f}, wall) == Pairs{{0, 2}, {1, 2}});
+    CHECK(grid.stillRebuilds() == 1);
+    const Bounds movedWall{{5, 0, 0}, {6, 2, 10}};                     // the wall itself moved
+    CHECK(round({5.0f, 0.2f, 5.0f}, movedWall) == Pairs{{0, 2}, {1, 2}});
+    CHECK(grid.stillRebuilds() == 2);
+}

@@ -1,5 +1,6 @@
-// Real frames through the headless context, checked pixel by pixel. Where EGL cannot start the
-// tests say so and pass; on a machine with the software GL driver they run.
+// Real frames through the headless context, checked pixel by pixel. Built where the software GL
+// driver is installed (SCRAPWORKS_GL_EXPECTED), a context that cannot start fails them; elsewhere
+// they are reported as skipped (their own ctest entry, render_gl_tests).
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -7,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/Skip.h"
 #include "tests/engine/render/AllocationCounter.h"
 #include "tests/engine/render/RenderFixture.h"
 
 namespace {
 
 constexpr int FrameSize = 256;
+constexpr bool kGlExpected = SCRAPWORKS_GL_EXPECTED != 0;  // set by the build: the GL driver is there
 
 // One context and renderer for the whole binary: starting the driver and baking the text
 // atlas once keeps the suite quick.
@@ -35,12 +38,14 @@ struct GlHarness {
 GlHarness* Gl() {
     static GlHarness harness;
     if (!harness.eglProblem.empty()) {
+        if (kGlExpected) {
+            FAIL("EGL could not start, although this build has the software GL driver: " << harness.eglProblem);
+        }
         static const bool toldOnce = [&] {
-            std::fprintf(stderr, "render_tests: GL frame tests skipped, EGL could not start here: %s\n", harness.eglProblem.c_str());
+            testing::Skip("GL frame tests: EGL could not start here (" + harness.eglProblem + ")");
             return true;
         }();
         (void)toldOnce;
-        MESSAGE("GL frame test skipped: EGL could not start here (" << harness.eglProblem << ")");
         return nullptr;
     }
     REQUIRE_MESSAGE(harness.started.ok, harness.started.error);

@@ -290,9 +290,18 @@ TEST_CASE("a corrupt save is moved aside, a fresh one started, and that is logge
     TempDir dir;
     const std::string path = dir / "save.db";
 
-    SUBCASE("garbage bytes") { WriteFile(path, Garbage(1, 4096)); }
+    std::string reason;  // what the log line must say, in plain words
+    SUBCASE("garbage bytes") {
+        WriteFile(path, Garbage(1, 4096));
+        reason = "it is not a save file";
+    }
+    SUBCASE("a single byte") {
+        WriteFile(path, "x");
+        reason = "it is only 1 byte long, too short to be a save";
+    }
     SUBCASE("a truncated header") {
         WriteFile(path, std::string("SQLite format 3\0", 16) + Garbage(2, 20));
+        reason = "it is only 36 bytes long, too short to be a save";
     }
     SUBCASE("a database cut short") {
         {
@@ -304,19 +313,67 @@ TEST_CASE("a corrupt save is moved aside, a fresh one started, and that is logge
         const std::string whole = ReadFile(path);
         REQUIRE(whole.size() > 3u * 4096u);
         WriteFile(path, whole.substr(0, 2u * 4096u));
+        reason = "the file is damaged";
+    }
+    SUBCASE("a page overwritten in the middle") {
+        // SQLite's own check of such a file reports over several lines.
+        {
+            Log setup = QuietLog();
+            auto store = KeyValueStore::OpenFile(path, setup);
+            for (int i = 0; i < 3000; ++i) store->SetInt("key" + std::to_string(i), i);
+            CHECK(store->Commit() == CommitResult::Committed);
+        }
+        std::string whole = ReadFile(path);
+        REQUIRE(whole.size() > 6u * 4096u);
+        whole.replace(4u * 4096u + 8u, 2000u, Garbage(3, 2000));
+        WriteFile(path, whole);
+        reason = "the file is damaged";
     }
     SUBCASE("a wrong schema") {
         RawDb raw(path);
         REQUIRE(raw.Exec("CREATE TABLE prefs(name TEXT, score REAL)") == SQLITE_OK);
+        reason = "its prefs table is not the table a save has: ";
     }
     SUBCASE("prefs without a unique key") {
         RawDb raw(path);
         REQUIRE(raw.Exec("CREATE TABLE prefs(key TEXT, value INTEGER)") == SQLITE_OK);
         REQUIRE(raw.Exec("INSERT INTO prefs VALUES('a', 1), ('a', 2)") == SQLITE_OK);
+        reason = "its prefs table is not the table a save has: ";
     }
     SUBCASE("prefs is a view") {
         RawDb raw(path);
         REQUIRE(raw.Exec("CREATE VIEW prefs AS SELECT 'a' AS key, 1 AS value") == SQLITE_OK);
+        reason = "its prefs table is not the table a save has: ";
+    }
+    // Tables that read like a save's but refuse what a commit does.
+    const char* const saveTable = "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL";
+    SUBCASE("prefs with one more required column") {
+        RawDb raw(path);
+        REQUIRE(raw.Exec(std::string(saveTable) + ", owner TEXT NOT NULL)") == SQLITE_OK);
+        REQUIRE(raw.Exec("INSERT INTO prefs VALUES('a', 1, 'me')") == SQLITE_OK);
+        reason = "its prefs table refuses writes (NOT NULL constraint failed: prefs.owner)";
+    }
+    SUBCASE("prefs with a check on the values") {
+        RawDb raw(path);
+        REQUIRE(raw.Exec(std::string(saveTable) + ", CHECK(value BETWEEN 0 AND 1000))") == SQLITE_OK);
+        REQUIRE(raw.Exec("INSERT INTO prefs VALUES('a', 1)") == SQLITE_OK);
+        reason = "its prefs table refuses writes (CHECK constraint failed";
+    }
+    SUBCASE("prefs with a trigger that aborts changes") {
+        RawDb raw(path);
+        REQUIRE(raw.Exec(std::string(saveTable) + ")") == SQLITE_OK);
+        REQUIRE(raw.Exec("INSERT INTO prefs VALUES('a', 1)") == SQLITE_OK);
+        REQUIRE(raw.Exec("CREATE TRIGGER frozen BEFORE UPDATE ON prefs BEGIN "
+                         "SELECT RAISE(ABORT, 'the values are frozen'); END") == SQLITE_OK);
+        reason = "its prefs table refuses writes (the values are frozen)";
+    }
+    SUBCASE("prefs with a trigger that quietly drops new keys") {
+        RawDb raw(path);
+        REQUIRE(raw.Exec(std::string(saveTable) + ")") == SQLITE_OK);
+        REQUIRE(raw.Exec("INSERT INTO prefs VALUES('a', 1)") == SQLITE_OK);
+        REQUIRE(raw.Exec("CREATE TRIGGER sink BEFORE INSERT ON prefs BEGIN "
+                         "SELECT RAISE(IGNORE); END") == SQLITE_OK);
+        reason = "its prefs table refuses writes (what is written to it does not stay)";
     }
     const std::string oldBytes = ReadFile(path);
     REQUIRE_FALSE(oldBytes.empty());
@@ -335,9 +392,13 @@ TEST_CASE("a corrupt save is moved aside, a fresh one started, and that is logge
     const Log::Line& line = log.Lines()[0];
     CHECK(line.level == Log::Level::Error);
     INFO(line.text);
-    CHECK(line.text.find("the save " + path + " was not a readable save") != std::string::npos);
+    CHECK(line.text.find("the save " + path + " was not a readable save (" + reason) !=
+          std::string::npos);
     CHECK(line.text.find("moved it to " + aside + " and started a fresh save") !=
           std::string::npos);
+    CHECK(line.text.find('\n') == std::string::npos);
+    CHECK_FALSE(fs::exists(aside + "-wal"));  // none was there before
+    CHECK_FALSE(fs::exists(aside + "-journal"));
 
     Log again = QuietLog();
     auto store = KeyValueStore::OpenFile(path, again);  // the fresh save is a good one

@@ -196,7 +196,6 @@ TEST_CASE_FIXTURE(RobotFixture, "a car paid in full before the game closed is fi
 
     CHECK(inventory->cars == std::vector<int>{3, 2});
     CHECK(log().Count("CarBuilt2") == 1);
-    CHECK(Analytics().find("\"name\":\"Car Built2\",\"value\":1") != std::string::npos);
     CHECK(Saved(SaveKeys::FirstCarBuilt) == 1);
     CHECK(SavedCarIndex() == -1);
     CHECK(SavedRemaining() == 0);
@@ -208,6 +207,8 @@ TEST_CASE_FIXTURE(RobotFixture, "a car paid in full before the game closed is fi
     Relaunch();
     Frames(2);
     CHECK(inventory->cars == std::vector<int>{3, 2});
+    // One analytics event for the car: sent with the payment, not again by either relaunch.
+    CHECK(EventCount("Car Built2") == 1);
 }
 
 TEST_CASE_FIXTURE(RobotFixture, "a saved car index that names no model leaves the robot idle and the save alone") {

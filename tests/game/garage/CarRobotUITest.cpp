@@ -31,7 +31,7 @@ TEST_CASE_FIXTURE(PanelFixture, "only the first car button can be pressed before
     CHECK(Pressable() == std::vector<bool>{true, true, true, true});
 }
 
-TEST_CASE_FIXTURE(PanelFixture, "panels pop open and shut, and a panel on its way shut cannot be reopened") {
+TEST_CASE_FIXTURE(PanelFixture, "panels pop open and shut, and a panel on its way shut can be reopened") {
     ui->OpenCarUI();
     CHECK(carPanel().activeSelf());
     CHECK(carPanel().transform().localScale() == glm::vec3(0.0f));
@@ -50,13 +50,27 @@ TEST_CASE_FIXTURE(PanelFixture, "panels pop open and shut, and a panel on its wa
         CHECK_FALSE(carPanel().activeSelf());
         CHECK(carPanel().transform().localScale() == glm::vec3(0.0f));
     }
-    SUBCASE("opening while it closes does nothing") {
+    SUBCASE("opening while it closes takes over: it pops back and stays open") {
         ui->CloseCarUI();
-        Seconds(0.2);
+        Seconds(0.2);  // in the close's second step
         ui->OpenCarUI();
-        Seconds(0.2);
-        CHECK_FALSE(carPanel().activeSelf());
+        Seconds(0.5);
+        CHECK(carPanel().activeSelf());
+        CHECK(carPanel().transform().localScale().x == doctest::Approx(1.2f));
         Seconds(1.0);
+        CHECK(carPanel().activeSelf());
+        CHECK(carPanel().transform().localScale() == glm::vec3(1.0f));
+        ui->CloseCarUI();  // and it still closes as usual afterwards
+        Seconds(0.35);
+        CHECK_FALSE(carPanel().activeSelf());
+    }
+    SUBCASE("closing while it closes changes nothing") {
+        ui->CloseCarUI();
+        Seconds(0.1);
+        const int before = scene->tweens().ActiveCount();
+        ui->CloseCarUI();
+        CHECK(scene->tweens().ActiveCount() == before);
+        Seconds(0.25);
         CHECK_FALSE(carPanel().activeSelf());
     }
     SUBCASE("opening an open panel starts nothing") {

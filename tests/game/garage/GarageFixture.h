@@ -142,6 +142,14 @@ struct GarageFixture {
         text << in.rdbuf();
         return text.str();
     }
+    // How many design events of that name the analytics file holds.
+    int EventCount(const std::string& name) const {
+        const std::string all = Analytics();
+        const std::string needle = "\"name\":\"" + name + "\",";
+        int count = 0;
+        for (std::size_t at = all.find(needle); at != std::string::npos; at = all.find(needle, at + 1)) ++count;
+        return count;
+    }
 
 private:
     void Build(Scene& s) {

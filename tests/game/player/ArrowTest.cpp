@@ -192,6 +192,33 @@ TEST_CASE_FIXTURE(ArrowFixture, "the arrow hovers over a target on screen and cl
     }
 }
 
+TEST_CASE_FIXTURE(ArrowFixture, "the up axis stays a unit vector and rights itself within a few frames when the target comes on screen") {
+    GameObject& pile = AddPile({60.0f, 0.0f, 0.0f});  // far off to the right
+    const auto tilt = [&] {
+        const glm::vec3 up = arrow->upDirection();
+        return glm::degrees(std::atan2(std::fabs(up.x), up.y));
+    };
+    for (int i = 0; i < 120; ++i) {
+        Frames(1);
+        REQUIRE(glm::length(arrow->upDirection()) == doctest::Approx(1.0f).epsilon(1e-4));
+    }
+    REQUIRE(tilt() > 80.0f);  // lying on its side, the tip to the right
+
+    // The target comes on screen: each frame closes a third of the turn (t = 20 dt), so the
+    // arrow is all but upright after six frames, a tenth of a second.
+    pile.transform().SetPosition({0.0f, 0.0f, 0.0f});
+    float previous = tilt();
+    for (int frame = 1; frame <= 6; ++frame) {
+        Frames(1);
+        CHECK(glm::length(arrow->upDirection()) == doctest::Approx(1.0f).epsilon(1e-4));
+        CHECK(tilt() < previous);
+        previous = tilt();
+    }
+    CHECK(previous < 10.0f);
+    const glm::vec3 drawnUp = arrow->transform().up();
+    CHECK(glm::degrees(std::atan2(std::fabs(drawnUp.x), drawnUp.y)) == doctest::Approx(previous).epsilon(0.01));
+}
+
 TEST_CASE_FIXTURE(ArrowFixture, "the first child bobs 30 pixels down and back for ever, once however often it is switched on") {
     CHECK(arrow->moveCoroutine.IsActive());
     Frames(20);  // with the fixture's first frame, 0.35 s

@@ -2,6 +2,8 @@
 // to and working on the detection's target, and the detection's choice of target.
 #include <cmath>
 
+#include "engine/store/KeyValueStore.h"
+#include "game/shell/SaveKeys.h"
 #include "WorkerFixture.h"
 
 namespace {
@@ -33,7 +35,7 @@ TEST_CASE("the carried stack shows the saved parts from 0.15 s after start") {
             CHECK(item->transform().parent() == &yard.carrier->transform());
             CHECK(Near(item->transform().localPosition(), {0.0f, 0.3f * static_cast<float>(i), 0.0f}));
         }
-        CHECK(Inventory::enginePartCount() == row.saved);  // the wallet is only read
+        CHECK(yard.runtime.store->GetInt(SaveKeys::EnginePartCount) == row.saved);  // the wallet is only read
     }
 }
 
@@ -203,9 +205,9 @@ TEST_CASE_FIXTURE(WorkerFixture, "a target right on the worker does not spin it"
     CHECK(Near(worker->transform().forward(), {0.0f, 0.0f, 1.0f}));
 }
 
-TEST_CASE_FIXTURE(WorkerFixture, "triggers recognise the worker by its body") {
+TEST_CASE_FIXTURE(WorkerFixture, "triggers recognise the worker by its body, never by its reach") {
     CHECK(PlayerController::FromCollider(*worker->GetComponent<CapsuleCollider>()) == player);
-    CHECK(PlayerController::FromCollider(*detection->gameObject().GetComponent<SphereCollider>()) == player);
+    CHECK(PlayerController::FromCollider(*detection->gameObject().GetComponent<SphereCollider>()) == nullptr);
     Scrap& pile = AddPile({5.0f, 0.5f, 0.0f});
     CHECK(PlayerController::FromCollider(*pile.gameObject().GetComponent<BoxCollider>()) == nullptr);
     CHECK(PlayerController::instance == player);

@@ -131,9 +131,9 @@ TEST_CASE_FIXTURE(DirectorFixture, "the flag is written only when the delay has 
     CHECK(director->isCamActivated(2));
     CHECK(OnRow() == "001000");
 
-    SUBCASE("a flag with another value also blocks the call, yet does not read as shown") {
+    SUBCASE("a flag with another value (an edited save) counts as shown") {
         store().SetInt("Cam5Activated", 2);
-        CHECK_FALSE(director->isCamActivated(5));
+        CHECK(director->isCamActivated(5));
         director->ActivateCam(5, 0);
         RunFrames(1);
         CHECK_FALSE(IsOn(5));

@@ -72,17 +72,25 @@ TEST_CASE_FIXTURE(WalletFixture, "every write goes to the store at once and refr
     CHECK(store().GetInt("enginePartCount") == 2);
     CHECK(partLabel->text == "2");
 
-    Inventory::SetGold(-5);  // not validated: whatever it is given
-    CHECK(store().GetInt("gold") == -5);
-    CHECK(goldLabel->text == "-5");
+    Inventory::SetGold(7);
+    CHECK(store().GetInt("gold") == 7);
+    CHECK(goldLabel->text == "7");
 
     SUBCASE("an unchanged value refreshes all the same") {
         goldLabel->text = "stale";
         partLabel->text = "stale";
         Inventory::SetGold(Inventory::gold());
         Inventory::SetEnginePartCount(Inventory::enginePartCount());
-        CHECK(goldLabel->text == "-5");
+        CHECK(goldLabel->text == "7");
         CHECK(partLabel->text == "2");
+    }
+    SUBCASE("a negative amount is stored as given but reads as an empty wallet") {
+        Inventory::SetGold(-5);
+        store().SetInt("enginePartCount", INT_MIN);
+        CHECK(store().GetInt("gold") == -5);
+        CHECK(Inventory::gold() == 0);
+        CHECK(Inventory::enginePartCount() == 0);
+        CHECK(goldLabel->text == "0");
     }
 }
 

@@ -110,6 +110,12 @@ TEST_CASE_FIXTURE(Arena, "resetting the selected slot hands its car back and kee
     CHECK(SavedSlot(0) == -1);
     CHECK(SavedSlot(1) == 1);
     CHECK(stack->moneyMult == 5);
+    // The panel agrees: slot 0's card shows an empty slot again, slot 1's still its car.
+    const CarUICard& blank = *ui->selectedCardPrefab;
+    CHECK(ui->selectedCards[0]->nameText->text == blank.nameText->text);
+    CHECK(ui->selectedCards[0]->icon->sprite == blank.icon->sprite);
+    CHECK(ui->selectedCards[0]->moneyAmountText->text == blank.moneyAmountText->text);
+    CHECK(ui->selectedCards[1]->nameText->text == models[1]->_name);
 
     SUBCASE("an empty slot resets to nothing") {
         track->ResetMachine();

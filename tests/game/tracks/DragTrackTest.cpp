@@ -91,8 +91,9 @@ TEST_CASE_FIXTURE(Strip, "one car alone races, brakes, and the next race begins"
     CHECK(scene().sequences().runningCount(*track) == 1);
 }
 
-TEST_CASE_FIXTURE(Strip, "launch smokes: made once, two per lane, carried onto each new car") {
+TEST_CASE_FIXTURE(Strip, "launch smokes: made once, two per lane, carried onto each new car; an empty lane's stay off") {
     LaunchTrack();
+    smokePrefab->SetActive(false);  // as in the game: a smoke plays when switched on
     Own({0, 1, 2});
     Park(0);
     REQUIRE(track->carLaunchSmokes.size() == 4);
@@ -117,8 +118,11 @@ TEST_CASE_FIXTURE(Strip, "launch smokes: made once, two per lane, carried onto e
     CHECK(track->carLaunchSmokes[0]->transform().parent() == &second.RL_SmokePos->transform());
     CHECK(track->carLaunchSmokes[1]->transform().parent() == &second.RR_SmokePos->transform());
 
-    RunSeconds(6.05);
-    for (const Ref<GameObject>& smoke : track->carLaunchSmokes) CHECK(smoke->activeSelf());
+    RunSeconds(6.05);  // the launch: lane 0's smokes puff at its car, lane 1's stay off
+    CHECK(track->carLaunchSmokes[0]->activeSelf());
+    CHECK(track->carLaunchSmokes[1]->activeSelf());
+    CHECK_FALSE(track->carLaunchSmokes[2]->activeSelf());
+    CHECK_FALSE(track->carLaunchSmokes[3]->activeSelf());
 }
 
 TEST_CASE_FIXTURE(Strip, "parking mid-race starts a fresh race; lit lamps stay lit") {

@@ -1,0 +1,217 @@
+// The real game under kills: the scripted player plays on one save and the game is killed
+// (SIGKILL) at random instants, a few dozen times, each launch continuing the save the last one
+// left. After every kill the save must be whole and hold a game that makes sense, and no progress
+// may be lost; then the game is launched on it again.
+#include <doctest/doctest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <random>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "game/content/EconomyTuning.h"
+#include "game/content/ShowTuning.h"
+#include "tests/app/RunGame.h"
+
+namespace {
+
+constexpr int kKills = 36;
+constexpr int kLongestRunMs = 2200;  // wall time; the game plays about 200 times faster headless
+
+using Save = std::map<std::string, long long>;
+
+// Runs SQLite's full check on the save the way the next launch opens it, and reads every entry.
+// Empty `problem` when the file is whole.
+Save ReadSave(const std::string& path, std::string& problem) {
+    Save save;
+    if (!std::filesystem::exists(path)) return save;  // killed before the save was made
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        problem = "cannot open: " + std::string(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        return save;
+    }
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW) {
+        const std::string verdict = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        if (verdict != "ok") problem = "integrity check: " + verdict;
+    } else {
+        problem = "integrity check did not run: " + std::string(sqlite3_errmsg(db));
+    }
+    sqlite3_finalize(s);
+    // A save killed while it was being made may not have its table yet.
+    if (problem.empty() && sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &s, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            save[reinterpret_cast<const char*>(sqlite3_column_text(s, 0))] = sqlite3_column_int64(s, 1);
+        }
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return save;
+}
+
+std::optional<long long> Get(const Save& save, const std::string& key) {
+    const auto it = save.find(key);
+    if (it == save.end()) return std::nullopt;
+    return it->second;
+}
+
+std::string Key(int id, const std::string& suffix) { return std::to_string(id) + suffix; }
+
+struct Track {
+    int id;
+    int slots;
+};
+constexpr Track kTracks[] = {{show::DragStripId, 2}, {show::DonutArenaId, 3}, {show::CircuitId, 4}};
+constexpr int kStacks[] = {show::DragStackId, show::DonutStackId, show::CircuitStackId, economy::SnackBarStackId,
+                           economy::SouvenirsStackId};
+constexpr int kBuildings[] = {economy::SnackBarId, economy::SouvenirsId, economy::DonutArenaId, economy::CircuitId};
+const char* const kMilestones[] = {"FirstCarBuilt", "FirstCarPlaced", "FirstMoneyCollected"};
+
+bool IsModel(long long index) { return index >= 0 && index < show::CarCount; }
+
+// Every rule a saved game keeps; the first one broken, or empty.
+std::string BrokenRule(const Save& save) {
+    for (const char* key : {"gold", "enginePartCount", "CarCount"}) {
+        if (Get(save, key).value_or(0) < 0) return std::string(key) + " is negative";
+    }
+    const long long owned = Get(save, "CarCount").value_or(0);
+    const std::regex carKey("Car([0-9]+)");
+    int carKeys = 0;
+    for (const auto& [key, value] : save) {
+        std::smatch m;
+        if (!std::regex_match(key, m, carKey)) continue;
+        ++carKeys;
+        if (std::stoll(m[1]) >= owned) return key + " is past CarCount " + std::to_string(owned);
+        if (!IsModel(value)) return key + " = " + std::to_string(value) + " is no model";
+    }
+    if (carKeys != owned) return "CarCount " + std::to_string(owned) + " but " + std::to_string(carKeys) + " Car keys";
+    const long long building = Get(save, Key(show::RobotId, "carIndex")).value_or(-1);
+    if (building != -1 && !IsModel(building)) return "the robot builds model " + std::to_string(building);
+    if (Get(save, Key(show::RobotId, "enginePartAmount")).value_or(0) < 0) return "the robot needs negative parts";
+    for (const Track& t : kTracks) {
+        for (int slot = 0; slot < t.slots; ++slot) {
+            const long long car = Get(save, Key(t.id, std::to_string(slot))).value_or(-1);
+            if (car != -1 && !IsModel(car)) return "slot " + Key(t.id, std::to_string(slot)) + " holds " + std::to_string(car);
+        }
+    }
+    for (int stack : kStacks) {
+        if (Get(save, Key(stack, "moneyCount")).value_or(0) < 0) return "stack " + std::to_string(stack) + " has negative bills";
+    }
+    for (int b : kBuildings) {
+        if (Get(save, Key(b, "remainingCost")).value_or(0) < 0) return "building " + std::to_string(b) + " costs less than 0";
+        const long long open = Get(save, Key(b, "isOpened")).value_or(0);
+        if (open != 0 && open != 1) return "building " + std::to_string(b) + " isOpened = " + std::to_string(open);
+    }
+    for (const auto& [key, value] : save) {
+        const bool flag = key.rfind("Cam", 0) == 0 && key.size() > 9 && key.compare(key.size() - 9, 9, "Activated") == 0;
+        if (flag && value != 0 && value != 1) return key + " = " + std::to_string(value);
+    }
+    for (const char* m : kMilestones) {
+        const long long v = Get(save, m).value_or(0);
+        if (v != 0 && v != 1) return std::string(m) + " = " + std::to_string(v);
+    }
+    return {};
+}
+
+// Cars are never destroyed: they are owned, or parked.
+long long Cars(const Save& save) {
+    long long cars = Get(save, "CarCount").value_or(0);
+    for (const Track& t : kTracks) {
+        for (int slot = 0; slot < t.slots; ++slot) cars += Get(save, Key(t.id, std::to_string(slot))).value_or(-1) >= 0;
+    }
+    return cars;
+}
+
+// What `now` lost of the progress in `before`, or empty.
+std::string LostProgress(const Save& before, const Save& now) {
+    if (Cars(now) < Cars(before)) return "cars went from " + std::to_string(Cars(before)) + " to " + std::to_string(Cars(now));
+    for (const auto& [key, value] : before) {
+        const bool once = key.find("Activated") != std::string::npos || key.find("isOpened") != std::string::npos ||
+                          key.rfind("First", 0) == 0;
+        if (once && value == 1 && Get(now, key).value_or(0) != 1) return key + " was cleared";
+    }
+    for (int b : kBuildings) {
+        const auto was = Get(before, Key(b, "remainingCost"));
+        const auto is = Get(now, Key(b, "remainingCost"));
+        if (was && (!is || *is > *was)) return "building " + std::to_string(b) + " costs more again";
+    }
+    return {};
+}
+
+// Starts the game on `save`, its output to `logPath`.
+pid_t Launch(const std::string& save, const std::string& logPath) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const int out = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out >= 0) {
+            dup2(out, 1);
+            dup2(out, 2);
+        }
+        execl(SCRAPWORKS_BINARY, SCRAPWORKS_BINARY, "--headless", "--bot", "--seconds", "100000", "--save",
+              save.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return child;
+}
+
+}  // namespace
+
+TEST_CASE("the real game killed at random instants keeps a whole save and never loses progress") {
+    char pattern[] = "/tmp/scrapworks-kill-XXXXXX";
+    REQUIRE(mkdtemp(pattern) != nullptr);
+    const std::string dir = pattern;
+    const std::string save = dir + "/save.db";
+    const std::string log = dir + "/game.log";
+    std::mt19937 rng(0x6b111u);  // seeded: the same schedule every run
+    std::uniform_int_distribution<int> anyTime(0, kLongestRunMs);
+    std::uniform_int_distribution<int> early(0, 60);  // while the save opens or is being made
+
+    Save last;
+    for (int run = 0; run < kKills; ++run) {
+        const int delayMs = run % 6 == 0 ? early(rng) : anyTime(rng);
+        CAPTURE(run);
+        CAPTURE(delayMs);
+        const pid_t child = Launch(save, log);
+        REQUIRE(child > 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        kill(child, SIGKILL);
+        int status = 0;
+        REQUIRE(waitpid(child, &status, 0) == child);
+        CHECK(WIFSIGNALED(status));  // it was still playing
+
+        std::string problem;
+        const Save now = ReadSave(save, problem);
+        REQUIRE_MESSAGE(problem.empty(), problem);
+        const std::string broken = BrokenRule(now);
+        CHECK_MESSAGE(broken.empty(), broken);
+        const std::string lost = LostProgress(last, now);
+        CHECK_MESSAGE(lost.empty(), lost);
+        last = now;
+    }
+    // No launch took the save for an unreadable one, and one more plays on it to a normal end.
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        CHECK(entry.path().filename().string().find(".corrupt-") == std::string::npos);
+    }
+    const GameRun end = RunGame("--headless --bot --seconds 5 --save " + save);
+    CHECK(end.exitCode == 0);
+    CHECK(end.output.find("error:") == std::string::npos);
+    std::string problem;
+    const Save final = ReadSave(save, problem);
+    CHECK(problem.empty());
+    CHECK(BrokenRule(final).empty());
+    CHECK(LostProgress(last, final).empty());
+    CHECK(Get(final, "enginePartCount").value_or(0) + Cars(final) > 0);  // the kills left room to play
+    std::filesystem::remove_all(dir);
+}

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Renders the screenshots of the cues at a glance into docs/screenshots/ (the trail, a building
+# the wallet covers, a lane to fill with its "Park it!" sign, a full stack, the see-through
+# column, the meadow at the world's edge). Each starts from a save written for it, then plays a
+# few seconds headless with a scripted finger. Needs python3 (for the saves) and a build.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+game="$root/${BUILD:-build}/app/scrapworks/scrapworks"
+out="$root/docs/screenshots"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# save NAME KEY=VALUE...: a save holding just those keys.
+save() {
+    local name=$1
+    shift
+    python3 - "$work/$name.db" "$@" <<'PY'
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+db.execute("CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)")
+db.executemany("INSERT INTO prefs VALUES(?, ?)", [tuple(kv.split("=")) for kv in sys.argv[2:]])
+db.commit()
+PY
+}
+# shot NAME SECONDS "SCRIPT LINES": plays the save NAME and writes docs/screenshots/NAME.png.
+shot() {
+    printf '%b' "$3" > "$work/$1.txt"
+    "$game" --headless --seconds "$2" --save "$work/$1.db" --input "$work/$1.txt" \
+        --screenshot "$out/$1.png" --size 1080x1920 > /dev/null
+    echo "wrote $out/$1.png"
+}
+done_guided="FirstCarBuilt=1 FirstCarPlaced=1 FirstMoneyCollected=1 0=1 1=1 2=1 3=1 4=1 5=1"
+
+save cue-trail 1=1
+shot cue-trail 5.5 ""
+save cue-building $done_guided gold=300
+shot cue-building 3.5 "0.5 down 540 900\n0.6 move 380 700\n2.6 up\n"
+save cue-lane $done_guided CarCount=1 Car0=0 301moneyCount=51
+shot cue-lane 5.6 "0.5 down 540 900\n0.6 move 800 900\n3.4 move 700 1100\n5.2 up\n"
+save cue-column $done_guided enginePartCount=30
+shot cue-column 1.4 "0.5 down 540 700\n0.6 move 540 1000\n1.4 up\n"
+save cue-edge 1=1
+shot cue-edge 6 "4.5 key 1\n"
