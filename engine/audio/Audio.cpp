@@ -19,7 +19,8 @@ constexpr float MinPitch = 1.0f / 64.0f;
 
 Audio::Audio(std::unique_ptr<AudioOutput> output, Log& log, int voiceCount)
     : output_(std::move(output)), log_(&log) {
-    sounds_.reserve(16);
+    // Made whole up front: names handed out as views (AudioEvent::sound) must never move.
+    sounds_.reserve(MaxSounds);
     voices_.resize(static_cast<std::size_t>(std::max(voiceCount, 1)));
     block_.resize(BlockSamples);
 }

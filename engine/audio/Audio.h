@@ -14,11 +14,11 @@
 //   audio.SetMuted(true);                                       // nothing is mixed at all
 //
 // The mix. Every sound is mono, any sample rate; a voice plays it at `pitch` times its speed
-// (linear interpolation), at `volume` times the distance gain. Gains glide over one mix block, so
-// changing them never clicks; for the same reason a loop glides in when it starts (and when
-// unmuted) and a stopped voice glides out over the next block. The sum goes through a fixed headroom and a peak limiter (instant
-// attack, 120 ms release) whose ceiling is below full scale: a busy scene gets quieter, never
-// clipped. The runner calls Update(deltaSeconds) once a frame after the scene's frame; it mixes
+// (linear interpolation), at `volume` times the distance gain. Gains glide over one mix step (at
+// most BlockSamples), so changing them never clicks; for the same reason a loop glides in when it
+// starts (and when unmuted) and a stopped voice glides out over the next step. The sum goes
+// through a fixed Headroom gain and a peak limiter (instant attack, 120 ms release) whose Ceiling
+// is below full scale: a busy scene gets quieter, never clipped. The runner calls Update(deltaSeconds) once a frame after the scene's frame; it mixes
 // as many samples as the output asks for and hands them over. The mix runs on the calling
 // thread; there are no other threads here.
 //
@@ -31,7 +31,8 @@
 // cap its own instances (AddSound's maxInstances): a new instance over that cap takes the place
 // of the sound's oldest one. When every voice is busy, a new one takes the place of the quietest
 // one-shot (the oldest among equals) when it is at least as loud; otherwise it is not played
-// (Play returns an empty handle). Loops are taken only when every voice is a loop.
+// (Play returns an empty handle). A loop always gets a voice (it would never ask again), and loops
+// are taken only when every voice is a loop.
 //
 // Muted. SetMuted(true) ends every one-shot; later one-shots are not started; loops keep their
 // settings and place but are silent; nothing is mixed or handed to the output. Unmuting brings
@@ -75,7 +76,9 @@ struct VoiceHandle {
 };
 
 // A voice that started: what, when (seconds on the audio clock, which Update advances by game
-// time), how loud (volume, and gain = volume x distance gain at the start) and how fast.
+// time: a voice started during a frame is stamped with the time its first sample is mixed at, the
+// end of the previous frame), how loud (volume, and gain = volume x distance gain at the start)
+// and how fast.
 struct AudioEvent {
     std::string_view sound;  // the sound's name; lives as long as the Audio
     double timeSeconds = 0.0;
@@ -125,7 +128,7 @@ public:
     void SetVolume(VoiceHandle voice, float volume);
     void SetPitch(VoiceHandle voice, float pitch);
     void SetPosition(VoiceHandle voice, glm::vec3 position);  // a voice without one gets one
-    void Stop(VoiceHandle voice);  // the handle is stale at once; the sound fades out in one block
+    void Stop(VoiceHandle voice);  // the handle is stale at once; the sound fades out over one step
     void StopAll();                // at once, without a fade (a scene ending)
     bool IsPlaying(VoiceHandle voice) const;
     int PlayingCount() const;
