@@ -144,19 +144,19 @@ glm::vec2 ScreenCentre(Runtime& runtime, const GameObject& element) {
 }
 
 int ModelCount() {
-    const CarList* catalogue = CarList::LiveInstance();
+    const CarList* catalogue = CarList::instance;
     return catalogue != nullptr ? static_cast<int>(catalogue->cars.size()) : 0;
 }
 
 int PriceOf(int model) {
-    const CarList* catalogue = CarList::LiveInstance();
+    const CarList* catalogue = CarList::instance;
     const CarData* car = catalogue != nullptr ? catalogue->GetCar(model) : nullptr;
     return car != nullptr ? car->enginePartAmount : 0;
 }
 
 // The best owned model not parked, -1 for none.
 int BestOwnedModel() {
-    const CarInventory* owned = CarInventory::LiveInstance();
+    const CarInventory* owned = CarInventory::instance;
     if (owned == nullptr || owned->cars.empty()) return -1;
     return *std::max_element(owned->cars.begin(), owned->cars.end());
 }
@@ -203,7 +203,7 @@ int GoldOnStacks(const Scene& scene, MoneySpawner** fullest) {
 bool BuildingInReach(const Scene& scene) {
     const Building* cheapest = CheapestClosedBuilding(scene);
     MoneySpawner* fullest = nullptr;
-    return cheapest != nullptr && Inventory::gold() + GoldOnStacks(scene, &fullest) >= cheapest->remainingCost();
+    return cheapest != nullptr && static_cast<long long>(Inventory::gold()) + GoldOnStacks(scene, &fullest) >= cheapest->remainingCost();
 }
 
 }  // namespace
@@ -520,7 +520,7 @@ void Bot::Update(Runtime& runtime) {
             }
             break;
         case Goal::TapCard: {
-            const CarInventory* owned = CarInventory::LiveInstance();
+            const CarInventory* owned = CarInventory::instance;
             int card = -1;
             if (owned != nullptr) {
                 for (int i = 0; i < static_cast<int>(owned->cars.size()); ++i) {

@@ -27,6 +27,7 @@ void Runtime::UseMemorySave() {
 }
 
 void Runtime::Start(int sceneIndex) {
+    shutDown_ = false;
     if (store == nullptr) UseMemorySave();
     scenes.LoadNow(sceneIndex);
 }

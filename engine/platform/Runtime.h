@@ -47,7 +47,8 @@ public:
     void Start(int sceneIndex);                   // loads the first scene
     void Frame(double deltaSeconds);              // one whole frame
     // Ends the scene and commits what is pending. False when changes could not be saved (then
-    // logged as an error: they are lost); safe to call twice (the second call only answers).
+    // logged as an error: they are lost); safe to call twice (until the next Start, a second
+    // call only answers again).
     bool Shutdown();
 
     Scene& scene() const { return *scenes.current(); }

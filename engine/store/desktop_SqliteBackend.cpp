@@ -244,7 +244,7 @@ Attempt TryOpen(const std::string& path, Access how, bool atOpen) {
             case Trial::Ok:
                 break;
             case Trial::Refused:
-                return Failure(Outcome::Corrupt, "its prefs table refuses writes (" + why + ")");
+                return Failure(Outcome::Corrupt, why);
             case Trial::MachineError:
                 // Another program writing at this moment proves nothing about the table.
                 if ((trialRc & 0xff) != SQLITE_BUSY && (trialRc & 0xff) != SQLITE_LOCKED) {

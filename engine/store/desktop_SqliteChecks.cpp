@@ -116,9 +116,13 @@ Trial TrialWrite(Connection& c, std::string& why, int& failedRc) {
         }
         if (sqlite3_get_autocommit(c.db) == 0) run(c.rollback);
     }
-    if (failedRc != SQLITE_OK) return IsEnvironmentError(failedRc) ? Trial::MachineError : Trial::Refused;
+    if (failedRc != SQLITE_OK) {
+        if (IsEnvironmentError(failedRc)) return Trial::MachineError;
+        why = "its prefs table refuses writes: " + why;
+        return Trial::Refused;
+    }
     if (!kept) {
-        why = "what is written to it does not stay";
+        why = "its prefs table does not keep what is written to it";
         return Trial::Refused;
     }
     return Trial::Ok;

@@ -95,7 +95,7 @@ void Building::Pay(glm::vec3 from) {
 }
 
 void Building::FlyBills(glm::vec3 from, int amount) {
-    MoneyPool* bills = MoneyPool::LiveInstance();
+    MoneyPool* bills = MoneyPool::instance;
     if (bills == nullptr) return;
     const int count = std::clamp(amount / GoldPerBill, 0, MaxBills);
     TweenEngine& tweens = scene().tweens();

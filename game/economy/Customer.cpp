@@ -49,7 +49,7 @@ bool Customer::HasVisited(const MoneySpawner* stack) const {
 }
 
 void Customer::GetPoint() {
-    CustomerManager* manager = CustomerManager::LiveInstance();
+    CustomerManager* manager = CustomerManager::instance;
     for (;;) {
         Point* point = manager != nullptr ? manager->GetCustomerPoint() : nullptr;
         if (point == nullptr) {
@@ -79,7 +79,7 @@ void Customer::GetMoveTarget(Point& point) {
 }
 
 void Customer::Exit() {
-    CustomerManager* manager = CustomerManager::LiveInstance();
+    CustomerManager* manager = CustomerManager::instance;
     GameObject* exitPoint = manager != nullptr ? manager->exitPoint.Get() : nullptr;
     if (exitPoint == nullptr) {
         gameObject().SetActive(false);  // nowhere to walk to: back to the pool at once

@@ -2,11 +2,8 @@
 
 #include <glm/common.hpp>
 
-CustomerManager* CustomerManager::LiveInstance() { return live_.Get(); }
-
 void CustomerManager::Awake() {
     instance = this;
-    live_ = this;
     customerPool.reserve(32);    // more than a few waves out at once: steady play does not grow it
     customerPoints.reserve(32);
 }

@@ -18,6 +18,7 @@
 #include "engine/sequence/Sequence.h"
 #include "game/economy/Customer.h"
 #include "game/economy/Point.h"
+#include "game/shell/SingleInstance.h"
 
 class CustomerManager : public Component {
 public:
@@ -28,7 +29,7 @@ public:
     static constexpr int PointsPerExtraCustomer = 5;
     static constexpr float SpawnJitter = 1.0f;      // new clones: random x offset, either way
 
-    static inline CustomerManager* instance = nullptr;  // set when it wakes
+    static inline SingleInstance<CustomerManager> instance;  // set when it wakes
 
     std::vector<Ref<GameObject>> customerPrefabs;
     std::vector<Ref<Customer>> customerPool;   // every customer made, creation order
@@ -46,14 +47,10 @@ public:
     // Customers in a wave after a wait of waitSeconds with pointCount points registered.
     static int WaveCount(int pointCount, float waitSeconds);
 
-    // The instance while its scene still runs, else nullptr: `instance` outlives its scene.
-    static CustomerManager* LiveInstance();
-
     void Awake() override;
     void Start() override;
 
 private:
     GameObject& MakeCustomer(const GameObject& prefab);
     Ref<GameObject> customersParent;
-    static inline Ref<CustomerManager> live_;
 };

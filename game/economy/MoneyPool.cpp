@@ -4,11 +4,8 @@
 
 #include "engine/tween/Tween.h"
 
-MoneyPool* MoneyPool::LiveInstance() { return live_.Get(); }
-
 void MoneyPool::Awake() {
     instance = this;
-    live_ = this;
     moneyPool.reserve(64);  // more than a full stack: steady play never grows the list
 }
 

@@ -17,11 +17,12 @@
 #include <vector>
 
 #include "engine/core/Core.h"
+#include "game/shell/SingleInstance.h"
 
 class MoneyPool : public Component {
 public:
     static constexpr float RootScale = 0.25f;
-    static inline MoneyPool* instance = nullptr;  // set when it wakes
+    static inline SingleInstance<MoneyPool> instance;  // set when it wakes
 
     Ref<GameObject> moneyPrefab;            // the bill template
     std::vector<Ref<GameObject>> moneyPool; // every bill made so far, in creation order
@@ -31,14 +32,10 @@ public:
     // reused bill.
     GameObject& GetMoney();
 
-    // The instance while its scene still runs, else nullptr: `instance` outlives its scene.
-    static MoneyPool* LiveInstance();
-
     void Awake() override;  // registers the instance
     void Start() override;  // makes the root of the bills
 
 private:
     GameObject& Root();
     Ref<GameObject> moneyParent;
-    static inline Ref<MoneyPool> live_;
 };

@@ -87,7 +87,7 @@ glm::vec3 MoneySpawner::SlotPosition(int index) {
 }
 
 GameObject* MoneySpawner::TakeBill() {
-    MoneyPool* pool = MoneyPool::LiveInstance();
+    MoneyPool* pool = MoneyPool::instance;
     if (pool == nullptr) return nullptr;
     GameObject& bill = pool->GetMoney();
     bill.transform().SetLocalScale(glm::vec3(1.0f));
@@ -179,7 +179,7 @@ void MoneySpawner::OnTriggerEnter(Collider& other) {
     const std::int64_t total = std::clamp<std::int64_t>(Inventory::gold() + paid, INT_MIN, INT_MAX);
     const int amount = static_cast<int>(std::clamp<std::int64_t>(paid, INT_MIN, INT_MAX));
     Inventory::SetGold(static_cast<int>(total));
-    if (UIManager* hud = UIManager::LiveInstance()) hud->SpawnMoneyGained(transform().position(), amount);
+    if (UIManager* hud = UIManager::instance) hud->SpawnMoneyGained(transform().position(), amount);
     moneys.clear();
     SetMoneyCount(0);
 }

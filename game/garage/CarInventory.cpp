@@ -51,12 +51,7 @@ void CarInventory::EnsureLoaded() {
     if (!isLoaded_) LoadCars();
 }
 
-CarInventory* CarInventory::LiveInstance() { return live_.Get(); }
-
-void CarInventory::Awake() {
-    instance = this;
-    live_ = this;
-}
+void CarInventory::Awake() { instance = this; }
 
 void CarInventory::Start() { EnsureLoaded(); }
 

@@ -22,10 +22,11 @@
 #include <vector>
 
 #include "engine/core/Core.h"
+#include "game/shell/SingleInstance.h"
 
 class CarInventory : public Component {
 public:
-    static inline CarInventory* instance = nullptr;  // set when it wakes
+    static inline SingleInstance<CarInventory> instance;  // set when it wakes
 
     static constexpr int MaxCars = 1000;  // most entries the list holds
 
@@ -38,9 +39,6 @@ public:
     void SaveCars();            // writes "CarCount" and "Car" + i for every position
     void LoadCars();            // appends the saved list to `cars`, bounded as above
 
-    // The instance while its scene still runs, else nullptr: `instance` outlives its scene.
-    static CarInventory* LiveInstance();
-
     void Awake() override;   // registers the instance
     void Start() override;   // loads the saved list (unless a change already did)
     void Update() override;  // the developer keys
@@ -48,5 +46,4 @@ public:
 private:
     void EnsureLoaded();
     bool isLoaded_ = false;
-    static inline Ref<CarInventory> live_;
 };

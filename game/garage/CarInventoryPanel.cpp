@@ -7,13 +7,13 @@
 #include "game/garage/CarUICard.h"
 
 void CarInventoryPanel::OnEnable() {
-    if (CarInventory::LiveInstance() != nullptr) SetUI();
+    if (CarInventory::instance != nullptr) SetUI();
 }
 
 void CarInventoryPanel::SetUI() {
-    const CarInventory* inventory = CarInventory::LiveInstance();
+    const CarInventory* inventory = CarInventory::instance;
     if (inventory == nullptr) return;
-    const CarList* catalogue = CarList::LiveInstance();
+    const CarList* catalogue = CarList::instance;
     const std::vector<int>& owned = inventory->cars;
 
     for (std::size_t i = 0; i < owned.size(); ++i) {

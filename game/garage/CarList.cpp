@@ -20,9 +20,4 @@ int CarList::GetIndex(const CarData* car) const {
     return -1;
 }
 
-CarList* CarList::LiveInstance() { return live_.Get(); }
-
-void CarList::Awake() {
-    instance = this;
-    live_ = this;
-}
+void CarList::Awake() { instance = this; }

@@ -12,10 +12,11 @@
 
 #include "engine/core/Core.h"
 #include "game/garage/CarData.h"
+#include "game/shell/SingleInstance.h"
 
 class CarList : public Component {
 public:
-    static inline CarList* instance = nullptr;  // set when it wakes
+    static inline SingleInstance<CarList> instance;  // set when it wakes
 
     std::vector<Ref<CarData>> cars;  // the templates, in catalogue order
 
@@ -26,11 +27,5 @@ public:
     // The first catalogue position of car; -1 when it is not a template of the catalogue.
     int GetIndex(const CarData* car) const;
 
-    // The instance while its scene still runs, else nullptr: `instance` outlives its scene.
-    static CarList* LiveInstance();
-
     void Awake() override;  // registers the instance
-
-private:
-    static inline Ref<CarList> live_;
 };

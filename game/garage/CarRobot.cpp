@@ -38,7 +38,7 @@ void CarRobot::Awake() { SaveKeys::Bind(scene()); }
 
 void CarRobot::Start() {
     const int saved = carIndex();
-    const CarList* catalogue = CarList::LiveInstance();
+    const CarList* catalogue = CarList::instance;
     CarData* model = saved != -1 && catalogue != nullptr ? catalogue->GetCar(saved) : nullptr;
     if (model != nullptr && enginePartAmount() <= 0) {
         // Paid in full before the game closed (during the completion's animation): the car
@@ -86,23 +86,23 @@ void CarRobot::OnTriggerExit(Collider& other) {
 }
 
 void CarRobot::SetCar(int index) {
-    const CarList* catalogue = CarList::LiveInstance();
+    const CarList* catalogue = CarList::instance;
     SetCar(catalogue != nullptr ? catalogue->GetCar(index) : nullptr, false);
 }
 
 void CarRobot::InitializeCar(int index) {
-    const CarList* catalogue = CarList::LiveInstance();
+    const CarList* catalogue = CarList::instance;
     SetCar(catalogue != nullptr ? catalogue->GetCar(index) : nullptr, true);
 }
 
 void CarRobot::SetCar(CarData* _car, bool isInitial) {
-    const CarList* catalogue = CarList::LiveInstance();
+    const CarList* catalogue = CarList::instance;
     const int index = catalogue != nullptr ? catalogue->GetIndex(_car) : -1;
     // NOTE: the car buttons stay pressable while the panel closes; a second press must not make a
     // second clone (the first would be left behind) or restart the price.
     if (index == -1 || car) return;
     // A new car needs room in the owned-car list; otherwise its parts would pay for nothing.
-    if (const CarInventory* owned = CarInventory::LiveInstance(); !isInitial && owned != nullptr && owned->isFull()) return;
+    if (const CarInventory* owned = CarInventory::instance; !isInitial && owned != nullptr && owned->isFull()) return;
 
     SetCarIndex(index);
     const Transform* spot = carSpawnPosition ? &carSpawnPosition->transform() : &transform();
@@ -226,7 +226,7 @@ void CarRobot::ReportCarBuilt(int index, bool sendEvent) {
 
 void CarRobot::FinishCar() {
     isDone = true;
-    if (CarInventory* inventory = CarInventory::LiveInstance()) inventory->AddCar(carIndex());
+    if (CarInventory* inventory = CarInventory::instance) inventory->AddCar(carIndex());
     if (CarRobotUI* panel = ui.Get()) panel->CloseFillUI();
     ResetMachine();
     scene().store().SetInt(SaveKeys::FirstCarBuilt, 1);

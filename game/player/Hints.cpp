@@ -23,11 +23,11 @@ void Show(GameObject* object, bool on) {
 
 bool Hints::GuidedStartOver() const {
     KeyValueStore& store = scene().store();
-    return store.GetInt(SaveKeys::FirstCarBuilt, 0) != 0 && store.GetInt(SaveKeys::FirstCarPlaced, 0) != 0;
+    return SaveKeys::ReadFlag(store, SaveKeys::FirstCarBuilt) && SaveKeys::ReadFlag(store, SaveKeys::FirstCarPlaced);
 }
 
 bool Hints::CarWaiting() {
-    const CarInventory* owned = CarInventory::LiveInstance();
+    const CarInventory* owned = CarInventory::instance;
     return owned != nullptr && !owned->cars.empty();
 }
 

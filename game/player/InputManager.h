@@ -21,6 +21,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/core/Core.h"
+#include "game/shell/SingleInstance.h"
 
 class InputManager : public Component {
 public:
@@ -48,7 +49,7 @@ public:
         bool holes_ = false;         // blanked entries wait to be swept after the raise
     };
 
-    static inline InputManager* instance = nullptr;
+    static inline SingleInstance<InputManager> instance;
 
     ControlMode controlMode = ControlMode::Drag;
     float xSensivity = 1.0f;

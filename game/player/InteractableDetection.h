@@ -13,12 +13,13 @@
 #include <vector>
 
 #include "engine/core/Core.h"
+#include "game/shell/SingleInstance.h"
 
 class Interactable;
 
 class InteractableDetection : public Component {
 public:
-    static inline InteractableDetection* instance = nullptr;
+    static inline SingleInstance<InteractableDetection> instance;
 
     Ref<Interactable> currentInteractable;  // the pile to work on, or none
 

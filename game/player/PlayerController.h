@@ -17,6 +17,7 @@
 // (a walking body: rotation frozen, damping to stop it), the detection volume on a child.
 #include "engine/core/Core.h"
 #include "engine/sequence/Sequence.h"
+#include "game/shell/SingleInstance.h"
 
 class Animator;
 class InteractableDetection;
@@ -28,7 +29,7 @@ public:
     static constexpr float StackRebuildDelaySeconds = 0.15f;  // the stack has made its pool by then
     static constexpr float TurnRate = 8.0f;                   // share of the turn per second (t = dt * 8)
 
-    static inline PlayerController* instance = nullptr;
+    static inline SingleInstance<PlayerController> instance;
 private:
     Ref<Animator> anim;                           // on the worker's own object
     Ref<Rigidbody> rb;                            // on the worker's own object

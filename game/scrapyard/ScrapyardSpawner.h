@@ -16,6 +16,7 @@
 
 #include "engine/core/Core.h"
 #include "engine/sequence/Sequence.h"
+#include "game/shell/SingleInstance.h"
 
 class ScrapyardSpawner : public Component {
 public:
@@ -23,7 +24,7 @@ public:
     static constexpr float PopSeconds = 0.25f;     // a new pile growing from nothing
     static constexpr int DrawsPerAttempt = 5;
 
-    static inline ScrapyardSpawner* instance = nullptr;
+    static inline SingleInstance<ScrapyardSpawner> instance;
 
     std::vector<Ref<GameObject>> spawnPositions;   // a pile takes the position and rotation
     std::vector<Ref<GameObject>> scraps;           // entry i: the pile on spawn position i, or none

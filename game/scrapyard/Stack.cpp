@@ -148,7 +148,7 @@ void Stack::AddItem(GameObject& item) {
     if (Contains(item)) return;  // already ours: counting it again would mint parts
     const int parts = Inventory::enginePartCount();
     Inventory::SetEnginePartCount(parts > INT_MAX - 2 ? INT_MAX : parts + 2);
-    if (UIManager* hud = UIManager::LiveInstance()) hud->SpawnPartGained(transform().position(), 2);
+    if (UIManager* hud = UIManager::instance) hud->SpawnPartGained(transform().position(), 2);
     sound::Pickup(transform().position());
 
     item.transform().SetParent(nullptr, true);

@@ -25,6 +25,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Core.h"
+#include "game/shell/SingleInstance.h"
 
 class Stack : public Component {
 public:
@@ -35,7 +36,7 @@ public:
     static constexpr float GiveSeconds = 0.25f;       // a part leaping into the robot
     static constexpr int MaxSurplusItems = 100;
 
-    static inline Stack* instance = nullptr;
+    static inline SingleInstance<Stack> instance;
 
     Ref<GameObject> stackObjectPrefab;  // the part object the pool clones
     Ref<GameObject> parent;             // the carrier: the column lives in its local space

@@ -20,12 +20,13 @@
 #include "engine/core/Core.h"
 #include "engine/sequence/Sequence.h"
 #include "engine/view/View.h"
+#include "game/shell/SingleInstance.h"
 
 class CameraController : public Component {
 public:
     static constexpr float HoldSeconds = 3.0f;  // how long an event camera stays on
 
-    static inline CameraController* instance = nullptr;
+    static inline SingleInstance<CameraController> instance;
 
     Ref<VirtualCamera> gameplayCam;    // the camera that follows the worker; nothing here touches it
     std::vector<Ref<VirtualCamera>> cams;  // the event cameras, by index

@@ -36,14 +36,14 @@ int Inventory::gold() { return std::max(0, Read(SaveKeys::Gold)); }
 
 void Inventory::SetGold(int value) {
     Write(SaveKeys::Gold, value);
-    if (UIManager* hud = UIManager::LiveInstance()) hud->UpdateGold();
+    if (UIManager* hud = UIManager::instance) hud->UpdateGold();
 }
 
 int Inventory::enginePartCount() { return std::max(0, Read(SaveKeys::EnginePartCount)); }
 
 void Inventory::SetEnginePartCount(int value) {
     Write(SaveKeys::EnginePartCount, value);
-    if (UIManager* hud = UIManager::LiveInstance()) hud->UpdateEngineParts();
+    if (UIManager* hud = UIManager::instance) hud->UpdateEngineParts();
 }
 
 void Inventory::GiveMoney() {

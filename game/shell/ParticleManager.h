@@ -17,10 +17,11 @@
 
 #include "engine/core/Core.h"
 #include "game/shell/ParticleType.h"
+#include "game/shell/SingleInstance.h"
 
 class ParticleManager : public Component {
 public:
-    static inline ParticleManager* instance = nullptr;
+    static inline SingleInstance<ParticleManager> instance;
 
     std::vector<Ref<GameObject>> particlePrefabs;          // entry k: the template of type value k
     std::map<int, std::vector<Ref<GameObject>>> pools;     // type value -> its effects, creation order

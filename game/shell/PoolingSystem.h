@@ -22,10 +22,11 @@
 #include <vector>
 
 #include "engine/core/Core.h"
+#include "game/shell/SingleInstance.h"
 
 class PoolingSystem : public Component {
 public:
-    static inline PoolingSystem* instance = nullptr;
+    static inline SingleInstance<PoolingSystem> instance;
 
     // Members of each pool, in creation order.
     std::map<std::string, std::vector<Ref<GameObject>>, std::less<>> pools;

@@ -12,17 +12,11 @@
 
 void SoundManager::Awake() {
     instance = this;
-    live_ = this;
     SaveKeys::Bind(scene());
     if (const Audio* audio = scene().audio()) {
         for (int i = 0; i < SoundTypeCount; ++i) sounds_[i] = audio->FindSound(SoundNames[i]);
     }
     SetSoundOn(isSoundOn());
-}
-
-SoundManager* SoundManager::LiveInstance() {
-    SoundManager* sounds = live_.Get();
-    return sounds != nullptr && sounds == instance ? sounds : nullptr;
 }
 
 void SoundManager::OnDestroy() {
@@ -103,30 +97,30 @@ void SoundManager::LateUpdate() {
 namespace sound {
 
 void Play(SoundType type, float volume, float pitch) {
-    if (SoundManager* sounds = SoundManager::LiveInstance()) sounds->Play(type, volume, pitch);
+    if (SoundManager* sounds = SoundManager::instance) sounds->Play(type, volume, pitch);
 }
 
 void PlayAt(SoundType type, glm::vec3 position, float volume, float pitch) {
-    if (SoundManager* sounds = SoundManager::LiveInstance()) sounds->PlayAt(type, position, volume, pitch);
+    if (SoundManager* sounds = SoundManager::instance) sounds->PlayAt(type, position, volume, pitch);
 }
 
 VoiceHandle KeepLoop(VoiceHandle loop, SoundType type, glm::vec3 position, float volume, float pitch) {
-    SoundManager* sounds = SoundManager::LiveInstance();
+    SoundManager* sounds = SoundManager::instance;
     return sounds != nullptr ? sounds->KeepLoop(loop, type, position, volume, pitch) : VoiceHandle{};
 }
 
 void StopLoop(VoiceHandle& loop) {
     if (!loop) return;
-    if (SoundManager* sounds = SoundManager::LiveInstance()) sounds->StopLoop(loop);
+    if (SoundManager* sounds = SoundManager::instance) sounds->StopLoop(loop);
     loop = {};
 }
 
 void Pickup(glm::vec3 position) {
-    if (SoundManager* sounds = SoundManager::LiveInstance()) sounds->Pickup(position);
+    if (SoundManager* sounds = SoundManager::instance) sounds->Pickup(position);
 }
 
 void Buzz(float seconds) {
-    if (SoundManager* sounds = SoundManager::LiveInstance()) sounds->Buzz(seconds);
+    if (SoundManager* sounds = SoundManager::instance) sounds->Buzz(seconds);
 }
 
 }  // namespace sound

@@ -27,6 +27,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Core.h"
+#include "game/shell/SingleInstance.h"
 #include "game/shell/SoundType.h"
 
 class UiImage;
@@ -37,7 +38,7 @@ public:
     static constexpr int StreakSteps = 12;            // semitones up at most
     static constexpr float StreakBuzzSeconds = 0.015f;
 
-    static inline SoundManager* instance = nullptr;
+    static inline SingleInstance<SoundManager> instance;
 
     Ref<UiImage> soundIcon;  // the button's picture: its sprite shows the setting
 
@@ -52,9 +53,6 @@ public:
     void Pickup(glm::vec3 position);
     void Buzz(float seconds);
 
-    // The instance while it still exists (a manager gone with its scene reads as none).
-    static SoundManager* LiveInstance();
-
     void Awake() override;       // registers the instance, finds the sounds, applies the setting
     void LateUpdate() override;  // the listener
     void OnDestroy() override;   // the scene's loops end with it
@@ -62,7 +60,6 @@ public:
 private:
     void ShowSetting();
 
-    static inline Ref<SoundManager> live_ = nullptr;
     SoundId sounds_[SoundTypeCount] = {};
     double lastPickupSeconds_ = -1.0;
     int streak_ = 0;

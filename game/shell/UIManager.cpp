@@ -29,18 +29,12 @@ const UIManager::PopupKind UIManager::MoneyKind{&UIManager::moneyGainedPrefab, &
 
 void UIManager::Awake() {
     instance = this;
-    live_ = this;
     SaveKeys::Bind(scene());
 }
 
 void UIManager::Start() {
     UpdateGold();
     UpdateEngineParts();
-}
-
-UIManager* UIManager::LiveInstance() {
-    UIManager* hud = live_.Get();
-    return hud != nullptr && hud == instance ? hud : nullptr;
 }
 
 void UIManager::UpdateGold() {
@@ -98,7 +92,7 @@ void UIManager::Spawn(const PopupKind& kind, glm::vec3 worldPositon, int count) 
     // Captures fit the callback's small buffer. The popup is the tween's target, so the callback
     // only runs while it exists; the HUD is looked up again, since it may have gone meanwhile.
     scene().tweens().MoveLocal(*popup, risen, RiseSeconds).OnComplete([popup, isMoney] {
-        if (UIManager* hud = LiveInstance()) {
+        if (UIManager* hud = instance) {
             hud->FlyToCounter(*popup, isMoney);
         } else {
             popup->SetActive(false);

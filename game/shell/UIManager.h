@@ -22,6 +22,7 @@
 
 #include "engine/core/Core.h"
 #include "engine/ui/Ui.h"
+#include "game/shell/SingleInstance.h"
 
 class UIManager : public Component {
 public:
@@ -29,7 +30,7 @@ public:
     static constexpr float RisePixels = 50.0f;       // screen pixels
     static constexpr float FlightSeconds = 0.75f;    // popup flying into its counter
 
-    static inline UIManager* instance = nullptr;
+    static inline SingleInstance<UIManager> instance;
 
     Ref<UiText> goldText;             // the gold counter; money popups fly to it
     Ref<UiText> enginePartText;       // the engine-part counter; part popups fly to it
@@ -56,10 +57,6 @@ public:
     GameObject* GetPartGainedFromPool(int& index);
     GameObject* GetMoneyGainedFromPool(int& index);
 
-    // The instance while it still exists: a HUD that went with its scene reads as none. The
-    // wallet refreshes the counters through this.
-    static UIManager* LiveInstance();
-
     void Awake() override;  // registers the instance; binds the save
     void Start() override;  // shows the wallet
 
@@ -84,7 +81,6 @@ private:
     glm::vec3 LocalPositionAt(GameObject& element, glm::vec2 screenPixels, float depth) const;
     glm::vec2 ScreenPoint(GameObject& element) const;
 
-    static inline Ref<UIManager> live_ = nullptr;
     Ref<GameObject> worker_;
     std::vector<Component*> search_;   // reused while looking for the worker
 };

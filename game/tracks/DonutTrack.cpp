@@ -93,7 +93,7 @@ void DonutTrack::ResetMachine() {
     // which only a parking gives up.
     if (!cars[slot]) return;
     if (carIndexes[slot] >= 0) {
-        if (CarInventory* owned = CarInventory::LiveInstance()) owned->AddCar(carIndexes[slot]);
+        if (CarInventory* owned = CarInventory::instance) owned->AddCar(carIndexes[slot]);
     }
     scene().Destroy(cars[slot]->gameObject());
     cars[slot] = nullptr;

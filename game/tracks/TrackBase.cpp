@@ -94,8 +94,8 @@ bool TrackBase::IsValidSlot(int slot) const {
 }
 
 void TrackBase::SetCar(CarUICard& card) {
-    CarInventory* owned = CarInventory::LiveInstance();
-    CarList* catalogue = CarList::LiveInstance();
+    CarInventory* owned = CarInventory::instance;
+    CarList* catalogue = CarList::instance;
     if (owned == nullptr || catalogue == nullptr || !IsValidSlot(selectedSlot)) return;
     const int carIndex = card.carIndex;
     CarData* model = catalogue->GetCar(carIndex);
@@ -109,15 +109,15 @@ void TrackBase::SetCar(CarUICard& card) {
 }
 
 void TrackBase::SetCar(int index) {
-    if (CarList::LiveInstance() == nullptr) return;
-    if (CarData* model = CarList::LiveInstance()->GetCar(index)) SetCar(model->gameObject());
+    if (CarList::instance == nullptr) return;
+    if (CarData* model = CarList::instance->GetCar(index)) SetCar(model->gameObject());
     ShowSelectedCar();
 }
 
 void TrackBase::SetCar(GameObject& _car) { ParkCar(_car); }
 
 CarData* TrackBase::ParkCar(GameObject& _car) {
-    CarList* catalogue = CarList::LiveInstance();
+    CarList* catalogue = CarList::instance;
     CarData* model = _car.GetComponent<CarData>();
     if (catalogue == nullptr || model == nullptr || !IsValidSlot(selectedSlot)) return nullptr;
     const int modelIndex = catalogue->GetIndex(model);
@@ -126,8 +126,8 @@ CarData* TrackBase::ParkCar(GameObject& _car) {
     const int slot = selectedSlot;
     if (cars[slot]) {
         // Only a real model goes back: a slot whose saved index named no model has no car here.
-        if (carIndexes[slot] >= 0 && CarInventory::LiveInstance() != nullptr) {
-            CarInventory::LiveInstance()->AddCar(carIndexes[slot]);
+        if (carIndexes[slot] >= 0 && CarInventory::instance != nullptr) {
+            CarInventory::instance->AddCar(carIndexes[slot]);
         }
         BeforeCarRemoved(slot, *cars[slot]);
         scene().Destroy(cars[slot]->gameObject());

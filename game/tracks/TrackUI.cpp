@@ -37,8 +37,8 @@ void TrackUI::SelectCard(int index) {
 }
 
 void TrackUI::SetSelectedCar(int index, int slotIndex) {
-    if (CarList::LiveInstance() == nullptr || slotIndex < 0 || slotIndex >= static_cast<int>(selectedCards.size())) return;
-    const CarData* car = CarList::LiveInstance()->GetCar(index);
+    if (CarList::instance == nullptr || slotIndex < 0 || slotIndex >= static_cast<int>(selectedCards.size())) return;
+    const CarData* car = CarList::instance->GetCar(index);
     CarUICard* card = selectedCards[slotIndex].Get();
     if (car == nullptr || card == nullptr) return;
     card->SetCard(car->_name, car->icon, 0, car->moneyCount);

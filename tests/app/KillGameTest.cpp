@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <random>
@@ -190,6 +191,9 @@ TEST_CASE("the real game killed at random instants keeps a whole save and never 
         int status = 0;
         REQUIRE(waitpid(child, &status, 0) == child);
         CHECK(WIFSIGNALED(status));  // it was still playing
+        // The launch found the save the previous kill left as a good one: it said nothing wrong.
+        std::ifstream said(log);
+        for (std::string line; std::getline(said, line);) CHECK_MESSAGE(line.rfind("error:", 0) != 0, line);
 
         std::string problem;
         const Save now = ReadSave(save, problem);

@@ -47,9 +47,10 @@ std::string NotASave(const std::string& path);
 // column more, a check, a trigger that aborts or quietly drops rows); taken as the save, every
 // commit of the session would fail. So a key is written, changed, read back and deleted with the
 // very statements the commits use (`c`'s begin, upsert, lookup, erase, rollback), inside a
-// transaction that is then rolled back: nothing of it stays in the file. On Refused and
-// MachineError, `why` says what happened and `failedRc` holds SQLite's code (SQLITE_OK when the
-// table took the writes but did not keep them).
+// transaction that is then rolled back: nothing of it stays in the file. Refused: `why` is the
+// reason to log ("its prefs table refuses writes: <SQLite's message>", or that it does not keep
+// what is written). MachineError (a lock, a full disk, ...): `why` is SQLite's message and
+// `failedRc` its code.
 enum class Trial { Ok, Refused, MachineError };
 Trial TrialWrite(Connection& c, std::string& why, int& failedRc);
 

@@ -99,3 +99,38 @@ TEST_CASE("debug panel: registry, invoke by name, F1 toggles") {
     runtime.Frame(1.0 / 60);
     CHECK(panel.isVisible());  // a key press toggles once, not every frame
 }
+
+namespace {
+
+// A disk that refuses every write.
+class RefusingBackend final : public KeyValueBackend {
+public:
+    std::vector<KeyValueEntry> LoadAll() override { return {}; }
+    bool Write(std::span<const KeyValueChange>, std::string& error) override {
+        error = "the disk says no";
+        return false;
+    }
+};
+
+}  // namespace
+
+TEST_CASE("shutdown: answers whether the last changes were saved, and says so once when not") {
+    for (const bool refuse : {false, true}) {
+        CAPTURE(refuse);
+        Runtime runtime;
+        runtime.context.log.SetEcho(false);
+        runtime.context.log.SetCapture(true);
+        if (refuse) {
+            runtime.store = KeyValueStore::Open(std::make_unique<RefusingBackend>(), runtime.context.log);
+            runtime.context.store = runtime.store.get();
+        } else {
+            runtime.UseMemorySave();
+        }
+        runtime.scenes.Add([](Scene& scene) { scene.store().SetInt("progress", 1); });
+        runtime.Start(0);
+        const std::string lost = "Runtime: could not save at exit; the changes since the last successful save are lost";
+        CHECK(runtime.Shutdown() == !refuse);
+        CHECK(runtime.Shutdown() == !refuse);  // asked again: the same answer, nothing more said
+        CHECK(runtime.context.log.Count(lost) == (refuse ? 1 : 0));
+    }
+}

@@ -42,7 +42,7 @@ public:
         }
     }
     ~SmallDisk() {
-        if (mounted_) umount2(where_.c_str(), MNT_DETACH);
+        if (mounted_ && umount2(where_.c_str(), MNT_DETACH) != 0) std::perror("umount2");
     }
     SmallDisk(const SmallDisk&) = delete;
     SmallDisk& operator=(const SmallDisk&) = delete;

@@ -303,20 +303,8 @@ TEST_CASE("a corrupt save is moved aside, a fresh one started, and that is logge
         WriteFile(path, std::string("SQLite format 3\0", 16) + Garbage(2, 20));
         reason = "it is only 36 bytes long, too short to be a save";
     }
-    SUBCASE("a database cut short") {
-        {
-            Log setup = QuietLog();
-            auto store = KeyValueStore::OpenFile(path, setup);
-            for (int i = 0; i < 3000; ++i) store->SetInt("key" + std::to_string(i), i);
-            CHECK(store->Commit() == CommitResult::Committed);
-        }
-        const std::string whole = ReadFile(path);
-        REQUIRE(whole.size() > 3u * 4096u);
-        WriteFile(path, whole.substr(0, 2u * 4096u));
-        reason = "the file is damaged";
-    }
-    SUBCASE("a page overwritten in the middle") {
-        // SQLite's own check of such a file reports over several lines.
+    // A good save of a few dozen pages, as its bytes.
+    const auto bigSave = [&] {
         {
             Log setup = QuietLog();
             auto store = KeyValueStore::OpenFile(path, setup);
@@ -325,6 +313,16 @@ TEST_CASE("a corrupt save is moved aside, a fresh one started, and that is logge
         }
         std::string whole = ReadFile(path);
         REQUIRE(whole.size() > 6u * 4096u);
+        return whole;
+    };
+    SUBCASE("a database cut short") {
+        const std::string whole = bigSave();
+        WriteFile(path, whole.substr(0, 2u * 4096u));
+        reason = "the file is damaged";
+    }
+    SUBCASE("a page overwritten in the middle") {
+        // SQLite's own check of such a file reports over several lines.
+        std::string whole = bigSave();
         whole.replace(4u * 4096u + 8u, 2000u, Garbage(3, 2000));
         WriteFile(path, whole);
         reason = "the file is damaged";
@@ -345,35 +343,31 @@ TEST_CASE("a corrupt save is moved aside, a fresh one started, and that is logge
         REQUIRE(raw.Exec("CREATE VIEW prefs AS SELECT 'a' AS key, 1 AS value") == SQLITE_OK);
         reason = "its prefs table is not the table a save has: ";
     }
-    // Tables that read like a save's but refuse what a commit does.
-    const char* const saveTable = "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL";
-    SUBCASE("prefs with one more required column") {
+    // Tables that read like a save's but refuse what a commit does: a save's table with `more`
+    // columns or constraints, one row, then `then` (a trigger).
+    const auto saveLike = [&](const std::string& more, const std::string& row, const std::string& then) {
         RawDb raw(path);
-        REQUIRE(raw.Exec(std::string(saveTable) + ", owner TEXT NOT NULL)") == SQLITE_OK);
-        REQUIRE(raw.Exec("INSERT INTO prefs VALUES('a', 1, 'me')") == SQLITE_OK);
-        reason = "its prefs table refuses writes (NOT NULL constraint failed: prefs.owner)";
+        REQUIRE(raw.Exec("CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL" + more + ")") ==
+                SQLITE_OK);
+        REQUIRE(raw.Exec("INSERT INTO prefs VALUES(" + row + ")") == SQLITE_OK);
+        if (!then.empty()) REQUIRE(raw.Exec(then) == SQLITE_OK);
+    };
+    SUBCASE("prefs with one more required column") {
+        saveLike(", owner TEXT NOT NULL", "'a', 1, 'me'", "");
+        reason = "its prefs table refuses writes: NOT NULL constraint failed: prefs.owner";
     }
     SUBCASE("prefs with a check on the values") {
-        RawDb raw(path);
-        REQUIRE(raw.Exec(std::string(saveTable) + ", CHECK(value BETWEEN 0 AND 1000))") == SQLITE_OK);
-        REQUIRE(raw.Exec("INSERT INTO prefs VALUES('a', 1)") == SQLITE_OK);
-        reason = "its prefs table refuses writes (CHECK constraint failed";
+        saveLike(", CHECK(value BETWEEN 0 AND 1000)", "'a', 1", "");
+        reason = "its prefs table refuses writes: CHECK constraint failed";
     }
     SUBCASE("prefs with a trigger that aborts changes") {
-        RawDb raw(path);
-        REQUIRE(raw.Exec(std::string(saveTable) + ")") == SQLITE_OK);
-        REQUIRE(raw.Exec("INSERT INTO prefs VALUES('a', 1)") == SQLITE_OK);
-        REQUIRE(raw.Exec("CREATE TRIGGER frozen BEFORE UPDATE ON prefs BEGIN "
-                         "SELECT RAISE(ABORT, 'the values are frozen'); END") == SQLITE_OK);
-        reason = "its prefs table refuses writes (the values are frozen)";
+        saveLike("", "'a', 1",
+                 "CREATE TRIGGER frozen BEFORE UPDATE ON prefs BEGIN SELECT RAISE(ABORT, 'the values are frozen'); END");
+        reason = "its prefs table refuses writes: the values are frozen";
     }
     SUBCASE("prefs with a trigger that quietly drops new keys") {
-        RawDb raw(path);
-        REQUIRE(raw.Exec(std::string(saveTable) + ")") == SQLITE_OK);
-        REQUIRE(raw.Exec("INSERT INTO prefs VALUES('a', 1)") == SQLITE_OK);
-        REQUIRE(raw.Exec("CREATE TRIGGER sink BEFORE INSERT ON prefs BEGIN "
-                         "SELECT RAISE(IGNORE); END") == SQLITE_OK);
-        reason = "its prefs table refuses writes (what is written to it does not stay)";
+        saveLike("", "'a', 1", "CREATE TRIGGER sink BEFORE INSERT ON prefs BEGIN SELECT RAISE(IGNORE); END");
+        reason = "its prefs table does not keep what is written to it";
     }
     const std::string oldBytes = ReadFile(path);
     REQUIRE_FALSE(oldBytes.empty());
@@ -563,6 +557,30 @@ TEST_CASE("a save locked by another program: commits fail quietly and catch up l
     CHECK(store->Commit() == CommitResult::Committed);
     CHECK(other.Value("coins") == 21);
     CHECK(log.Lines().size() == 2);
+}
+
+TEST_CASE("a save another program is writing while it opens is taken as it is, never moved aside") {
+    TempDir dir;
+    const std::string path = dir / "save.db";
+    {
+        Log setup = QuietLog();
+        auto store = KeyValueStore::OpenFile(path, setup);
+        store->SetInt("coins", 1);
+        CHECK(store->Commit() == CommitResult::Committed);
+    }
+    RawDb other(path);
+    REQUIRE(other.Exec("PRAGMA journal_mode=WAL") == SQLITE_OK);
+    REQUIRE(other.Exec("BEGIN IMMEDIATE") == SQLITE_OK);  // the trial write cannot take the lock
+    Log log = QuietLog();
+    auto store = KeyValueStore::OpenFile(path, log);
+    CHECK(log.Lines().empty());
+    CHECK(store->GetInt("coins") == 1);
+    CHECK_FALSE(fs::exists(path + ".corrupt-1"));
+    store->SetInt("coins", 2);
+    CHECK(store->Commit() == CommitResult::Failed);
+    REQUIRE(other.Exec("COMMIT") == SQLITE_OK);
+    CHECK(store->Commit() == CommitResult::Committed);
+    CHECK(other.Value("coins") == 2);
 }
 
 namespace {

@@ -59,9 +59,6 @@ struct BuildingFixture {
     // Launches (or relaunches: a fresh Runtime on the same save) and runs the first frame.
     void Launch(int gold = -1) {
         runtime.reset();
-        PlayerController::instance = nullptr;
-        CameraController::instance = nullptr;
-        MoneyPool::instance = nullptr;
         runtime = std::make_unique<Runtime>();
         runtime->context.log.SetEcho(false);
         runtime->context.log.SetCapture(true);

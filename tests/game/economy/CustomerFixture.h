@@ -40,11 +40,6 @@ struct CustomerFixture {
     GameObject* systems = nullptr;
 
     CustomerFixture() {
-        PlayerController::instance = nullptr;
-        CameraController::instance = nullptr;
-        MoneyPool::instance = nullptr;
-        ParticleManager::instance = nullptr;
-        CustomerManager::instance = nullptr;
         runtime.context.log.SetEcho(false);
         runtime.context.log.SetCapture(true);
         runtime.UseMemorySave();

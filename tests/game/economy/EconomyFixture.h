@@ -55,9 +55,6 @@ struct EconomyFixture {
 
     void Launch() {
         runtime.reset();
-        PlayerController::instance = nullptr;
-        CameraController::instance = nullptr;
-        MoneyPool::instance = nullptr;
         runtime = std::make_unique<Runtime>();
         runtime->context.log.SetEcho(false);
         runtime->context.log.SetCapture(true);

@@ -34,7 +34,7 @@ TEST_CASE_FIXTURE(InventoryFixture, "the catalogue finds templates by index and 
 
     GameObject& clone = scene->Clone(catalogue->GetCar(1)->gameObject());
     CHECK(catalogue->GetIndex(clone.GetComponent<CarData>()) == -1);
-    CHECK(CarList::LiveInstance() == catalogue);
+    CHECK(CarList::instance == catalogue);
 }
 
 TEST_CASE_FIXTURE(InventoryFixture, "the owned-car list is saved after every change") {

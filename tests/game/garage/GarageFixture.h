@@ -79,12 +79,6 @@ struct GarageFixture {
 
     void Launch() {
         runtime.reset();  // the previous game ends (and commits) before the next one opens the file
-        // Single instances are class-wide: forget the previous game's.
-        PlayerController::instance = nullptr;
-        Stack::instance = nullptr;
-        PoolingSystem::instance = nullptr;
-        CarList::instance = nullptr;
-        CarInventory::instance = nullptr;
         runtime = std::make_unique<Runtime>();
         runtime->context.log.SetEcho(false);
         runtime->context.log.SetCapture(true);

@@ -36,8 +36,6 @@ struct ArrowFixture {
     GameObject* track = nullptr;
 
     ArrowFixture() {
-        ScrapyardSpawner::instance = nullptr;
-        CameraController::instance = nullptr;
         runtime.context.log.SetEcho(false);
         runtime.context.log.SetCapture(true);
         runtime.UseMemorySave();

@@ -37,15 +37,6 @@ struct SceneFixture {
     InputManager* input = nullptr;
 
     SceneFixture() {
-        // Single instances are raw class-wide pointers: forget the previous test's scene.
-        InputManager::instance = nullptr;
-        PlayerController::instance = nullptr;
-        InteractableDetection::instance = nullptr;
-        Stack::instance = nullptr;
-        ScrapyardSpawner::instance = nullptr;
-        PoolingSystem::instance = nullptr;
-        UIManager::instance = nullptr;
-
         runtime.context.log.SetEcho(false);
         runtime.context.log.SetCapture(true);
         runtime.UseMemorySave();

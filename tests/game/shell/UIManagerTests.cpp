@@ -145,6 +145,6 @@ TEST_CASE_FIXTURE(HudFixture, "missing scene data does not stop the game") {
         scene().Destroy(hud->gameObject());
         RunFrames(kLandFrames + 5);
         CHECK_FALSE(popup.activeSelf());
-        CHECK(UIManager::LiveInstance() == nullptr);
+        CHECK(UIManager::instance == nullptr);
     }
 }
