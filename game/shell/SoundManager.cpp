@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/haptics/Haptics.h"
-#include "engine/input/Input.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Ui.h"
 #include "engine/view/View.h"
@@ -85,8 +84,8 @@ void SoundManager::LateUpdate() {
     const ViewSystem* view = scene().FindService<ViewSystem>();
     const Camera* camera = view != nullptr ? view->mainCamera() : nullptr;
     if (audio == nullptr || camera == nullptr) return;
-    const Input& input = scene().input();
-    const glm::vec2 middle{static_cast<float>(input.ScreenWidth()) * 0.5f, static_cast<float>(input.ScreenHeight()) * 0.5f};
+    // The middle of the screen the camera projects onto (its viewport, not the window's).
+    const glm::vec2 middle = view->screenSizePixels() * 0.5f;
     if (const auto ground = camera->ScreenPointToGround(middle, 0.0f)) {
         audio->SetListener(*ground);
     } else {
