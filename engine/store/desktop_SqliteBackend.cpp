@@ -53,6 +53,7 @@ constexpr int kCorruptNameLimit = 100000;
 // dozens of copies of it already, and keeps the save working on a nearly full disk.
 constexpr int kWalCheckpointPages = 128;
 constexpr int kWalLimitBytes = kWalCheckpointPages * 4096;  // the WAL file is cut back to this
+
 enum class Access {
     ReadWrite,  // the normal save
     ReadOnly,   // a write-protected file

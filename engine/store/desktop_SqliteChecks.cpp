@@ -12,7 +12,7 @@ namespace sqlite_save {
 namespace {
 
 // The smallest SQLite file that can hold anything: one page of the smallest page size. An empty
-// file is a new, empty save; anything from 1 byte to this is not a save at all.
+// file is a new, empty save; a file of 1 to 511 bytes is not a save at all.
 constexpr long long kSmallestDatabaseBytes = 512;
 // Written, read back and deleted inside a transaction that is rolled back, at open.
 constexpr char kTrialKey[] = "KeyValueStore trial write";

@@ -11,7 +11,8 @@
 //   "gold"                          money in the wallet, 0                 Inventory
 //   "enginePartCount"               engine parts in the wallet, 0          Inventory
 //   "CarCount"                      entries of the owned-car list, 0       the owned-car list
-//   "Car" + position                catalogue index at that position, 0   the owned-car list
+//   "Car" + position                catalogue index at that position;     the owned-car list
+//                                   a missing one is no car
 //   robot object id + "carIndex"    car under construction, -1 when idle   the car robot
 //   robot object id + "enginePartAmount"  parts still needed, 0            the car robot
 //   track component id + slot       car parked in the slot, -1 when empty  the tracks

@@ -93,7 +93,9 @@ void DonutTrack::ResetMachine() {
     // which only a parking gives up.
     if (!cars[slot]) return;
     if (carIndexes[slot] >= 0) {
-        if (CarInventory* owned = CarInventory::instance) owned->AddCar(carIndexes[slot]);
+        CarInventory* owned = CarInventory::instance;
+        if (owned != nullptr && owned->isFull()) return;  // no room to take it back: it stays parked
+        if (owned != nullptr) owned->AddCar(carIndexes[slot]);
     }
     scene().Destroy(cars[slot]->gameObject());
     cars[slot] = nullptr;

@@ -12,7 +12,8 @@
 // ResetMachine empties the selected slot the way the player would want it emptied: the car
 // goes back to the owned-car list (when it names a model), its clone is removed, its entry in
 // cars and carIndexes is cleared and the slots are saved, so memory and save agree and no car is
-// lost; the slot's card on the panel shows it empty. Other slots are left alone.
+// lost; the slot's card on the panel shows it empty. Other slots are left alone. While the
+// owned-car list is full the car stays parked.
 #include "game/tracks/TrackBase.h"
 
 class DonutTrack : public TrackBase {

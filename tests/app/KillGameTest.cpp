@@ -18,6 +18,7 @@
 #include <random>
 #include <regex>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "game/content/EconomyTuning.h"
@@ -170,9 +171,17 @@ pid_t Launch(const std::string& save, const std::string& logPath) {
 }  // namespace
 
 TEST_CASE("the real game killed at random instants keeps a whole save and never loses progress") {
+    struct Folder {
+        std::string path;
+        ~Folder() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
     char pattern[] = "/tmp/scrapworks-kill-XXXXXX";
     REQUIRE(mkdtemp(pattern) != nullptr);
-    const std::string dir = pattern;
+    const Folder folder{pattern};
+    const std::string& dir = folder.path;
     const std::string save = dir + "/save.db";
     const std::string log = dir + "/game.log";
     std::mt19937 rng(0x6b111u);  // seeded: the same schedule every run
@@ -217,5 +226,4 @@ TEST_CASE("the real game killed at random instants keeps a whole save and never 
     CHECK(BrokenRule(final).empty());
     CHECK(LostProgress(last, final).empty());
     CHECK(Get(final, "enginePartCount").value_or(0) + Cars(final) > 0);  // the kills left room to play
-    std::filesystem::remove_all(dir);
 }

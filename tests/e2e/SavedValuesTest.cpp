@@ -52,6 +52,13 @@ const Edit ArenaOpen{Key(economy::DonutArenaId, SaveKeys::IsOpenedSuffix), 1};
 const Edit CircuitOpen{Key(economy::CircuitId, SaveKeys::IsOpenedSuffix), 1};
 const Edit ParkedTinCan{Slot(show::DragStripId, 0), 0};  // a bill on the strip's stack is worth 1
 
+// More owned cars than the list can hold, every one a real model.
+std::vector<Edit> FullGarage() {
+    std::vector<Edit> cars;
+    for (int i = 0; i < CarInventory::MaxCars + 5; ++i) cars.push_back({std::string(SaveKeys::OwnedCar(i).view()), i % show::CarCount});
+    return cars;
+}
+
 std::vector<KeyCase> Keys() {
     const int catalogue = show::CarCount;
     const int price = show::Cars[0].price;
@@ -59,7 +66,7 @@ std::vector<KeyCase> Keys() {
     return {
         {"gold", INT_MAX, Visit::Building, economy::SnackBarId},
         {"enginePartCount", INT_MAX, Visit::Robot},
-        {"CarCount", CarInventory::MaxCars + 1, Visit::DragStrip},
+        {"CarCount", CarInventory::MaxCars + 1, Visit::DragStrip, 0, FullGarage()},  // the strip's panel shows the cards
         {"Car0", catalogue, Visit::DragStrip, 0, {{"CarCount", 1}}},
         {Key(show::RobotId, SaveKeys::CarIndexSuffix), catalogue, Visit::Robot, 0, {{Key(show::RobotId, SaveKeys::EnginePartAmountSuffix), 5}}},
         {Key(show::RobotId, SaveKeys::EnginePartAmountSuffix), price + 1, Visit::Robot, 0,

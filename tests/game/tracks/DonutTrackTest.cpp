@@ -126,6 +126,15 @@ TEST_CASE_FIXTURE(Arena, "resetting the selected slot hands its car back and kee
         track->ResetMachine();
         CHECK(owned->cars == std::vector<int>{0});
     }
+    SUBCASE("with the owned-car list full the car stays parked rather than vanish") {
+        owned->cars.assign(CarInventory::MaxCars, 0);
+        track->selectedSlot = 1;
+        track->ResetMachine();
+        RunFrames(1);
+        CHECK(track->carIndexes == std::vector<int>{-1, 1, -1});
+        CHECK(CarsOnCart(1) == 1);
+        CHECK(owned->cars.size() == static_cast<std::size_t>(CarInventory::MaxCars));
+    }
     SUBCASE("the next launch agrees") {
         RelaunchTrack();
         CHECK(track->carIndexes == std::vector<int>{-1, 1, -1});
