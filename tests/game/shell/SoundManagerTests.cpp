@@ -114,3 +114,11 @@ TEST_CASE_FIXTURE(SoundFixture, "sound manager: a kept loop follows its track an
     CHECK(runtime.audio.IsPlaying(engine));
     CHECK(mix->Count("engine") == 2);
 }
+
+TEST_CASE_FIXTURE(SoundFixture, "sound manager: a saved setting other than 0 or 1 reads as on, and is left as it is") {
+    store().SetInt(SaveKeys::SoundOn, 7);
+    LaunchSounds();
+    CHECK(SoundManager::instance->isSoundOn());
+    CHECK_FALSE(runtime.audio.muted());
+    CHECK(store().GetInt(SaveKeys::SoundOn) == 7);
+}
