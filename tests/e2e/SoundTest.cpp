@@ -104,8 +104,13 @@ TEST_CASE("sound: the first car's way is heard and felt, never clipped, and the 
         // A pile wears: its blows ring higher. A quick run over its parts: the ticks climb.
         CHECK(std::any_of(blows.begin(), blows.end(), [](const AudioEvent* e) { return e->pitch > 1.0f; }));
         CHECK(std::any_of(pickups.begin(), pickups.end(), [](const AudioEvent* e) { return e->pitch > 1.05f; }));
-        // Sounds of the worker's own doing are close to the listener: nearly full volume.
+        // Sounds of the worker's own doing are close to the listener: nearly full volume. The
+        // customers' first cheers come from the tracks' viewing points, far from the yard.
         CHECK(blows.front()->gain > 0.5f);
+        const std::vector<const AudioEvent*> cheers = Events(mix, "cheer");
+        REQUIRE_FALSE(cheers.empty());
+        CHECK(cheers.front()->timeSeconds < First(mix, "partsLeap"));
+        CHECK(cheers.front()->gain < 0.5f * cheers.front()->volume);
 
         // Heard: each moment sounds, the whole run stays under the ceiling.
         for (const char* moment : {"blow", "pileBreak", "pickup", "carDone"}) {
