@@ -2,15 +2,21 @@
 # missing first (Debian packages, with apt-get when run as root).
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+WEB_BUILD  ?= build-web
 JOBS       ?= $(shell nproc)
 GAME       := $(BUILD)/app/scrapworks/scrapworks
+HOST       ?= 127.0.0.1
+PORT       ?= 8080
 
-# Debian packages the build, the tests and the web check need.
+# Debian packages the build, the tests and the web build need (python3-fonttools cuts the web
+# build's font down; chromium runs the browser test).
 DEBS := cmake g++ make pkgconf doctest-dev libglm-dev libsqlite3-dev libstb-dev fonts-dejavu-core \
         libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libglfw3-dev libopenal-dev xvfb xauth xdotool imagemagick \
-        emscripten node-acorn
+        emscripten node-acorn python3-fonttools chromium
 
-.PHONY: all deps build run test test-asan web-check sound-demo clean
+export NODE_PATH ?= /usr/share/nodejs
+
+.PHONY: all deps build run test test-asan web web-check web-serve web-test sound-demo clean
 
 all: build
 
@@ -32,21 +38,45 @@ build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j$(JOBS)
 
+# The window when there is a display; otherwise five seconds headless and a screenshot.
 run: build
-	$(GAME) --headless --seconds 5
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  $(GAME); \
+	else \
+	  $(GAME) --headless --seconds 5 --screenshot "$(CURDIR)/scrapworks.png"; \
+	fi
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 	$(MAKE) --no-print-directory test-asan
-	$(MAKE) --no-print-directory web-check
+	$(MAKE) --no-print-directory web-test
 
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSCRAPWORKS_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
 
-web-check: deps
-	tools/web-check.sh
+# The game for the browser: a static page in $(WEB_BUILD)/ (docs/web.md). The icons are drawn
+# by a desktop tool, so the desktop build comes along.
+web: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(BUILD) -j$(JOBS) --target scrapworks-icon
+	emcmake cmake -S . -B $(WEB_BUILD)/cmake -DCMAKE_BUILD_TYPE=Release -DSCRAPWORKS_WEB_PAGE_DIR=$(CURDIR)/$(WEB_BUILD) >/dev/null
+	cmake --build $(WEB_BUILD)/cmake -j$(JOBS)
+	tools/web-page.sh $(WEB_BUILD) $(BUILD)/app/icon/scrapworks-icon
+
+# Compiling and linking the whole web game is the check that the portable code stays portable.
+web-check: web
+
+# http://127.0.0.1:8080/ by default; `make web-serve HOST=0.0.0.0` lets a phone on the network in.
+web-serve: web
+	/usr/bin/python3 tools/web-serve.py $(WEB_BUILD) --host $(HOST) --port $(PORT)
+
+# The page in a real browser at a phone's size, played by touch (tests/web/). It leaves a
+# screenshot in $(WEB_BUILD)/screenshots/, or where SCREENSHOT= says.
+web-test: web
+	tools/npm-install.sh tests/web
+	SCRAPWORKS_WEB_SCREENSHOT=$(SCREENSHOT) node tests/web/browser-test.mjs $(WEB_BUILD) $(GAME)
 
 # The scripted player's first minute (up to its first race's start) on a fresh save, as heard:
 # docs/audio/first-minute.wav.

@@ -1,17 +1,14 @@
 // scrapworks — the game: a window when there is a display, else (or with --headless) the same
 // game at a fixed frame time.
-#include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 #include <vector>
-
-#include <GLES3/gl3.h>
 
 #include "app/scrapworks/Bot.h"
 #include "app/scrapworks/CommandLine.h"
+#include "app/scrapworks/PlayLoop.h"
 #include "game/content/Scenes.h"
-#include "engine/platform/FramePacer.h"
+#include "engine/platform/MainLoop.h"
 #include "engine/platform/Runtime.h"
 #include "engine/platform/SceneView.h"
 #include "engine/platform/Window.h"
@@ -73,36 +70,10 @@ int RunHeadless(Runtime& runtime, const CommandLine& options) {
 }
 
 int RunWindowed(Runtime& runtime, Window& window, const CommandLine& options) {
-    SceneView view;
-    if (RenderResult r = view.Initialize(); !r) runtime.context.log.Error(r.error);
-    // A stall (a dragged window, a breakpoint) must not make the world jump.
-    constexpr double kLongestFrameSeconds = 0.1;
-    double last = window.NowSeconds();
-    FramePacer pacer;
-    while (!window.shouldClose()) {
-        window.PollEvents(runtime.input);
-        const double now = window.NowSeconds();
-        double delta = now - last;
-        last = now;
-        if (delta > kLongestFrameSeconds) delta = kLongestFrameSeconds;
-        if (delta <= 0.0) delta = 1.0 / 1000;
-        runtime.Frame(delta);
-        const glm::ivec2 size = window.framebufferPixels();
-        if (size.x > 0 && size.y > 0) {
-            // The renderer draws into whatever framebuffer is bound, and GL set-up code may leave
-            // an offscreen one bound (the renderer's own set-up leaves its shadow map's): make the
-            // window's framebuffer (object 0) the target every frame.
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            view.Draw(runtime.scene(), size.x, size.y);
-        }
-        const double swapStart = window.NowSeconds();
-        window.SwapBuffers();
-        const double swapEnd = window.NowSeconds();
-        if (options.secondsGiven && runtime.context.time.timeAsDouble() >= options.seconds) break;
-        // Pace to the game's frame rate only when the display does not (no vertical sync).
-        const double wait = pacer.AfterSwap(now, swapEnd - swapStart, swapEnd, runtime.context.time.targetFrameRate());
-        if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
-    }
+    PlayOptions play;
+    if (options.secondsGiven) play.stopAtGameSeconds = options.seconds;
+    PlayLoop loop(runtime, window, play);
+    RunMainLoop(window, loop.Callbacks());
     // Closing the window saves and exits.
     return runtime.Shutdown() ? 0 : 1;
 }

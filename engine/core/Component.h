@@ -65,4 +65,7 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     bool removed_ = false;       // on its way out at the end of the frame
+    // Whether its class overrides Update / LateUpdate: the scene walks only those that do.
+    bool updates_ = true;
+    bool lateUpdates_ = true;
 };

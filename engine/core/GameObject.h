@@ -78,6 +78,16 @@ private:
 
 // ---- templates ----
 
+namespace detail {
+// True when T leaves Update (LateUpdate) as Component's own, which does nothing: &T::Update then
+// still names Component's. A T that declares its own (even privately, out of reach here) is not.
+template <class T>
+concept KeepsPlainUpdate = requires { requires std::is_same_v<decltype(&T::Update), void (Component::*)()>; };
+template <class T>
+concept KeepsPlainLateUpdate =
+    requires { requires std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>; };
+}  // namespace detail
+
 template <class T, class... Args>
 T& GameObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component");
@@ -87,7 +97,10 @@ T& GameObject::AddComponent(Args&&... args) {
             return new T(static_cast<const T&>(original));
         };
     }
-    return static_cast<T&>(Attach(std::make_unique<T>(std::forward<Args>(args)...), cloner));
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    component->updates_ = !detail::KeepsPlainUpdate<T>;
+    component->lateUpdates_ = !detail::KeepsPlainLateUpdate<T>;
+    return static_cast<T&>(Attach(std::move(component), cloner));
 }
 
 template <class T>

@@ -5,18 +5,12 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/detail/CloneContext.h"
+#include "engine/core/detail/Handles.h"
 
 namespace detail {
 
-// The handle table: one slot per live object, reused with a new generation after removal.
-// NOTE: process-wide on purpose — a Ref must stay safe even after the scene it pointed into is
-// gone, so it cannot hold a pointer to the scene.
-struct HandleSlot {
-    Object* object = nullptr;
-    std::uint32_t generation = 1;
-};
-
 namespace {
+// The handle table (see detail/Handles.h) and its free slots.
 std::vector<HandleSlot>& Slots() {
     static std::vector<HandleSlot> slots;
     return slots;
@@ -28,6 +22,8 @@ std::vector<std::uint32_t>& FreeSlots() {
 int nextRuntimeId = -1;
 }  // namespace
 
+HandleSlot* handleSlots = nullptr;
+
 CloneContext* activeCloneContext = nullptr;
 
 RefBase::RefBase(const Object* object) { Reset(object); }
@@ -36,12 +32,6 @@ RefBase::RefBase(const RefBase& other) : index_(other.index_), generation_(other
     // While a template is being cloned, copied handles are noted so that the clone can point
     // them at its own copies once every copy exists.
     if (activeCloneContext != nullptr && index_ != kNone) activeCloneContext->NoteCopiedRef(this);
-}
-
-Object* RefBase::GetObject() const {
-    if (index_ == kNone) return nullptr;
-    const HandleSlot& slot = Slots()[index_];
-    return slot.generation == generation_ ? slot.object : nullptr;
 }
 
 void RefBase::Reset(const Object* object) {
@@ -62,6 +52,7 @@ Object::Object() : id_(detail::nextRuntimeId--) {
     if (freeSlots.empty()) {
         handleIndex_ = static_cast<std::uint32_t>(slots.size());
         slots.push_back({});
+        detail::handleSlots = slots.data();
     } else {
         handleIndex_ = freeSlots.back();
         freeSlots.pop_back();

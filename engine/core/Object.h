@@ -8,7 +8,6 @@
 #include <cstdint>
 
 namespace detail {
-struct HandleSlot;
 class RefBase;
 }
 

@@ -12,6 +12,7 @@
 #include <type_traits>
 
 #include "engine/core/Object.h"
+#include "engine/core/detail/Handles.h"
 
 namespace detail {
 
@@ -22,7 +23,12 @@ public:
     RefBase(const RefBase& other);
     RefBase& operator=(const RefBase& other) = default;
 
-    Object* GetObject() const;              // the object, or nullptr once it is gone
+    // The object, or nullptr once it is gone. Inline: game code follows Refs many times a frame.
+    Object* GetObject() const {
+        if (index_ == kNone) return nullptr;
+        const HandleSlot& slot = handleSlots[index_];
+        return slot.generation == generation_ ? slot.object : nullptr;
+    }
     void Reset(const Object* object);       // point at another object (nullptr for none)
     bool SameAs(const RefBase& other) const {
         return index_ == other.index_ && generation_ == other.generation_;

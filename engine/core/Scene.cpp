@@ -16,6 +16,8 @@ void detail::CloneContext::RemapRefs() {
 
 Scene::Scene(Context& context) : context_(&context) {
     components_.reserve(256);
+    updaters_.reserve(256);
+    lateUpdaters_.reserve(256);
     pendingStarts_.reserve(64);
 }
 
@@ -147,8 +149,10 @@ GameObject& Scene::CopyObject(const GameObject& original, GameObject* parent, st
         if (component->cloner_ == nullptr) continue;
         Component* c = component->cloner_(*component);
         c->gameObject_ = &copy;
+        c->updates_ = component->updates_;
+        c->lateUpdates_ = component->lateUpdates_;
         copy.components_.emplace_back(c);
-        components_.push_back(c);
+        ListComponent(*c);
         detail::activeCloneContext->Map(component.get(), c);
     }
     return copy;
@@ -195,8 +199,14 @@ void Scene::CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
 // ---- lifecycle ----
 
 void Scene::OnComponentAttached(Component& component) {
-    components_.push_back(&component);
+    ListComponent(component);
     Refresh(component);
+}
+
+void Scene::ListComponent(Component& component) {
+    components_.push_back(&component);
+    if (component.updates_) updaters_.push_back(&component);
+    if (component.lateUpdates_) lateUpdaters_.push_back(&component);
 }
 
 void Scene::RefreshComponents(GameObject& object) {
@@ -264,17 +274,19 @@ void Scene::RunFrame() {
     RunPendingStarts();
     StepServices(FramePhase::Physics);
     // Walk only what existed when the step began; later additions run from the next frame.
-    const std::size_t count = components_.size();
+    // The lists hold the components with an Update (a LateUpdate), in creation order: skipping
+    // the others skips calls that would do nothing.
+    const std::size_t count = updaters_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
+        Component* c = updaters_[i];
         if (c->isOn_ && c->started_) c->Update();
     }
     StepServices(FramePhase::Sequences);
     StepServices(FramePhase::Tweens);
     StepServices(FramePhase::Animators);
-    const std::size_t lateCount = components_.size();
+    const std::size_t lateCount = lateUpdaters_.size();
     for (std::size_t i = 0; i < lateCount; ++i) {
-        Component* c = components_[i];
+        Component* c = lateUpdaters_[i];
         if (c->isOn_ && c->started_) c->LateUpdate();
     }
     StepServices(FramePhase::Draw);
@@ -341,6 +353,8 @@ void Scene::RemoveDestroyed() {
     }
     auto removed = [](const Component* c) { return c->removed_; };
     components_.erase(std::remove_if(components_.begin(), components_.end(), removed), components_.end());
+    updaters_.erase(std::remove_if(updaters_.begin(), updaters_.end(), removed), updaters_.end());
+    lateUpdaters_.erase(std::remove_if(lateUpdaters_.begin(), lateUpdaters_.end(), removed), lateUpdaters_.end());
     pendingStarts_.erase(std::remove_if(pendingStarts_.begin(), pendingStarts_.end(), removed),
                          pendingStarts_.end());
     for (auto& object : objects_) {

@@ -99,6 +99,7 @@ private:
     friend class Component;
 
     void OnComponentAttached(Component& component);
+    void ListComponent(Component& component);
     void RefreshComponents(GameObject& object);
     void Refresh(Component& component);
     void OnObjectDeactivated(GameObject& object);
@@ -117,6 +118,8 @@ private:
     bool running_ = false;
     std::vector<std::unique_ptr<GameObject>> objects_;   // creation order
     std::vector<Component*> components_;                  // creation order; walked by index
+    std::vector<Component*> updaters_;                    // those with an Update, in the same order
+    std::vector<Component*> lateUpdaters_;                // those with a LateUpdate, likewise
     std::vector<Component*> pendingStarts_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;

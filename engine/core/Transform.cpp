@@ -66,7 +66,19 @@ void Transform::MarkStale() {
     // worked out after its parent's.
     if (stale_ == StaleAll) return;
     stale_ = StaleAll;
+    ++poseVersion_;
     for (Transform* child : children_) child->MarkStale();
+}
+
+std::uint32_t Transform::poseVersion() const {
+    // NOTE: a change only walks down through transforms that are not wholly stale. Clearing the
+    // watched bit here and above keeps this one off that list, so the next change anywhere above
+    // reaches it and moves its number on.
+    if ((stale_ & StaleWatched) != 0) {
+        if (parent_ != nullptr) parent_->poseVersion();
+        stale_ = static_cast<unsigned char>(stale_ & ~StaleWatched);
+    }
+    return poseVersion_;
 }
 
 void Transform::SetLocalRotation(glm::quat rotation) {

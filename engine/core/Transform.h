@@ -14,7 +14,12 @@
 // out once and kept until this transform or one above it changes (a change marks the subtree
 // below stale, stopping where it already is). Reading a world pose is a lookup; the results are
 // the same as working them out afresh every time.
+//
+// poseVersion() lets a service that keeps something worked out from a world pose (a collider's
+// world shape) tell cheaply whether it still holds: the number moves on whenever this transform
+// or one above it changes after it was read.
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -85,14 +90,27 @@ public:
     bool IsChildOf(const Transform& ancestor) const;   // true for itself too
     Transform* Find(const char* childName) const;      // a direct child by name
 
+    // A number that moves on when the world pose (this transform's or an ancestor's local pose,
+    // or the parent) changes after this call; equal numbers mean the same world pose.
+    std::uint32_t poseVersion() const;
+
 private:
     friend class GameObject;
     friend class Scene;
     // What is kept of the world pose; a set bit means it must be worked out again.
-    enum Stale : unsigned char { StaleMatrix = 1, StaleInverse = 2, StaleRotation = 4, StaleScale = 8, StaleAll = 15 };
+    // StaleWatched: nobody has read poseVersion() since the last change.
+    enum Stale : unsigned char {
+        StaleMatrix = 1,
+        StaleInverse = 2,
+        StaleRotation = 4,
+        StaleScale = 8,
+        StaleWatched = 16,
+        StaleAll = 31
+    };
     void MarkStale();  // this and everything below it
     GameObject* owner_;
     mutable unsigned char stale_ = StaleAll;
+    std::uint32_t poseVersion_ = 0;  // moves on each time MarkStale reaches this transform
     mutable glm::mat4 world_{1.0f};
     mutable glm::mat4 inverseWorld_{1.0f};
     mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};

@@ -75,6 +75,7 @@ void Input::Apply(const Event& event) {
         if (!pointerHeld_) {
             pointerHeld_ = true;
             pointerPressed_ = true;
+            ++pressCount_;
         }
         break;
     case Event::Type::MovePointer:

@@ -74,6 +74,7 @@ public:
     bool KeyDown(Key key) const;                              // went down this frame
     int ScreenWidth() const { return screenWidthPixels_; }    // pixels
     int ScreenHeight() const { return screenHeightPixels_; }  // pixels
+    long long PointerPressCount() const { return pressCount_; } // presses applied so far (diagnostics)
 
     // Feeding — queued in order, applied by the next BeginFrame.
     void PressPointer(glm::vec2 pixels);           // the primary pointer goes down at pixels
@@ -104,6 +105,7 @@ private:
     bool keysDown_[KeyCount] = {};
     int screenWidthPixels_ = DefaultScreenWidthPixels;
     int screenHeightPixels_ = DefaultScreenHeightPixels;
+    long long pressCount_ = 0;
 };
 
 // ---- InputScript ------------------------------------------------------------------------------

@@ -165,6 +165,9 @@ protected:
     Collider(const Collider&) = default;
     // The world shape for the object's world pose.
     virtual void BuildShape(glm::vec3 position, glm::quat rotation, glm::vec3 scale, detail::Shape& out) const = 0;
+    // Its own measures besides center (size, or radius and height): while they, center and the
+    // world pose stay as they were, the world keeps the shape it built.
+    virtual glm::vec3 shapeMeasures() const = 0;
 
 private:
     friend class detail::WorldState;
@@ -178,6 +181,7 @@ public:
 
 protected:
     void BuildShape(glm::vec3 position, glm::quat rotation, glm::vec3 scale, detail::Shape& out) const override;
+    glm::vec3 shapeMeasures() const override { return size; }
 };
 
 // A ball; the radius is scaled by the largest axis of the object's lossy scale.
@@ -187,6 +191,7 @@ public:
 
 protected:
     void BuildShape(glm::vec3 position, glm::quat rotation, glm::vec3 scale, detail::Shape& out) const override;
+    glm::vec3 shapeMeasures() const override { return {radius, 0.0f, 0.0f}; }
 };
 
 // A pill standing along the object's local y axis: a cylinder with a half ball at each end.
@@ -197,6 +202,7 @@ public:
 
 protected:
     void BuildShape(glm::vec3 position, glm::quat rotation, glm::vec3 scale, detail::Shape& out) const override;
+    glm::vec3 shapeMeasures() const override { return {radius, height, 0.0f}; }
 };
 
 // ---- Rigidbody --------------------------------------------------------------------------------

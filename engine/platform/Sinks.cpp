@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/platform/detail/EventOutput.h"
 
 std::string JsonEscape(std::string_view text) {
     std::string out;
@@ -45,10 +46,7 @@ void AnalyticsSink::DesignEvent(std::string_view name, float value) {
     std::snprintf(numbers, sizeof numbers, ",\"value\":%g,\"time\":%.3f}\n", static_cast<double>(value),
                   time_->timeAsDouble());
     const std::string line = "{\"event\":\"design\",\"name\":\"" + JsonEscape(name) + "\"" + numbers;
-    FILE* file = std::fopen(path_.c_str(), "ab");
-    const bool ok = file != nullptr && std::fwrite(line.data(), 1, line.size(), file) == line.size();
-    if (file != nullptr && std::fclose(file) != 0) writeFailed_ = true;
-    if (!ok || writeFailed_) {
+    if (!detail::AppendEventLine(path_, line)) {
         writeFailed_ = true;  // once: a full disk should not fill the log as well
         log_->Error("Analytics: cannot write " + path_ + "; events are no longer recorded");
     }

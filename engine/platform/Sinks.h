@@ -4,6 +4,7 @@
 //   AnalyticsSink& analytics = *scene.context().analytics;
 //   analytics.Initialize();
 //   analytics.DesignEvent("Level Done3", 1);        // one JSON line in analytics.jsonl
+//                                                   // (on the web: in the browser's console)
 //
 //   SocialSink& social = *scene.context().social;
 //   social.Initialize([&] { social.ActivateApp(); }); // the callback arrives in a later frame

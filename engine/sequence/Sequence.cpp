@@ -27,30 +27,29 @@ void Sequence::promise_type::unhandled_exception() const noexcept { std::termina
 
 bool detail::SequenceAwaiter::await_ready() const noexcept { return !nested->frame_ || nested->frame_.done(); }
 
-detail::coro::coroutine_handle<> detail::SequenceAwaiter::await_suspend(
-    coro::coroutine_handle<Sequence::promise_type> awaiting) const noexcept {
+void detail::SequenceAwaiter::await_suspend(coro::coroutine_handle<Sequence::promise_type> awaiting) const noexcept {
     Sequence::promise_type& outer = awaiting.promise();
     Sequence::promise_type& inner = nested->frame_.promise();
     inner.runner = outer.runner;
     inner.slot = outer.slot;
     inner.awaiting = awaiting;
     // Stopped earlier in this same run: go no further; the runner destroys the chain.
-    if (!outer.runner->IsLive(outer.slot)) return coro::noop_coroutine();
-    return nested->frame_;  // run the nested sequence now, in this step
+    if (!outer.runner->IsLive(outer.slot)) return;
+    outer.runner->Continue(nested->frame_);  // the nested sequence runs now, in this step
 }
 // ---- the end of a coroutine ----
 
-detail::coro::coroutine_handle<> detail::SequenceEnd::await_suspend(
-    coro::coroutine_handle<Sequence::promise_type> finished) const noexcept {
+void detail::SequenceEnd::await_suspend(coro::coroutine_handle<Sequence::promise_type> finished) const noexcept {
     Sequence::promise_type& promise = finished.promise();
     if (promise.awaiting) {
         // A nested step ended: the awaiting sequence goes on at once, unless the chain was
         // stopped while the nested step ran.
-        if (promise.runner->IsLive(promise.slot)) return promise.awaiting;
-        return coro::noop_coroutine();
+        if (promise.runner->IsLive(promise.slot)) {
+            promise.runner->Continue(SequenceRunner::Handle::from_address(promise.awaiting.address()));
+        }
+        return;
     }
     promise.runner->Finish(promise.slot);
-    return coro::noop_coroutine();
 }
 
 // ---- waits ----

@@ -193,10 +193,12 @@ private:
         std::uint32_t generation = 1;        // moves on when the sequence ends
         Wait wait = Wait::None;
         State state = State::Free;
+        bool continues = false;    // `current` changed and must be resumed in this same run
     };
 
     // The awaiters' side.
     void Arm(Handle waiting, Wait wait, float seconds);   // the chain suspends on a wait
+    void Continue(Handle next);                            // the chain goes on in `next` at once
     void Finish(std::uint32_t index);                      // the root body returned
     bool IsLive(std::uint32_t index) const { return slots_[index].state == State::Live; }
 
@@ -221,21 +223,28 @@ private:
 // ---- the compiler's side (read only to change the service) ----
 
 namespace detail {
-// co_await of a Sequence: starts the nested coroutine and makes it return to the awaiting one.
+// Moving between the coroutines of one chain (into a nested sequence, back out of it) is not a
+// jump from one to the other: the coroutine suspends and names the next one, and the runner's
+// resume loop resumes it. NOTE: returning the next handle from await_suspend (symmetric
+// transfer) would be shorter, but clang lowers it to a tail call, which WebAssembly runs only
+// in browsers with tail calls; the loop works everywhere and keeps the stack flat.
+//
+// co_await of a Sequence: hands the nested coroutine to the runner, which runs it next and
+// returns to the awaiting one when it ends.
 // NOTE: by value with a pointer, not the Sequence itself: GCC 12 copies an awaitable that
 // await_transform returns by reference, and a Sequence cannot be copied.
 struct SequenceAwaiter {
     Sequence* nested;
     bool await_ready() const noexcept;
-    coro::coroutine_handle<> await_suspend(coro::coroutine_handle<Sequence::promise_type> awaiting) const noexcept;
+    void await_suspend(coro::coroutine_handle<Sequence::promise_type> awaiting) const noexcept;
     void await_resume() const noexcept {}
 };
 
-// Where a finished coroutine goes: back to the sequence that awaited it, or (the root) to the
-// runner, which ends the sequence.
+// Where a finished coroutine goes: back to the sequence that awaited it (through the runner's
+// loop), or (the root) to the runner, which ends the sequence.
 struct SequenceEnd {
     bool await_ready() const noexcept { return false; }
-    coro::coroutine_handle<> await_suspend(coro::coroutine_handle<Sequence::promise_type> finished) const noexcept;
+    void await_suspend(coro::coroutine_handle<Sequence::promise_type> finished) const noexcept;
     void await_resume() const noexcept {}
 };
 }  // namespace detail

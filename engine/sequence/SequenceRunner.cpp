@@ -144,9 +144,16 @@ bool SequenceRunner::IsDue(const Slot& slot, FramePhase phase, int frame, double
 
 void SequenceRunner::Resume(std::uint32_t index) {
     slots_[index].wait = Wait::None;
-    Handle current = slots_[index].current;  // not const: resume() is not, on the web
     ++busyDepth_;
-    current.resume();  // runs until the chain waits again or ends; slots_ may grow meanwhile
+    // Runs the chain until it waits again or ends, one coroutine at a time: each co_await of a
+    // nested sequence, and each end of one, suspends and names the next (see SequenceAwaiter).
+    // slots_ may grow meanwhile, so it is indexed afresh every time.
+    do {
+        slots_[index].continues = false;
+        Handle current = slots_[index].current;  // not const: resume() is not, on the web
+        current.resume();
+    } while (slots_[index].continues && slots_[index].state == State::Live);
+    slots_[index].continues = false;
     --busyDepth_;
     assert((slots_[index].state != State::Live || slots_[index].wait != Wait::None) &&
            "a live sequence suspended on something that is not a wait");
@@ -164,6 +171,12 @@ void SequenceRunner::Arm(Handle waiting, Wait wait, float seconds) {
     const double delay = seconds > 0.0f ? static_cast<double>(seconds) : 0.0;  // NaN too
     // Stored less the margin, so that the walk compares the clock with it directly.
     slot.dueTime = scene_->time().timeAsDouble() + delay - (kClockEpsilonSeconds + delay * kFloatStep);
+}
+
+void SequenceRunner::Continue(Handle next) {
+    Slot& slot = slots_[next.promise().slot];
+    slot.current = next;
+    slot.continues = true;
 }
 
 void SequenceRunner::Finish(std::uint32_t index) { End(index); }

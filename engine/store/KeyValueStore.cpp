@@ -1,20 +1,9 @@
 #include "engine/store/KeyValueStore.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <utility>
 
 #include "engine/core/Log.h"
-
-// The web build has no SQLite (desktop_* files are left out of it).
-#if defined(__EMSCRIPTEN__) && !defined(SCRAPWORKS_STORE_NO_SQLITE)
-#define SCRAPWORKS_STORE_NO_SQLITE 1
-#endif
-#ifndef SCRAPWORKS_STORE_NO_SQLITE
-#include "engine/store/SqliteBackend.h"
-#endif
+#include "engine/store/PlatformSave.h"
 
 namespace {
 
@@ -63,13 +52,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(std::unique_ptr<KeyValueBacke
 }
 
 std::unique_ptr<KeyValueStore> KeyValueStore::OpenFile(const std::string& path, Log& log) {
-#ifdef SCRAPWORKS_STORE_NO_SQLITE
-    log.Error("KeyValueStore: file saves are not available on this platform, so " + path +
-              " is not used; the game runs on values in memory and nothing is saved");
-    std::unique_ptr<KeyValueBackend> backend;
-#else
-    std::unique_ptr<KeyValueBackend> backend = OpenSqliteBackend(path, log);
-#endif
+    std::unique_ptr<KeyValueBackend> backend = OpenPlatformSave(path, log);
     if (!backend) {
         return std::unique_ptr<KeyValueStore>(
             new KeyValueStore(std::make_unique<UnavailableBackend>(), &log, true));
@@ -77,29 +60,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::OpenFile(const std::string& path, 
     return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(backend), &log, false));
 }
 
-std::string KeyValueStore::DefaultSavePath() {
-    auto trimmed = [](std::string dir) {
-        while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-        return dir;
-    };
-    // the XDG base-directory rules: a relative XDG_DATA_HOME is invalid and must be ignored.
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    std::string base;
-    if (xdg != nullptr && xdg[0] == '/') {
-        base = trimmed(xdg);
-    } else {
-        std::string home;
-        if (const char* h = std::getenv("HOME"); h != nullptr && h[0] != '\0') {
-            home = h;
-        } else if (const passwd* pw = getpwuid(getuid()); pw != nullptr && pw->pw_dir != nullptr) {
-            home = pw->pw_dir;
-        }
-        if (home.empty()) return {};
-        base = trimmed(home) + "/.local/share";
-    }
-    if (base == "/") base.clear();
-    return base + "/scrapworks/save.db";
-}
+std::string KeyValueStore::DefaultSavePath() { return PlatformDefaultSavePath(); }
 
 int KeyValueStore::GetInt(std::string_view key, int defaultValue) const {
     auto it = entries_.find(key);

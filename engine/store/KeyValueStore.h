@@ -48,9 +48,13 @@
 //
 // The file is SQLite (desktop): table prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)
 // in WAL journal mode with synchronous=NORMAL: a crash of the game loses nothing that Commit saved;
-// a power cut or OS crash may lose the last few commits, but never tears the save. On web builds
-// (no desktop_* files) OpenFile logs that file saves are not available and behaves as "cannot be
-// opened".
+// a power cut or OS crash may lose the last few commits, but never tears the save.
+//
+// On the web the "path" names one entry of the page's localStorage that holds the whole save as
+// text (TextSave.h): each commit rewrites it in one synchronous write, so a commit is all or
+// nothing there too. Data under the name that is not a save is kept aside as "<path>.corrupt-N"
+// like a damaged file; storage the browser refuses (private browsing, a full quota) is a failing
+// commit: the game runs on memory, logs it once and keeps trying.
 //
 // Not thread-safe: use one store from one thread. The Log given to OpenFile / Open must outlive
 // the store.
@@ -89,6 +93,7 @@ public:
     // The default save file: $XDG_DATA_HOME/scrapworks/save.db when XDG_DATA_HOME is an absolute
     // path, else ~/.local/share/scrapworks/save.db. Empty when no home folder can be found (then
     // OpenFile reports it cannot open and runs on memory). Folders are created by OpenFile.
+    // On the web: "scrapworks.save", the localStorage entry.
     static std::string DefaultSavePath();
 
     ~KeyValueStore();

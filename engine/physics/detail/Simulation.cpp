@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 
 #include "engine/physics/detail/WorldState.h"
 
@@ -60,6 +61,8 @@ glm::vec3 ClampLength(glm::vec3 v, float limit) {
     return lengthSquared > limit * limit ? v * (limit / std::sqrt(lengthSquared)) : v;
 }
 
+bool SameBits(glm::vec3 a, glm::vec3 b) { return std::memcmp(&a, &b, sizeof(glm::vec3)) == 0; }
+
 bool IsDynamic(const BodyState* s) { return s != nullptr && s->motion == Motion::Dynamic; }
 
 glm::vec3 VelocityAt(const BodyState* s, glm::vec3 arm) {
@@ -108,13 +111,25 @@ void WorldState::ResolveBodies() {
 }
 
 void WorldState::ReadPoses() {
-    // Every pose is read anew: game code may have moved anything since the last step.
+    // Game code may have moved anything since the last step: a shape is built again unless its
+    // transform's pose and its own fields are exactly (bit for bit) what it was built from.
     staticSolids_.clear();
     for (int i = 0; i < static_cast<int>(records_.size()); ++i) {
         ColliderRecord& record = records_[i];
-        record.isTrigger = record.collider->isTrigger;
-        BuildFreshShape(record, record.shape);
-        record.bounds = BoundsOf(record.shape);
+        const Collider& collider = *record.collider;
+        record.isTrigger = collider.isTrigger;
+        const std::uint32_t version = collider.transform().poseVersion();
+        const glm::vec3 measures = collider.shapeMeasures();
+        if (!record.shapeKnown || version != record.builtPoseVersion || !SameBits(collider.center, record.builtCenter) ||
+            !SameBits(measures, record.builtMeasures)) {
+            BuildFreshShape(record, record.shape);
+            record.bounds = BoundsOf(record.shape);
+            record.shapeKnown = true;
+            record.shapeWritten = true;
+            record.builtPoseVersion = version;
+            record.builtCenter = collider.center;
+            record.builtMeasures = measures;
+        }
         if (record.body < 0 && !record.isTrigger) staticSolids_.push_back(i);
     }
 }
@@ -297,6 +312,8 @@ void WorldState::UpdateMovedShapes() {
         if (!s.moves) continue;
         record.shape = Moved(record.relative, s.centerOfMass, s.rotation);
         record.bounds = BoundsOf(record.shape);
+        record.shapeKnown = false;
+        record.shapeWritten = true;
     }
 }
 

@@ -57,10 +57,18 @@ void WorldState::FindTriggerEvents() {
     bool anyChange = false;
     for (ColliderRecord& record : records_) {
         const Rigidbody* body = record.body >= 0 ? bodies_[record.body].body : nullptr;
+        // A shape not written since it was copied holds the same bits as its copy: it compares
+        // as the copy did with itself.
+        const bool shapeChanged =
+            record.shapeWritten ? !SameShape(record.shape, record.lastShape) : record.lastShapeUnequal;
         record.changed = record.fresh || record.isTrigger != record.lastIsTrigger || body != record.lastBody ||
-                         !SameShape(record.shape, record.lastShape);
+                         shapeChanged;
         record.fresh = false;
-        record.lastShape = record.shape;
+        if (record.shapeWritten) {
+            record.lastShape = record.shape;
+            record.lastShapeUnequal = !SameShape(record.lastShape, record.lastShape);
+            record.shapeWritten = false;
+        }
         record.lastIsTrigger = record.isTrigger;
         record.lastBody = body;
         anyTrigger = anyTrigger || record.isTrigger;

@@ -26,10 +26,19 @@ struct ColliderRecord {
     Shape shape;               // world
     Shape relative;            // in its body's frame (centre of mass, rotation), for substeps
     Bounds bounds;             // of shape
+    // What shape was last built from: while the transform's pose version, center and measures
+    // are as they were, building it again would give the very same shape (a static or sleeping
+    // collider costs a compare per step). Substeps move shapes of moving bodies: not known then.
+    bool shapeKnown = false;
+    std::uint32_t builtPoseVersion = 0;
+    glm::vec3 builtCenter{0.0f};
+    glm::vec3 builtMeasures{0.0f};
     int nextOfBody = -1;       // the next record of the same body, this step
     // What the last trigger pass saw: a pair of colliders none of which changed since then
     // overlaps as it did, without testing again.
     bool changed = true;
+    bool shapeWritten = true;   // shape written since the last trigger pass copied it
+    bool lastShapeUnequal = false;  // lastShape compares unequal to itself (it holds a NaN)
     Shape lastShape;
     bool lastIsTrigger = false;
     const Rigidbody* lastBody = nullptr;

@@ -228,3 +228,80 @@ TEST_CASE("the clock advances once a frame") {
     CHECK(frame == 3);
     CHECK(f.context.time.time() == doctest::Approx(3.0 / 60));
 }
+
+namespace {
+
+// Each writes what it runs into a shared list; they differ in which frame calls they declare.
+class UpdateOnly : public Component {
+public:
+    CallList* calls = nullptr;
+    std::string label;
+    void Update() override { calls->push_back(label + ".Update"); }
+};
+
+class LateOnly : public Component {
+public:
+    CallList* calls = nullptr;
+    std::string label;
+    void LateUpdate() override { calls->push_back(label + ".LateUpdate"); }
+};
+
+class PrivateUpdate : public Component {
+public:
+    CallList* calls = nullptr;
+    std::string label;
+
+private:
+    void Update() override { calls->push_back(label + ".Update"); }
+    void LateUpdate() override { calls->push_back(label + ".LateUpdate"); }
+};
+
+class InheritsUpdate final : public UpdateOnly {};
+
+class Neither : public Component {
+public:
+    int starts = 0;
+    void Start() override { ++starts; }
+};
+
+template <class T>
+T& Add(GameObject& object, CallList& calls, const char* label) {
+    T& c = object.AddComponent<T>();
+    c.calls = &calls;
+    c.label = label;
+    return c;
+}
+
+}  // namespace
+
+TEST_CASE("Update and LateUpdate reach exactly the components that declare them, in creation order") {
+    SceneFixture f;
+    GameObject& a = f.Make("A");
+    Add<LateOnly>(a, f.calls, "late");
+    Add<UpdateOnly>(a, f.calls, "update");
+    GameObject& b = f.Make("B");
+    Add<PrivateUpdate>(b, f.calls, "private");
+    Neither& neither = b.AddComponent<Neither>();
+    Add<InheritsUpdate>(b, f.calls, "inherited");
+    GameObject& pileTemplate = f.scene.CreateTemplate("Pile");
+    Add<LateOnly>(pileTemplate, f.calls, "pileLate");
+    Add<InheritsUpdate>(pileTemplate, f.calls, "pileUpdate");
+
+    f.Frame();
+    CHECK(neither.starts == 1);
+    CHECK(f.Take() == "update.Update private.Update inherited.Update late.LateUpdate private.LateUpdate");
+
+    SUBCASE("clones keep what their originals declare; removed components drop out") {
+        f.scene.Clone(pileTemplate);
+        f.Frame();
+        CHECK(f.Take() ==
+              "update.Update private.Update inherited.Update pileUpdate.Update "
+              "late.LateUpdate private.LateUpdate pileLate.LateUpdate");
+        f.scene.Destroy(b);
+        f.scene.Destroy(*a.GetComponent<LateOnly>());
+        f.Frame();  // still there this frame
+        f.Take();
+        f.Frame();
+        CHECK(f.Take() == "update.Update pileUpdate.Update pileLate.LateUpdate");
+    }
+}

@@ -262,3 +262,47 @@ TEST_CASE("TransformPoint and InverseTransformPoint round-trip through a nested 
         }
     }
 }
+
+TEST_CASE("poseVersion moves on with every change to the world pose, and only then") {
+    SceneFixture f;
+    GameObject& top = f.Make("Top");
+    GameObject& middle = f.Make("Middle", &top);
+    GameObject& leaf = f.Make("Leaf", &middle);
+    GameObject& other = f.Make("Other");
+    Transform& t = leaf.transform();
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"its own local position", [&] { t.SetLocalPosition({1, 2, 3}); }},
+        {"its own world rotation", [&] { t.SetEulerAngles({0, 30, 0}); }},
+        {"its own scale", [&] { t.SetLocalScale({2, 1, 1}); }},
+        {"the parent's position", [&] { middle.transform().SetPosition({0, 4, 0}); }},
+        {"the grandparent's turn", [&] { top.transform().Rotate({0, 10, 0}); }},
+        {"the grandparent's scale", [&] { top.transform().SetLocalScale(glm::vec3(3)); }},
+        {"a new parent", [&] { t.SetParent(&other.transform(), true); }},
+        {"back to the old one", [&] { t.SetParent(&middle.transform(), false); }},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.what);
+        const std::uint32_t before = t.poseVersion();
+        CHECK(t.poseVersion() == before);  // reading changes nothing
+        (void)t.position();
+        CHECK(t.poseVersion() == before);
+        c.change();
+        const std::uint32_t after = t.poseVersion();
+        CHECK(after != before);
+        // A second change with nothing read between still counts: a holder compares numbers.
+        c.change();
+        t.root().Translate({0.5f, 0, 0});
+        CHECK(t.poseVersion() != after);
+    }
+    SUBCASE("changes elsewhere leave it alone") {
+        const std::uint32_t before = t.poseVersion();
+        other.transform().SetPosition({7, 7, 7});
+        f.Make("Sibling", &middle).transform().SetPosition({1, 0, 0});
+        CHECK(t.poseVersion() == before);
+    }
+}

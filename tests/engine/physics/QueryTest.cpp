@@ -172,3 +172,64 @@ TEST_CASE("a collider's bounds and attached body follow its object") {
     nearer.SetEnabled(false);
     CHECK(box.attachedRigidbody() == &body);
 }
+
+TEST_CASE("a resting collider's kept shape follows every change to its pose and its own fields") {
+    // The world keeps the shapes of static and sleeping colliders from step to step; each case
+    // changes one thing the shape is made from and a ray straight down must see the new shape.
+    PhysicsScene world;
+    GameObject& holder = world.scene.CreateObject("Holder");
+    GameObject& object = world.scene.CreateObject("Shape", &holder);
+    auto& box = object.AddComponent<BoxCollider>();
+    auto& ball = object.AddComponent<SphereCollider>();
+    auto& capsule = object.AddComponent<CapsuleCollider>();
+    ball.center = {20.0f, 0.0f, 0.0f};
+    capsule.center = {40.0f, 0.0f, 0.0f};
+    world.Frames(2);
+
+    auto topAt = [&](float x) {
+        RaycastHit hit;
+        REQUIRE(world.scene.physics().Raycast({x, 50.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 100.0f, hit));
+        return hit.point.y;
+    };
+    CHECK(topAt(0.0f) == doctest::Approx(0.5f));
+    CHECK(topAt(20.0f) == doctest::Approx(0.5f));
+    CHECK(topAt(40.0f) == doctest::Approx(1.0f));
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        float x;
+        float top;
+    };
+    const Case cases[] = {
+        {"box size", [&] { box.size = {1.0f, 3.0f, 1.0f}; }, 0.0f, 1.5f},
+        {"box center", [&] { box.center = {0.0f, 1.0f, 0.0f}; }, 0.0f, 2.5f},
+        {"object position", [&] { object.transform().SetLocalPosition({0.0f, 2.0f, 0.0f}); }, 0.0f, 4.5f},
+        {"parent position", [&] { holder.transform().SetPosition({0.0f, -1.0f, 0.0f}); }, 0.0f, 3.5f},
+        {"parent scale", [&] { holder.transform().SetLocalScale({1.0f, 2.0f, 1.0f}); }, 0.0f, 8.0f},
+        {"ball radius", [&] { ball.radius = 2.0f; }, 20.0f, 7.0f},
+        {"capsule height", [&] { capsule.height = 4.0f; }, 40.0f, 7.0f},
+        {"capsule radius", [&] { capsule.radius = 5.0f; }, 40.0f, 8.0f},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.what);
+        c.change();
+        world.Frames(1);
+        CHECK(topAt(c.x) == doctest::Approx(c.top).epsilon(1e-4));
+        world.Frames(1);  // and it stays where it went
+        CHECK(topAt(c.x) == doctest::Approx(c.top).epsilon(1e-4));
+    }
+}
+
+TEST_CASE("a sleeping body's kept shape follows its collider's fields") {
+    PhysicsScene world;
+    world.Ground();
+    GameObject& crate = world.Crate("Crate", {0.0f, 0.5f, 0.0f});
+    world.Seconds(2.0f);
+    REQUIRE(crate.GetComponent<Rigidbody>()->IsSleeping());
+    RaycastHit hit;
+    crate.GetComponent<BoxCollider>()->center = {3.0f, 0.0f, 0.0f};
+    world.Frames(1);
+    REQUIRE(world.scene.physics().Raycast({3.0f, 50.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 100.0f, hit));
+    CHECK(hit.collider == crate.GetComponent<BoxCollider>());
+}
