@@ -14,9 +14,16 @@ DEBS := cmake g++ make pkgconf doctest-dev libglm-dev libsqlite3-dev libstb-dev 
         libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libglfw3-dev libopenal-dev xvfb xauth xdotool imagemagick \
         emscripten node-acorn python3-fonttools chromium
 
+# What `make balance` needs beyond the build: Debian's Python and its plotting library.
+BALANCE_DEBS    := python3 python3-matplotlib
+BALANCE_SEEDS   ?= 1 2 3 4 5 6 7 8
+BALANCE_SECONDS ?= 3600
+BALANCE_JOBS    ?= $(JOBS)
+PYTHON          ?= /usr/bin/python3
+
 export NODE_PATH ?= /usr/share/nodejs
 
-.PHONY: all deps build run test test-asan web web-check web-serve web-test sound-demo clean
+.PHONY: all deps build run test test-asan web web-check web-serve web-test balance sound-demo clean
 
 all: build
 
@@ -84,6 +91,12 @@ sound-demo: build
 	rm -rf $(BUILD)/sound-demo
 	mkdir -p docs/audio
 	$(GAME) --headless --bot --seconds 64 --save $(BUILD)/sound-demo/save.db --sound docs/audio/first-minute.wav --sound-rate 11025
+
+# The scripted player over several seeds for an hour of game time each; writes docs/balance.md
+# and docs/balance.png. Not part of `make test`.
+balance: build
+	$(MAKE) --no-print-directory deps DEBS="$(BALANCE_DEBS)"
+	tools/balance.sh $(GAME) $(PYTHON) $(BALANCE_JOBS) $(BALANCE_SECONDS) $(BALANCE_SEEDS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-web

@@ -1,5 +1,6 @@
 #include "app/scrapworks/Bot.h"
 
+#include "app/scrapworks/BotRoutes.h"
 #include "app/scrapworks/YardView.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <cstdio>
 
 #include "engine/core/Core.h"
+#include "engine/physics/Physics.h"
 #include "engine/platform/Runtime.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Ui.h"
@@ -30,7 +32,7 @@
 #include "game/shell/Inventory.h"
 #include "game/shell/PoolingSystem.h"
 #include "game/shell/SaveKeys.h"
-#include "game/tracks/DragTrack.h"
+#include "game/tracks/TrackBase.h"
 #include "game/tracks/TrackUI.h"
 
 namespace {
@@ -42,84 +44,7 @@ constexpr double LegLimitSeconds = 15.0;         // a waypoint not reached by th
 constexpr double StackErrandSeconds = 25.0;      // give up a walk to a stack after this long
 constexpr double BuildingErrandSeconds = 40.0;
 
-// The lot's walks: every trip goes out of its area by the area's own way, along the walkway past
-// the hub south of the robot, and in by the other area's way, so the worker never meets a fence,
-// the robot or a kiosk head on.
-constexpr glm::vec3 Hub{3.0f, 0.0f, -24.0f};
-constexpr glm::vec3 YardDoorOutside{layout::YardCentre.x, 0.0f, -23.5f};
-constexpr glm::vec3 StripCorner{13.0f, 0.0f, -18.0f};
-constexpr float GateSideZ = -36.5f;
-
-enum class Area { Yard, Strip, GateSide, Lot };
-
 using yard_view::GroundDistance;
-
-float FenceZ() { return layout::YardCentre.z - layout::YardSize.y * 0.5f; }
-
-glm::vec3 YardDoorInside() { return {layout::YardCentre.x, 0.0f, FenceZ() + 1.2f}; }
-
-Area AreaOf(glm::vec3 p) {
-    if (std::abs(p.x - layout::YardCentre.x) < layout::YardSize.x * 0.5f && p.z > FenceZ() &&
-        p.z < layout::YardCentre.z + layout::YardSize.y * 0.5f) {
-        return Area::Yard;
-    }
-    if (p.x > 10.0f && p.z > -21.0f) return Area::Strip;
-    if (p.z < -29.0f) return Area::GateSide;
-    return Area::Lot;
-}
-
-float DistanceToSegment(glm::vec3 p, glm::vec3 a, glm::vec3 b) {
-    const glm::vec2 ab(b.x - a.x, b.z - a.z);
-    const glm::vec2 ap(p.x - a.x, p.z - a.z);
-    const float length2 = glm::dot(ab, ab);
-    const float t = length2 > 1e-6f ? std::clamp(glm::dot(ap, ab) / length2, 0.0f, 1.0f) : 0.0f;
-    return glm::length(ap - ab * t);
-}
-
-// Inside the yard the ways run halfway between the columns and the rows of spots (and round
-// them), so walking along one never touches a pile. From the door inwards: along the way south of
-// the first row, then up the way nearest to `at` that the worker reaches without touching a pile.
-std::vector<glm::vec3> AisleWay(glm::vec3 at) {
-    const glm::vec3 door = YardDoorInside();
-    if (GroundDistance(at, door) < 1.5f) return {};
-    const float half = layout::SpawnSpacing * 0.5f;
-    const glm::vec3 corner = layout::SpawnSpot(0, 0) - glm::vec3(half, 0.0f, half);
-    const float southZ = corner.z;
-    glm::vec3 best = door;
-    float bestDistance = 1e9f;
-    for (int column = 0; column <= layout::SpawnColumns; ++column) {
-        for (int row = 0; row <= layout::SpawnRows; ++row) {
-            const glm::vec3 crossing = corner + glm::vec3(static_cast<float>(column), 0.0f, static_cast<float>(row)) * layout::SpawnSpacing;
-            bool clear = true;
-            for (const Ref<GameObject>& entry : ScrapyardSpawner::instance->scraps) {
-                const GameObject* pile = entry.Get();
-                if (pile != nullptr && !pile->isDestroyed() && DistanceToSegment(pile->transform().position(), at, crossing) < 1.2f) clear = false;
-            }
-            const float distance = GroundDistance(at, crossing) + (clear ? 0.0f : 100.0f);
-            if (distance < bestDistance) {
-                bestDistance = distance;
-                best = crossing;
-            }
-        }
-    }
-    return {{door.x, 0.0f, southZ}, {best.x, 0.0f, southZ}, best};
-}
-
-// From the hub into an area (reversed: out of it), without the destination itself.
-std::vector<glm::vec3> WayIn(Area area, glm::vec3 at) {
-    switch (area) {
-        case Area::Yard: {
-            std::vector<glm::vec3> way{YardDoorOutside, YardDoorInside()};
-            const std::vector<glm::vec3> aisle = AisleWay(at);
-            way.insert(way.end(), aisle.begin(), aisle.end());
-            return way;
-        }
-        case Area::Strip: return {StripCorner};
-        case Area::GateSide: return {{at.x < 0.0f ? -10.0f : 10.0f, 0.0f, GateSideZ}, {at.x, 0.0f, GateSideZ}};
-        case Area::Lot: break;
-    }
-    return {};
-}
 
 bool InGame(Runtime& runtime) { return runtime.scenes.currentIndex() == 1 && PlayerController::instance != nullptr; }
 
@@ -161,16 +86,54 @@ int BestOwnedModel() {
     return *std::max_element(owned->cars.begin(), owned->cars.end());
 }
 
-// The lane a car of `model` would improve most: an empty one, else the weakest parked below it;
-// -1 when every lane already holds `model` or better.
-int LaneFor(const DragTrack& strip, int model) {
-    int best = -1;
-    for (int slot = 0; slot < static_cast<int>(strip.carIndexes.size()); ++slot) {
-        const int parked = strip.carIndexes[slot];
-        if (parked >= model) continue;
-        if (best < 0 || parked < strip.carIndexes[best]) best = slot;
+// The tracks open to the player (a show inside a closed building is switched off).
+std::vector<TrackBase*> OpenTracks(const Scene& scene) {
+    std::vector<TrackBase*> tracks;
+    scene.FindComponents(tracks);
+    std::erase_if(tracks, [](const TrackBase* track) { return !track->gameObject().activeInHierarchy(); });
+    return tracks;
+}
+
+// The slot a car of `model` would improve most, over every open track: an empty one (a saved
+// index that names no model shows as empty, too), else the one with the weakest car below
+// `model`; no track when every slot holds `model` or better.
+struct Slot {
+    TrackBase* track = nullptr;
+    int index = -1;
+};
+Slot SlotFor(const Scene& scene, int model) {
+    Slot best;
+    int weakest = model;
+    for (TrackBase* track : OpenTracks(scene)) {
+        for (int slot = 0; slot < static_cast<int>(track->carIndexes.size()); ++slot) {
+            const int saved = track->carIndexes[slot];
+            const int parked = saved >= 0 && saved < ModelCount() ? saved : -1;
+            if (parked < weakest) {
+                weakest = parked;
+                best = {track, slot};
+            }
+        }
     }
     return best;
+}
+
+// The next model worth building: one better than the best parked anywhere, or the best there is.
+int NextModel(const Scene& scene) {
+    int next = 0;
+    for (const TrackBase* track : OpenTracks(scene)) {
+        for (const int parked : track->carIndexes) {
+            if (parked >= 0 && parked < ModelCount()) next = std::max(next, parked + 1);  // a saved index may name no model
+        }
+    }
+    return std::min(next, ModelCount() - 1);
+}
+
+// Where the worker stands to open a track's panel: the middle of its pad (the track's trigger).
+glm::vec3 PadOf(const TrackBase& track) {
+    glm::vec3 pad = track.transform().position();
+    if (const BoxCollider* volume = track.gameObject().GetComponent<BoxCollider>()) pad += volume->center;
+    pad.y = 0.0f;
+    return pad;
 }
 
 // The cheapest closed building, or none.
@@ -261,22 +224,7 @@ bool Bot::Tap(Runtime& runtime, glm::vec2 at) {
 }
 
 void Bot::RouteTo(glm::vec3 destination, float tolerance) {
-    const glm::vec3 from = WorkerPosition();
-    const Area fromArea = AreaOf(from);
-    const Area toArea = AreaOf(destination);
-    std::vector<glm::vec3> waypoints;
-    if (fromArea != toArea) {
-        std::vector<glm::vec3> out = WayIn(fromArea, from);
-        waypoints.assign(out.rbegin(), out.rend());
-        const std::vector<glm::vec3> in = WayIn(toArea, destination);
-        // West of the robot the walkway is open: no need to go round by the hub.
-        const glm::vec3 last = waypoints.empty() ? from : waypoints.back();
-        const glm::vec3 next = in.empty() ? destination : in.front();
-        if (last.x > -2.0f || next.x > -2.0f) waypoints.push_back(Hub);
-        waypoints.insert(waypoints.end(), in.begin(), in.end());
-    }
-    waypoints.push_back(destination);
-    route_ = std::move(waypoints);
+    route_ = bot_routes::Route(WorkerPosition(), destination);
     tolerance_ = tolerance;
     legStarted_ = now_;
 }
@@ -295,9 +243,8 @@ bool Bot::FollowRoute(Runtime& runtime) {
 }
 
 void Bot::CollectStep(Runtime& runtime) {
-    const float fenceZ = FenceZ();
-    const glm::vec3 door = YardDoorInside();
-    if (WorkerPosition().z <= fenceZ + 0.8f) enteringYard_ = true;
+    const glm::vec3 door = bot_routes::YardDoorInside();
+    if (WorkerPosition().z <= bot_routes::YardFenceZ() + 0.8f) enteringYard_ = true;
     if (enteringYard_) {
         if (GroundDistance(WorkerPosition(), door) < 0.8f) {
             enteringYard_ = false;
@@ -339,7 +286,6 @@ void Bot::Chase(const GameObject* target) {
 void Bot::Decide(Runtime& runtime) {
     Scene& scene = runtime.scene();
     const CarRobot* robot = scene.FindComponent<CarRobot>();
-    const DragTrack* strip = scene.FindComponent<DragTrack>();
 
     // 1. The cheapest closed building, bought as soon as the wallet covers what is left of it.
     Building* cheapest = CheapestClosedBuilding(scene);
@@ -354,9 +300,12 @@ void Bot::Decide(Runtime& runtime) {
     }
 
     // 2. The fullest money stack, once it is worth the walk (any bill when it buys a building).
+    // With every building bought the gold has nothing left to buy: the cars come first, and a
+    // stack is fetched only before it is full and turns customers' bills away.
     MoneySpawner* fullest = nullptr;
     GoldOnStacks(scene, &fullest);
-    if (fullest != nullptr && (static_cast<int>(fullest->moneys.size()) >= BillsBeforeCollecting || BuildingInReach(scene))) {
+    const int worthBills = cheapest != nullptr ? BillsBeforeCollecting : fullest != nullptr ? fullest->capacity - BillsShortOfFull : 0;
+    if (fullest != nullptr && (static_cast<int>(fullest->moneys.size()) >= worthBills || BuildingInReach(scene))) {
         RouteTo(fullest->transform().position());
         stack_ = fullest;
         building_ = nullptr;
@@ -365,18 +314,21 @@ void Bot::Decide(Runtime& runtime) {
         goal_ = Goal::Errand;
         return;
     }
-    if (robot == nullptr || strip == nullptr) {
+    if (robot == nullptr) {
         Lift(runtime);
         return;
     }
 
-    // 3. An owned car with a lane to improve: park it.
-    if (const int owned = BestOwnedModel(); owned >= 0 && LaneFor(*strip, owned) >= 0) {
-        model_ = owned;
-        slot_ = LaneFor(*strip, owned);
-        RouteTo(show::DragPad, 0.5f);
-        goal_ = Goal::ToStrip;
-        return;
+    // 3. An owned car with a slot to improve: park it.
+    if (const int owned = BestOwnedModel(); owned >= 0) {
+        if (const Slot slot = SlotFor(scene, owned); slot.track != nullptr) {
+            model_ = owned;
+            track_ = slot.track;
+            slot_ = slot.index;
+            RouteTo(PadOf(*track_), 0.5f);
+            goal_ = Goal::ToTrack;
+            return;
+        }
     }
 
     // 4. A car half built at the robot: bring the rest.
@@ -389,21 +341,17 @@ void Bot::Decide(Runtime& runtime) {
         model_ = robot->carIndex();
         partsNeeded_ = remaining;
         goal_ = Goal::Collect;
-        if (AreaOf(WorkerPosition()) != Area::Yard) RouteTo(YardDoorInside());
+        if (!bot_routes::InYard(WorkerPosition())) RouteTo(bot_routes::YardDoorInside());
         return;
     }
 
-    // 5. The next model for the lane it improves most: collect its price.
-    int next = 0;
-    for (const int parked : strip->carIndexes) {
-        if (parked >= 0 && parked < ModelCount()) next = std::max(next, parked + 1);  // a saved index may name no model
-    }
-    next = std::min(next, ModelCount() - 1);
-    if (next >= 0 && LaneFor(*strip, next) >= 0) {
+    // 5. The next model for the slot it improves most: collect its price.
+    const int next = NextModel(scene);
+    if (next >= 0 && SlotFor(scene, next).track != nullptr) {
         model_ = next;
         partsNeeded_ = PriceOf(next);
         goal_ = Goal::Collect;
-        if (AreaOf(WorkerPosition()) != Area::Yard) RouteTo(YardDoorInside());
+        if (!bot_routes::InYard(WorkerPosition())) RouteTo(bot_routes::YardDoorInside());
         return;
     }
     Lift(runtime);  // nothing to do but wait for the customers
@@ -446,7 +394,8 @@ void Bot::Update(Runtime& runtime) {
     }
     Scene& scene = runtime.scene();
     CarRobot* robot = scene.FindComponent<CarRobot>();
-    DragTrack* strip = scene.FindComponent<DragTrack>();
+    // The track the car goes to, while it is there to be seen.
+    TrackBase* track = track_ != nullptr && track_->gameObject().activeInHierarchy() ? track_.Get() : nullptr;
     switch (goal_) {
         case Goal::Decide:
             Decide(runtime);
@@ -503,19 +452,22 @@ void Bot::Update(Runtime& runtime) {
                 }
             }
             break;
-        case Goal::ToStrip:
+        case Goal::ToTrack:
             if (FollowRoute(runtime) && Lift(runtime)) {
                 goal_ = Goal::TapSlot;
                 waitUntil_ = now + PanelSettleSeconds;
             }
             break;
         case Goal::TapSlot:
-            if (strip == nullptr || slot_ >= static_cast<int>(strip->ui->selectedCards.size()) || !strip->ui->panel->activeInHierarchy()) {
-                route_ = {show::DragPad + glm::vec3(0.0f, 0.0f, -3.0f), show::DragPad};
+            if (track == nullptr) {
+                goal_ = Goal::Decide;
+            } else if (slot_ >= static_cast<int>(track->ui->selectedCards.size()) || !track->ui->panel->activeInHierarchy()) {
+                // Not on the pad after all: step off and on again.
+                route_ = {PadOf(*track) + glm::vec3(0.0f, 0.0f, -3.0f), PadOf(*track)};
                 legStarted_ = now;
-                goal_ = Goal::ToStrip;
+                goal_ = Goal::ToTrack;
             } else {
-                Tap(runtime, ScreenCentre(runtime, strip->ui->selectedCards[slot_]->gameObject()));
+                Tap(runtime, ScreenCentre(runtime, track->ui->selectedCards[slot_]->gameObject()));
                 afterTap_ = Goal::TapCard;
             }
             break;
@@ -523,14 +475,15 @@ void Bot::Update(Runtime& runtime) {
             const CarInventory* owned = CarInventory::instance;
             int card = -1;
             if (owned != nullptr) {
-                for (int i = 0; i < static_cast<int>(owned->cars.size()); ++i) {
+                // The first card of the model: the row starts there, so it is in view.
+                for (int i = 0; i < static_cast<int>(owned->cars.size()) && card < 0; ++i) {
                     if (owned->cars[i] == model_) card = i;
                 }
             }
-            if (strip == nullptr || card < 0 || card >= static_cast<int>(strip->inventoryPanel->cards.size())) {
+            if (track == nullptr || card < 0 || card >= static_cast<int>(track->inventoryPanel->cards.size())) {
                 goal_ = Goal::Decide;
             } else {
-                Tap(runtime, ScreenCentre(runtime, strip->inventoryPanel->cards[card]->gameObject()));
+                Tap(runtime, ScreenCentre(runtime, track->inventoryPanel->cards[card]->gameObject()));
                 afterTap_ = Goal::Decide;
             }
             break;

@@ -2,8 +2,11 @@
 // A small scripted player: once a frame, before Runtime::Frame, it looks at the world through the
 // game's public objects and moves the finger (press / move / release on the screen) to play the
 // way a new player does: break scrap and pick up parts, build a car at the robot, park it on the
-// drag strip, collect the bills, build the next car for the free lane (then better cars for the
-// weakest lane), and buy the cheapest closed building whenever the wallet allows.
+// drag strip, collect the bills, and buy the cheapest closed building whenever the wallet allows.
+// It keeps building: the next car goes to the weakest slot of every open track (an empty one
+// first), each a model better than the best parked, up to the best there is; a car it displaces
+// goes into an empty slot if there is one. Once every building is bought it fetches a stack only
+// before it fills, and spends its time on the cars.
 //
 //   Bot bot;
 //   while (...) { bot.Update(runtime); runtime.Frame(dt); }
@@ -18,14 +21,18 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/Core.h"
+
 class Building;
 class GameObject;
 class MoneySpawner;
 class Runtime;
+class TrackBase;
 
 class Bot {
 public:
     static constexpr int BillsBeforeCollecting = 5;  // bills on a stack worth a walk
+    static constexpr int BillsShortOfFull = 10;      // with everything bought: fetched this short of full
     static constexpr double ChaseLimitSeconds = 8.0;  // no headway on the parts for this long...
     static constexpr double IgnoreSeconds = 30.0;     // ...leaves the target alone this long
 
@@ -42,7 +49,7 @@ public:
     std::vector<std::pair<std::string, double>> buildingsOpened;  // in the order they opened
 
 private:
-    enum class Goal { Decide, Collect, ToRobot, TapCar, WaitCar, ToStrip, TapSlot, TapCard, Errand };
+    enum class Goal { Decide, Collect, ToRobot, TapCar, WaitCar, ToTrack, TapSlot, TapCard, Errand };
 
     void Record(Runtime& runtime, double now);
     void Drive(Runtime& runtime, glm::vec3 target);
@@ -67,9 +74,10 @@ private:
     std::vector<glm::vec3> route_;
     float tolerance_ = 0.5f;
     double legStarted_ = 0.0;
-    // The car being built: its model, the parts to carry to the robot and the lane it goes to.
+    // The car being built: its model, the parts to carry to the robot; the track and slot it goes to.
     int model_ = 0;
     int partsNeeded_ = 0;
+    Ref<TrackBase> track_;
     int slot_ = 0;
     // An errand: walking onto a money stack or a building's plot.
     MoneySpawner* stack_ = nullptr;

@@ -109,6 +109,12 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
                 return result;
             }
             o.soundSampleRate = static_cast<int>(rate);
+        } else if (a == "--report") {
+            if (!value(o.reportPath)) return result;
+            if (o.reportPath.empty()) {
+                result.error = "--report needs a file path";
+                return result;
+            }
         } else if (a == "--size") {
             if (!value(text)) return result;
             const std::size_t x = text.find('x');
@@ -140,6 +146,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
         result.error = "--bot needs --headless";
     } else if (!o.soundPath.empty() && !o.headless) {
         result.error = "--sound needs --headless";
+    } else if (!o.reportPath.empty() && !o.bot) {
+        result.error = "--report needs --bot";
     } else if (o.seconds / o.frameSeconds > static_cast<double>(kMostFrames)) {
         result.error = "--seconds " + Number(o.seconds) + " is too long: at a frame time of " + Number(o.frameSeconds) +
                        " s the most is " + Number(static_cast<double>(kMostFrames) * o.frameSeconds) + " s (" +

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/scrapworks/Bot.h"
+#include "app/scrapworks/BotReport.h"
 #include "app/scrapworks/CommandLine.h"
 #include "app/scrapworks/PlayLoop.h"
 #include "game/content/Scenes.h"
@@ -56,12 +57,25 @@ int RunHeadless(Runtime& runtime, const CommandLine& options) {
     // 10 s at 1/60 s from running a 601st frame on rounding).
     const auto frames = static_cast<long long>(options.seconds / options.frameSeconds + 1e-6);
     Bot bot;
+    BotReport report;
+    std::string error;
+    if (!options.reportPath.empty() && !report.Open(options.reportPath, error)) {
+        std::fprintf(stderr, "scrapworks: %s\n", error.c_str());
+        runtime.Shutdown();
+        return 2;
+    }
     for (long long i = 0; i < frames; ++i) {
         if (options.bot) bot.Update(runtime);
         runtime.Frame(options.frameSeconds);
+        if (options.bot) report.Update(runtime, bot);
     }
     if (options.bot) {
         for (const std::string& line : bot.Report()) std::printf("%s\n", line.c_str());
+    }
+    if (!report.Close(error)) {
+        std::fprintf(stderr, "scrapworks: %s\n", error.c_str());
+        runtime.Shutdown();
+        return 1;
     }
     const bool shot = options.screenshotPath.empty() || WriteScreenshot(runtime, options);
     const bool sound = options.soundPath.empty() || WriteSound(runtime, options);

@@ -68,7 +68,9 @@
 //     remainingDistance() <= stoppingDistance. It stays arrived, even when others nudge it,
 //     until it gets a new destination.
 //   - Agents keep apart: two closer than the sum of their radii are pushed apart, never into a
-//     blocked cell. Several sent to one spot: the first stands on it, and each later one stops
+//     blocked cell. Two walking into each other head on are pushed to their own right as well,
+//     so two on one line (a lane along a wall) get by instead of pressing on for ever. Several
+//     sent to one spot: the first stands on it, and each later one stops
 //     where it touches one nearer the spot that stands there (or is about to); it counts as
 //     arrived (remainingDistance() reads at most stoppingDistance). An agent standing off the
 //     walkable area is moved to the nearest walkable cell centre.

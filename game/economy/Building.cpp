@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/nav/Navigation.h"
 #include "engine/physics/Physics.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Ui.h"
@@ -133,7 +134,13 @@ void Building::Open() {
                 if (!openObject) return;
                 TweenEngine& t2 = scene().tweens();
                 t2.Scale(*openObject, OpenPopScale, OpenStepSeconds).OnComplete([this] {
-                    scene().tweens().Scale(*openObject, 1.0f, OpenStepSeconds).OnComplete([this] { SwitchOnMoneyStack(); });
+                    scene().tweens().Scale(*openObject, 1.0f, OpenStepSeconds).OnComplete([this] {
+                        // NOTE: the walkable area takes obstacles as they stand when it is built,
+                        // and it was built with the open look still at scale 0: build it again
+                        // now that the look (a kiosk's walls) stands at its full size.
+                        scene().navigation().MarkDirty();
+                        SwitchOnMoneyStack();
+                    });
                 });
             });
         });

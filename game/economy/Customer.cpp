@@ -1,5 +1,8 @@
 #include "game/economy/Customer.h"
 
+#include <cmath>
+#include <vector>
+
 #include <glm/geometric.hpp>
 
 #include "engine/anim/Animator.h"
@@ -16,6 +19,26 @@ constexpr glm::vec3 Up{0.0f, 1.0f, 0.0f};
 
 float FlatDistance(glm::vec3 a, glm::vec3 b) {
     return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
+}
+
+// The way the path runs where the walker is (x, z): along its segment nearest to `at`.
+glm::vec2 PathDirection(const std::vector<glm::vec3>& corners, glm::vec3 at) {
+    const glm::vec2 p(at.x, at.z);
+    glm::vec2 best(0.0f);
+    float bestDistance = 1e30f;
+    for (std::size_t i = 0; i + 1 < corners.size(); ++i) {
+        const glm::vec2 a(corners[i].x, corners[i].z);
+        const glm::vec2 ab = glm::vec2(corners[i + 1].x, corners[i + 1].z) - a;
+        const float length2 = glm::dot(ab, ab);
+        if (length2 < 1e-8f) continue;
+        const float t = glm::clamp(glm::dot(p - a, ab) / length2, 0.0f, 1.0f);
+        const float distance = glm::length(p - (a + ab * t));
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = ab / std::sqrt(length2);
+        }
+    }
+    return best;
 }
 }  // namespace
 
@@ -74,6 +97,7 @@ void Customer::GetPoint() {
 void Customer::GetMoveTarget(Point& point) {
     moveTarget = &point;
     point.SetCustomer(*this);
+    if (CustomerManager* manager = CustomerManager::instance) ++manager->claimCount;
     WalkTo(point.transform().position());
     isMovingToPoint = true;
 }
@@ -90,8 +114,12 @@ void Customer::Exit() {
 }
 
 void Customer::WalkTo(glm::vec3 destination) {
+    walkTarget_ = destination;
     bestRemaining_ = -1.0f;
     stuckSeconds_ = 0.0f;
+    sinceSidestep_ = 0.0f;
+    sidestepSeconds_ = 0.0f;
+    cutOffSeconds_ = 0.0f;
     if (NavAgent* walker = agent.Get()) {
         walker->isStopped = false;
         walker->SetDestination(destination);
@@ -125,14 +153,52 @@ bool Customer::MadeNoHeadway(float remaining) {
     if (remaining >= 0.0f && (bestRemaining_ < 0.0f || remaining < bestRemaining_ - HeadwayDistance)) {
         bestRemaining_ = remaining;
         stuckSeconds_ = 0.0f;
+        sinceSidestep_ = 0.0f;
         return false;
     }
-    stuckSeconds_ += scene().time().deltaTime();
+    const float dt = scene().time().deltaTime();
+    stuckSeconds_ += dt;
+    sinceSidestep_ += dt;
+    if (stuckSeconds_ >= StuckSeconds) return true;
+    if (sinceSidestep_ >= SidestepAfterSeconds) {
+        if (NavAgent* walker = agent.Get()) StartSidestep(*walker);
+    }
+    return false;
+}
+
+void Customer::StartSidestep(NavAgent& walker) {
+    sidestepSeconds_ = SidestepSeconds;
+    sinceSidestep_ = 0.0f;
+    const glm::vec3 at = transform().position();
+    const glm::vec2 way = PathDirection(walker.corners(), at);
+    const glm::vec3 right(way.y, 0.0f, -way.x);
+    const glm::vec3 on(way.x, 0.0f, way.y);
+    const glm::vec3 aside = at + (right + SidestepOnShare * on) * SidestepDistance;
+    if (glm::dot(way, way) > 0.0f && scene().navigation().IsWalkable(aside) &&
+        scene().navigation().IsWalkable(0.5f * (at + aside))) {
+        walker.isStopped = false;
+        walker.SetDestination(aside);
+    } else {
+        walker.isStopped = true;  // let the other one by
+    }
+}
+
+bool Customer::Sidestep(NavAgent& walker) {
+    const float dt = scene().time().deltaTime();
+    stuckSeconds_ += dt;
+    sidestepSeconds_ -= dt;
+    const bool there = !walker.pathPending() && walker.hasPath() && walker.remainingDistance() < HeadwayDistance;
+    if (sidestepSeconds_ <= 0.0f || there) {
+        sidestepSeconds_ = 0.0f;
+        walker.isStopped = false;
+        walker.SetDestination(walkTarget_);  // on from here
+    }
     return stuckSeconds_ >= StuckSeconds;
 }
 
 void Customer::GiveUpPoint() {
     Point* point = moveTarget.Get();
+    if (CustomerManager* manager = CustomerManager::instance) ++manager->giveUpCount;
     if (anim && point != nullptr) anim->SetBool(point->animName, false);
     isMovingToPoint = false;
     isArrivedToPoint = false;
@@ -145,6 +211,18 @@ void Customer::Update() {
     NavAgent* walker = agent.Get();
     if (walker == nullptr) return;
     if (anim) anim->SetBool("isMoving", glm::length(walker->velocity()) > 0.0f);
+
+    if (isSidestepping() && (isExiting || (moveTarget && isMovingToPoint && !isArrivedToPoint))) {
+        if (Sidestep(*walker)) {
+            if (isExiting) {
+                isExiting = false;
+                gameObject().SetActive(false);
+            } else {
+                GiveUpPoint();
+            }
+        }
+        return;
+    }
 
     if (Point* point = moveTarget.Get(); point != nullptr && isMovingToPoint && !isArrivedToPoint) {
         const float d = ExtensionMethods::GetPathRemainingDistance(*walker);
@@ -161,8 +239,15 @@ void Customer::Update() {
             sound::PlayAt(SoundType::Cheer, transform().position(), CheerVolume);
             return;
         }
+        // A point that moved since the claim (one of a shop still growing into place) is
+        // walked to where it now stands.
+        if (FlatDistance(walker->destination(), point->transform().position()) > RetargetDistance) {
+            WalkTo(point->transform().position());
+            return;
+        }
         const bool cutOff = !walker->pathPending() && walker->pathStatus() == NavPathStatus::Partial && !reachable;
-        if (cutOff || MadeNoHeadway(d)) {
+        cutOffSeconds_ = cutOff ? cutOffSeconds_ + scene().time().deltaTime() : 0.0f;
+        if (cutOffSeconds_ >= CutOffSeconds || MadeNoHeadway(d)) {
             GiveUpPoint();
             return;
         }

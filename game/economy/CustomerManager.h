@@ -36,6 +36,10 @@ public:
     std::vector<Ref<Point>> customerPoints;    // every registered point, registration order
     Ref<GameObject> entryPoint;
     Ref<GameObject> exitPoint;
+    // What the crowd did since the scene started, for the balance figures (not saved): points
+    // claimed, and claims given up because the point could not be reached.
+    long long claimCount = 0;
+    long long giveUpCount = 0;
 
     Point* GetCustomerPoint();          // a free point from a random start, or nullptr
     void SpawnCustomer(int count);

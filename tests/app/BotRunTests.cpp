@@ -6,8 +6,10 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,7 +38,8 @@ TEST_CASE("bot run: the scripted player builds the first car and parks it, and s
     const std::string save = dir + "/save.db";
 
     // The first car comes at about 43 s of game time and the parking at about 49 s.
-    const GameRun run = RunGame("--headless --bot --seconds 60 --save " + save);
+    const std::string report = dir + "/run.csv";
+    const GameRun run = RunGame("--headless --bot --seconds 60 --save " + save + " --report " + report);
     CHECK(run.exitCode == 0);
     CAPTURE(run.output);
     CHECK(HasLineStarting(run.output, "first car at "));
@@ -50,7 +53,38 @@ TEST_CASE("bot run: the scripted player builds the first car and parks it, and s
         CHECK(store->GetInt(SaveKeys::FirstCarBuilt) == 1);
         CHECK(store->GetInt(SaveKeys::FirstCarPlaced) == 1);
     }
+    // The run in figures: a row every 10 s of game time and one at each milestone, in time order.
+    std::ifstream csv(report);
+    std::string line;
+    REQUIRE(std::getline(csv, line));
+    CHECK(line == "seconds,gold,parts,cars,parked,earned,claims,giveups,milestone");
+    int samples = 0;
+    double last = -1.0;
+    std::vector<std::string> milestones;
+    while (std::getline(csv, line)) {
+        CAPTURE(line);
+        const double seconds = std::stod(line);
+        CHECK(seconds >= last);
+        last = seconds;
+        const std::string milestone = line.substr(line.rfind(',') + 1);
+        if (milestone.empty()) {
+            ++samples;
+        } else {
+            milestones.push_back(milestone);
+        }
+    }
+    CHECK(samples == 7);  // from the game scene's first frame to 60 s
+    CHECK(milestones.size() >= 2);
+    CHECK(milestones[0] == "first car");
+    CHECK(milestones[1] == "first parking");
     std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+TEST_CASE("bot run: a report that cannot be written stops the run before it starts") {
+    const GameRun run = RunGame("--headless --bot --seconds 1 --save /tmp/scrapworks-bot-unused.db --report /nonexistent-dir/run.csv");
+    CHECK(run.exitCode == 2);
+    CHECK(run.output.find("cannot write /nonexistent-dir/run.csv") != std::string::npos);
+    std::remove("/tmp/scrapworks-bot-unused.db");
 }
 
 TEST_CASE("bot run: a saved slot holding the largest int is no car to improve on") {

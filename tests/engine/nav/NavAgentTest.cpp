@@ -353,6 +353,22 @@ TEST_CASE("SetDestination refuses when there is nowhere to walk") {
     CHECK(agent.SetDestination({1, 0, 1}));
 }
 
+TEST_CASE("walkers meeting head on in a lane along a wall get by each other") {
+    // Both paths run along the cells next to the wall, so the two meet on one line; pushed apart
+    // only along it they would press on each other for ever.
+    NavTestScene t;
+    t.Ground({0, 0, 0}, {8, 30});
+    t.Box({-2, 0, 0}, {4, 1, 20});  // the wall: its grown edge is at x = 0.4
+    NavAgent& north = t.Walker({3, 0, -13});
+    NavAgent& south = t.Walker({3, 0, 13});
+    t.scene.Begin();
+    REQUIRE(north.SetDestination({-3, 0, 13}));
+    REQUIRE(south.SetDestination({-3, 0, -13}));
+    CHECK(t.RunUntil([&] { return Arrived(north) && Arrived(south); }, 900));
+    CHECK(glm::length(Flat(north.transform().position()) - glm::vec2(-3, 13)) < 0.2f);
+    CHECK(glm::length(Flat(south.transform().position()) - glm::vec2(-3, -13)) < 0.2f);
+}
+
 TEST_CASE("walled-off islands too small to leave are no ground; sampled and random points stay reachable") {
     NavTestScene t;
     t.Ground({0, 0, 0}, {30, 30});

@@ -13,6 +13,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Core.h"
+#include "engine/nav/Navigation.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Runtime.h"
 #include "engine/render/Render.h"
@@ -33,6 +34,7 @@ struct BuildingFixture {
     static constexpr int StackId = 6301;
     static constexpr glm::vec3 Spot{0.0f, 0.0f, 10.0f};
     static constexpr glm::vec3 Away{-20.0f, 0.5f, 0.0f};
+    static constexpr glm::vec3 KioskLocal{0.0f, 0.0f, 3.0f};  // a walled booth in the open look
 
     int cost = 500;
     bool stackStartsOn = false;  // the open look's money stack, as the scene leaves it
@@ -129,6 +131,11 @@ private:
         stack->spawnArea = &stackObject;
         stack->spawnMesh = &mesh;
         stackObject.SetActive(stackStartsOn);
+
+        s.CreateObject("Walkable").AddComponent<NavSurface>().size = {60.0f, 60.0f};
+        GameObject& kiosk = s.CreateObject("Kiosk", &open);
+        kiosk.transform().SetLocalPosition(KioskLocal);
+        kiosk.AddComponent<NavObstacle>().size = {2.0f, 2.0f, 2.0f};
 
         GameObject& effect = s.CreateObject("Confetti", &root);
         effect.SetActive(false);

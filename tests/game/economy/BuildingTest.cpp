@@ -106,6 +106,10 @@ TEST_CASE_FIXTURE(BuildingFixture, "the last payment opens the building and star
     CHECK(building->openObject->activeSelf());
     CHECK(building->openObject->transform().localScale().x < 0.01f);
     CHECK(label->text == "Cost:500/500");
+    // The walkable area as it stands while the open look is still at scale 0: the kiosk's walls
+    // are nowhere yet.
+    NavWorld& walkable = scene->navigation();
+    CHECK(walkable.IsWalkable(Spot + KioskLocal));
 
     // The switched-off stack comes on only at the end of the 0.8 s chain.
     Seconds(0.75);
@@ -114,6 +118,8 @@ TEST_CASE_FIXTURE(BuildingFixture, "the last payment opens the building and star
     Seconds(0.1);
     CHECK(stack->gameObject().activeSelf());
     CHECK(building->openObject->transform().localScale() == glm::vec3(1.0f));
+    // Once the look stands at its full size, customers walk round the kiosk.
+    CHECK_FALSE(walkable.IsWalkable(Spot + KioskLocal));
 
     Leave();
     Inventory::SetGold(50);

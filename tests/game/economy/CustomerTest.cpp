@@ -181,6 +181,51 @@ TEST_CASE_FIXTURE(CustomerFixture, "a customer that cannot get somewhere gives i
     }
 }
 
+TEST_CASE_FIXTURE(CustomerFixture, "a point that moves after the claim is walked to where it stands now") {
+    // A new shop's points grow into place with its look: claimed while still inside the
+    // kiosk's walls, the point is not given up but reached once it stands in front of them.
+    AddManager();
+    MoneySpawner& stack = AddStack({10.0f, 0.0f, 10.0f});
+    GameObject& kiosk = scene->CreateObject("Kiosk");
+    kiosk.transform().SetPosition({6.0f, 0.0f, 6.0f});
+    kiosk.AddComponent<NavObstacle>().size = {2.0f, 2.0f, 2.0f};
+    Point& point = AddPoint({6.0f, 0.0f, 6.0f}, stack);
+    Frames(1);
+    Customer& customer = Release();
+    Frames(4);
+    REQUIRE(customer.moveTarget == &point);
+    Seconds(0.3);
+    point.transform().SetPosition({6.0f, 0.0f, 4.0f});
+    REQUIRE(RunUntil([&] { return customer.isArrivedToPoint; }, 6.0));
+    CHECK(glm::length(glm::vec2(customer.transform().position().x - 6.0f, customer.transform().position().z - 4.0f)) < 0.5f);
+    REQUIRE(RunUntil([&] { return stack.moneyCount() == 1; }, 4.0));
+    CHECK(manager->giveUpCount == 0);
+    CHECK(manager->claimCount >= 1);
+}
+
+TEST_CASE_FIXTURE(CustomerFixture, "customers meeting head on in a lane along a wall get by each other") {
+    // Two walks along one lane, one each way: neither gives its point up.
+    AddManager();
+    GameObject& wall = scene->CreateObject("Fence");
+    wall.transform().SetPosition({-3.0f, 0.0f, 0.0f});
+    wall.AddComponent<NavObstacle>().size = {4.0f, 2.0f, 24.0f};
+    MoneySpawner& stackA = AddStack({10.0f, 0.0f, 20.0f});
+    MoneySpawner& stackB = AddStack({10.0f, 0.0f, -20.0f});
+    Point& north = AddPoint({-4.0f, 0.0f, 14.0f}, stackA, 0.0f, false);
+    Point& south = AddPoint({-4.0f, 0.0f, -14.0f}, stackB, 0.0f, false);
+    Frames(1);
+    Customer& up = Release();
+    Customer& down = Release();
+    up.transform().SetPosition({-4.0f, 0.0f, -14.0f});
+    down.transform().SetPosition({-4.0f, 0.0f, 14.0f});
+    Frames(5);  // their own first picks found no registered point: they head out...
+    for (Customer* c : {&up, &down}) c->isExiting = false;  // ...and are called back,
+    up.GetMoveTarget(north);  // to walk up and down the lane
+    down.GetMoveTarget(south);
+    REQUIRE(RunUntil([&] { return stackA.moneyCount() == 1 && stackB.moneyCount() == 1; }, 20.0));
+    CHECK(manager->giveUpCount == 0);
+}
+
 TEST_CASE_FIXTURE(CustomerFixture, "a customer switched off while it holds a point frees it") {
     AddManager();
     MoneySpawner& stack = AddStack({10.0f, 0.0f, 10.0f});
