@@ -14,6 +14,9 @@ DEBS := cmake g++ make pkgconf doctest-dev libglm-dev libsqlite3-dev libstb-dev 
         libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libglfw3-dev libopenal-dev xvfb xauth xdotool imagemagick \
         emscripten node-acorn python3-fonttools chromium
 
+# Debian packages only `make bench` needs (tweeny: the tween library it measures ours against).
+BENCH_DEBS := libtweeny-dev
+
 # What `make balance` needs beyond the build: Debian's Python and its plotting library.
 BALANCE_DEBS    := python3 python3-matplotlib
 BALANCE_SEEDS   ?= 1 2 3 4 5 6 7 8
@@ -23,13 +26,14 @@ PYTHON          ?= /usr/bin/python3
 
 export NODE_PATH ?= /usr/share/nodejs
 
-.PHONY: all deps build run test test-asan web web-check web-serve web-test balance sound-demo clean
+.PHONY: all deps bench-deps build run test test-asan web web-check web-serve web-test balance bench sound-demo clean
 
 all: build
 
-deps:
+# Installs the packages of $(1) that are missing (with apt-get when run as root).
+define install_debs
 	@missing=""; \
-	for p in $(DEBS); do \
+	for p in $(1); do \
 	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -40,6 +44,13 @@ deps:
 	    echo "Missing packages. Run: sudo apt-get install -y$$missing"; exit 1; \
 	  fi; \
 	fi
+endef
+
+deps:
+	$(call install_debs,$(DEBS))
+
+bench-deps: deps
+	$(call install_debs,$(BENCH_DEBS))
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -98,5 +109,9 @@ balance: build
 	$(MAKE) --no-print-directory deps DEBS="$(BALANCE_DEBS)"
 	tools/balance.sh $(GAME) $(PYTHON) $(BALANCE_JOBS) $(BALANCE_SECONDS) $(BALANCE_SEEDS)
 
+# Release build in build-bench, every benchmark, one table, docs/performance.md. Not part of test.
+bench: bench-deps
+	JOBS=$(JOBS) tools/bench.sh
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-web
+	rm -rf $(BUILD) $(ASAN_BUILD) build-web build-bench

@@ -68,6 +68,16 @@ glm::vec2 ScreenCentre(Runtime& runtime, const GameObject& element) {
     return rect != nullptr ? runtime.scene().Service<UiSystem>().ScreenRect(*rect).center() : FingerDown;
 }
 
+// The page button that brings owned card `card` nearer, or none when it shows already.
+const UiButton* PageButtonTowards(const CarInventoryPanel& panel, int card) {
+    const CarUICard* shown = panel.cards[static_cast<std::size_t>(card)].Get();
+    const UiRect* rect = shown != nullptr ? shown->gameObject().GetComponent<UiRect>() : nullptr;
+    if (rect == nullptr || !rect->isPagedOut() || panel.cardsPerPage <= 0) return nullptr;
+    const bool forward = panel.page() < card / panel.cardsPerPage;
+    const UiButton* button = forward ? panel.nextPageButton.Get() : panel.previousPageButton.Get();
+    return button != nullptr && button->gameObject().activeInHierarchy() && button->interactable ? button : nullptr;
+}
+
 int ModelCount() {
     const CarList* catalogue = CarList::instance;
     return catalogue != nullptr ? static_cast<int>(catalogue->cars.size()) : 0;
@@ -86,11 +96,30 @@ int BestOwnedModel() {
     return *std::max_element(owned->cars.begin(), owned->cars.end());
 }
 
+template <class T>
+void FindAll(const Scene& scene, std::vector<Ref<T>>& out) {
+    std::vector<T*> found;
+    scene.FindComponents(found, true);
+    out.assign(found.begin(), found.end());
+}
+
+// The first of them on an active object, as Scene::FindComponent finds it.
+template <class T>
+T* FirstActive(const std::vector<Ref<T>>& candidates) {
+    for (const Ref<T>& candidate : candidates) {
+        T* component = candidate.Get();
+        if (component != nullptr && component->gameObject().activeInHierarchy()) return component;
+    }
+    return nullptr;
+}
+
 // The tracks open to the player (a show inside a closed building is switched off).
-std::vector<TrackBase*> OpenTracks(const Scene& scene) {
+std::vector<TrackBase*> OpenTracks(const Bot::Lookups& look) {
     std::vector<TrackBase*> tracks;
-    scene.FindComponents(tracks);
-    std::erase_if(tracks, [](const TrackBase* track) { return !track->gameObject().activeInHierarchy(); });
+    for (const Ref<TrackBase>& entry : look.tracks) {
+        TrackBase* track = entry.Get();
+        if (track != nullptr && track->gameObject().activeInHierarchy()) tracks.push_back(track);
+    }
     return tracks;
 }
 
@@ -101,10 +130,10 @@ struct Slot {
     TrackBase* track = nullptr;
     int index = -1;
 };
-Slot SlotFor(const Scene& scene, int model) {
+Slot SlotFor(const Bot::Lookups& look, int model) {
     Slot best;
     int weakest = model;
-    for (TrackBase* track : OpenTracks(scene)) {
+    for (TrackBase* track : OpenTracks(look)) {
         for (int slot = 0; slot < static_cast<int>(track->carIndexes.size()); ++slot) {
             const int saved = track->carIndexes[slot];
             const int parked = saved >= 0 && saved < ModelCount() ? saved : -1;
@@ -118,9 +147,9 @@ Slot SlotFor(const Scene& scene, int model) {
 }
 
 // The next model worth building: one better than the best parked anywhere, or the best there is.
-int NextModel(const Scene& scene) {
+int NextModel(const Bot::Lookups& look) {
     int next = 0;
-    for (const TrackBase* track : OpenTracks(scene)) {
+    for (const TrackBase* track : OpenTracks(look)) {
         for (const int parked : track->carIndexes) {
             if (parked >= 0 && parked < ModelCount()) next = std::max(next, parked + 1);  // a saved index may name no model
         }
@@ -137,24 +166,23 @@ glm::vec3 PadOf(const TrackBase& track) {
 }
 
 // The cheapest closed building, or none.
-Building* CheapestClosedBuilding(const Scene& scene) {
-    std::vector<Building*> buildings;
-    scene.FindComponents(buildings, true);
+Building* CheapestClosedBuilding(const Bot::Lookups& look) {
     Building* cheapest = nullptr;
-    for (Building* building : buildings) {
-        if (building->isOpened() || building->remainingCost() <= 0) continue;
+    for (const Ref<Building>& entry : look.buildings) {
+        Building* building = entry.Get();
+        if (building == nullptr || building->isOpened() || building->remainingCost() <= 0) continue;
         if (cheapest == nullptr || building->remainingCost() < cheapest->remainingCost()) cheapest = building;
     }
     return cheapest;
 }
 
-// Gold lying on the money stacks, and the fullest stack.
-int GoldOnStacks(const Scene& scene, MoneySpawner** fullest) {
-    std::vector<MoneySpawner*> stacks;
-    scene.FindComponents(stacks);
+// Gold lying on the active money stacks, and the fullest of them.
+int GoldOnStacks(const Bot::Lookups& look, MoneySpawner** fullest) {
     long long gold = 0;
     *fullest = nullptr;
-    for (MoneySpawner* stack : stacks) {
+    for (const Ref<MoneySpawner>& entry : look.stacks) {
+        MoneySpawner* stack = entry.Get();
+        if (stack == nullptr || !stack->gameObject().activeInHierarchy()) continue;
         gold += static_cast<long long>(stack->moneys.size()) * stack->moneyMult;
         if (*fullest == nullptr || stack->moneys.size() > (*fullest)->moneys.size()) *fullest = stack;
     }
@@ -163,13 +191,24 @@ int GoldOnStacks(const Scene& scene, MoneySpawner** fullest) {
 }
 
 // A building the wallet covers once the bills lying about are collected.
-bool BuildingInReach(const Scene& scene) {
-    const Building* cheapest = CheapestClosedBuilding(scene);
+bool BuildingInReach(const Bot::Lookups& look) {
+    const Building* cheapest = CheapestClosedBuilding(look);
     MoneySpawner* fullest = nullptr;
-    return cheapest != nullptr && static_cast<long long>(Inventory::gold()) + GoldOnStacks(scene, &fullest) >= cheapest->remainingCost();
+    return cheapest != nullptr && static_cast<long long>(Inventory::gold()) + GoldOnStacks(look, &fullest) >= cheapest->remainingCost();
 }
 
 }  // namespace
+
+void Bot::Look(Runtime& runtime, double now) {
+    const Scene& scene = runtime.scene();
+    if (lookups_.scene == &scene && now - lookups_.foundAt < RefreshSeconds) return;
+    lookups_.scene = &scene;
+    lookups_.foundAt = now;
+    FindAll(scene, lookups_.buildings);
+    FindAll(scene, lookups_.stacks);
+    FindAll(scene, lookups_.robots);
+    FindAll(scene, lookups_.tracks);
+}
 
 void Bot::Record(Runtime& runtime, double now) {
     KeyValueStore& store = *runtime.store;
@@ -179,9 +218,9 @@ void Bot::Record(Runtime& runtime, double now) {
     if (firstCarSeconds == NotYet && store.GetInt(SaveKeys::FirstCarBuilt, 0) == 1) firstCarSeconds = at;
     if (firstParkingSeconds == NotYet && store.GetInt(SaveKeys::FirstCarPlaced, 0) == 1) firstParkingSeconds = at;
     if (firstMoneySeconds == NotYet && store.GetInt(SaveKeys::FirstMoneyCollected, 0) == 1) firstMoneySeconds = at;
-    std::vector<Building*> buildings;
-    runtime.scene().FindComponents(buildings, true);
-    for (const Building* building : buildings) {
+    for (const Ref<Building>& entry : lookups_.buildings) {
+        const Building* building = entry.Get();
+        if (building == nullptr) continue;
         const bool opened = building->isOpened();
         const auto seen = wasOpened_.find(building);
         if (seen != wasOpened_.end() && opened && !seen->second) buildingsOpened.emplace_back(building->gameObject().name(), now);
@@ -284,11 +323,11 @@ void Bot::Chase(const GameObject* target) {
 }
 
 void Bot::Decide(Runtime& runtime) {
-    Scene& scene = runtime.scene();
-    const CarRobot* robot = scene.FindComponent<CarRobot>();
+    const Lookups& look = lookups_;
+    const CarRobot* robot = FirstActive(lookups_.robots);
 
     // 1. The cheapest closed building, bought as soon as the wallet covers what is left of it.
-    Building* cheapest = CheapestClosedBuilding(scene);
+    Building* cheapest = CheapestClosedBuilding(look);
     if (cheapest != nullptr && Inventory::gold() >= cheapest->remainingCost()) {
         RouteTo(cheapest->transform().position());
         building_ = cheapest;
@@ -303,9 +342,9 @@ void Bot::Decide(Runtime& runtime) {
     // With every building bought the gold has nothing left to buy: the cars come first, and a
     // stack is fetched only before it is full and turns customers' bills away.
     MoneySpawner* fullest = nullptr;
-    GoldOnStacks(scene, &fullest);
+    GoldOnStacks(look, &fullest);
     const int worthBills = cheapest != nullptr ? BillsBeforeCollecting : fullest != nullptr ? fullest->capacity - BillsShortOfFull : 0;
-    if (fullest != nullptr && (static_cast<int>(fullest->moneys.size()) >= worthBills || BuildingInReach(scene))) {
+    if (fullest != nullptr && (static_cast<int>(fullest->moneys.size()) >= worthBills || BuildingInReach(look))) {
         RouteTo(fullest->transform().position());
         stack_ = fullest;
         building_ = nullptr;
@@ -321,7 +360,7 @@ void Bot::Decide(Runtime& runtime) {
 
     // 3. An owned car with a slot to improve: park it.
     if (const int owned = BestOwnedModel(); owned >= 0) {
-        if (const Slot slot = SlotFor(scene, owned); slot.track != nullptr) {
+        if (const Slot slot = SlotFor(look, owned); slot.track != nullptr) {
             model_ = owned;
             track_ = slot.track;
             slot_ = slot.index;
@@ -346,8 +385,8 @@ void Bot::Decide(Runtime& runtime) {
     }
 
     // 5. The next model for the slot it improves most: collect its price.
-    const int next = NextModel(scene);
-    if (next >= 0 && SlotFor(scene, next).track != nullptr) {
+    const int next = NextModel(look);
+    if (next >= 0 && SlotFor(look, next).track != nullptr) {
         model_ = next;
         partsNeeded_ = PriceOf(next);
         goal_ = Goal::Collect;
@@ -387,13 +426,14 @@ void Bot::Update(Runtime& runtime) {
         started_ = true;
         waitUntil_ = now + 0.5;  // the scene settles
     }
+    Look(runtime, now);
     Record(runtime, now);
     if (tapping_ || now < waitUntil_) {
         if (tapping_ && Tap(runtime, FingerDown)) goal_ = afterTap_;
         return;
     }
-    Scene& scene = runtime.scene();
-    CarRobot* robot = scene.FindComponent<CarRobot>();
+    const Lookups& look = lookups_;
+    CarRobot* robot = FirstActive(lookups_.robots);
     // The track the car goes to, while it is there to be seen.
     TrackBase* track = track_ != nullptr && track_->gameObject().activeInHierarchy() ? track_.Get() : nullptr;
     switch (goal_) {
@@ -401,7 +441,7 @@ void Bot::Update(Runtime& runtime) {
             Decide(runtime);
             break;
         case Goal::Collect:
-            if (BuildingInReach(scene)) {
+            if (BuildingInReach(look)) {
                 // The money for a building is lying on the stacks: fetch it first.
                 route_.clear();
                 goal_ = Goal::Decide;
@@ -475,13 +515,17 @@ void Bot::Update(Runtime& runtime) {
             const CarInventory* owned = CarInventory::instance;
             int card = -1;
             if (owned != nullptr) {
-                // The first card of the model: the row starts there, so it is in view.
+                // The first card of the model (its page is turned to below if need be).
                 for (int i = 0; i < static_cast<int>(owned->cars.size()) && card < 0; ++i) {
                     if (owned->cars[i] == model_) card = i;
                 }
             }
             if (track == nullptr || card < 0 || card >= static_cast<int>(track->inventoryPanel->cards.size())) {
                 goal_ = Goal::Decide;
+            } else if (const UiButton* turn = PageButtonTowards(*track->inventoryPanel, card)) {
+                // Many cars: the card is on another page; turn to it as a player would.
+                Tap(runtime, ScreenCentre(runtime, turn->gameObject()));
+                afterTap_ = Goal::TapCard;
             } else {
                 Tap(runtime, ScreenCentre(runtime, track->inventoryPanel->cards[card]->gameObject()));
                 afterTap_ = Goal::Decide;

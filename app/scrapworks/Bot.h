@@ -24,9 +24,11 @@
 #include "engine/core/Core.h"
 
 class Building;
+class CarRobot;
 class GameObject;
 class MoneySpawner;
 class Runtime;
+class Scene;
 class TrackBase;
 
 class Bot {
@@ -48,9 +50,24 @@ public:
     double firstMoneySeconds = NotYet;
     std::vector<std::pair<std::string, double>> buildingsOpened;  // in the order they opened
 
+    // What the bot reads the scene through: every building, money stack, robot and track,
+    // active or not, found again once a second (RefreshSeconds) or when the scene changes, and
+    // filtered by their active flags when used. Searching every object for them each frame cost
+    // more than the frame of the game it plays.
+    static constexpr double RefreshSeconds = 1.0;
+    struct Lookups {
+        const Scene* scene = nullptr;
+        double foundAt = 0.0;
+        std::vector<Ref<Building>> buildings;
+        std::vector<Ref<MoneySpawner>> stacks;
+        std::vector<Ref<CarRobot>> robots;
+        std::vector<Ref<TrackBase>> tracks;
+    };
+
 private:
     enum class Goal { Decide, Collect, ToRobot, TapCar, WaitCar, ToTrack, TapSlot, TapCard, Errand };
 
+    void Look(Runtime& runtime, double now);  // refreshes lookups_ when due
     void Record(Runtime& runtime, double now);
     void Drive(Runtime& runtime, glm::vec3 target);
     bool Lift(Runtime& runtime);  // true once the finger is up (this frame or before)
@@ -62,6 +79,7 @@ private:
     void Decide(Runtime& runtime);
     void ErrandStep(Runtime& runtime);
 
+    Lookups lookups_;
     Goal goal_ = Goal::Decide;
     Goal afterTap_ = Goal::Decide;  // where a tap under way leads once the finger is up
     bool started_ = false;

@@ -114,6 +114,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* PageGameState() {
     AppendNumber(out, "time", runtime.context.time.timeAsDouble());
     AppendNumber(out, "frames", runtime.context.time.frameCount());
     AppendNumber(out, "presses", static_cast<double>(runtime.input.PointerPressCount()));
+    AppendNumber(out, "held", runtime.input.PointerHeld() ? 1 : 0);
+    AppendNumber(out, "pointerX", runtime.input.PointerPosition().x);
+    AppendNumber(out, "pointerY", runtime.input.PointerPosition().y);
     AppendNumber(out, "screenWidth", runtime.input.ScreenWidth());
     AppendNumber(out, "screenHeight", runtime.input.ScreenHeight());
     AppendNumber(out, "saving", runtime.store->HasPendingChanges() ? 0 : 1);

@@ -3,10 +3,12 @@
 // agents' searches, walking and keeping apart); handing out destinations is not.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <string_view>
 #include <vector>
 
+#include "bench/BenchTable.h"
 #include "engine/core/Core.h"
 #include "engine/nav/Navigation.h"
 
@@ -100,8 +102,15 @@ Result Run(int agentCount, int frames) {
     return result;
 }
 
-// One path query at a time (FindPath) between random reachable points of the same yard.
-void Queries(int count) {
+// One path query at a time (FindPath) between random reachable points of the same yard: the
+// microseconds a query takes on average, and how many of the paths turn.
+struct QueryResult {
+    double microseconds = 0.0;
+    int turning = 0;
+    double turningLength = 0.0;  // metres, on average over the paths with turns
+    double buildMs = 0.0;        // the grid's build: cells, clearance, corner graph
+};
+QueryResult Queries(int count) {
     Context context;
     context.log.SetEcho(false);
     context.random.Seed(7);
@@ -119,6 +128,10 @@ void Queries(int count) {
     }
     scene.Begin();
     NavWorld& nav = scene.navigation();
+    // The grid is built on first use: the cells, their clearance and the corner graph.
+    const auto buildStart = std::chrono::steady_clock::now();
+    nav.IsWalkable({0, 0, 0});
+    const auto buildEnd = std::chrono::steady_clock::now();
     std::vector<glm::vec3> from(count), to(count);
     for (int i = 0; i < count; ++i) {
         nav.RandomReachablePoint({0, 0, 0}, random, from[i]);
@@ -127,14 +140,21 @@ void Queries(int count) {
     std::vector<glm::vec3> corners;
     corners.reserve(64);
     int turning = 0;
+    double length = 0.0;  // of the paths with turns, metres
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < count; ++i) {
         nav.FindPath(from[i], to[i], corners);
-        if (corners.size() > 2) ++turning;
+        if (corners.size() <= 2) continue;
+        ++turning;
+        for (std::size_t c = 0; c + 1 < corners.size(); ++c) {
+            const glm::vec3 d = corners[c + 1] - corners[c];
+            length += std::sqrt(static_cast<double>(d.x * d.x + d.z * d.z));
+        }
     }
     const auto end = std::chrono::steady_clock::now();
-    const double us = std::chrono::duration<double, std::micro>(end - start).count() / count;
-    std::printf("  path queries: %.1f us each on average over %d random pairs (%d with turns)\n", us, count, turning);
+    return {std::chrono::duration<double, std::micro>(end - start).count() / count, turning,
+            turning > 0 ? length / turning : 0.0,
+            std::chrono::duration<double, std::milli>(buildEnd - buildStart).count()};
 }
 
 }  // namespace
@@ -142,17 +162,41 @@ void Queries(int count) {
 int main(int argc, char** argv) {
     // "queries": only the path queries (for an instruction count under a profiler).
     if (argc > 1 && std::string_view(argv[1]) == "queries") {
-        Queries(2000);
+        const QueryResult q = Queries(2000);
+        std::printf("  grid build: %.2f ms\n", q.buildMs);
+        std::printf("  path queries: %.1f us each on average over 2000 random pairs (%d with turns, %.1f m long on average)\n",
+                    q.microseconds, q.turning, q.turningLength);
         return 0;
     }
+    BenchOptions options;
+    if (!ParseBenchOptions(argc, argv, "bench_nav", options)) return 2;
     const int frames = 1800;  // 30 s of game time
-    std::printf("bench_nav: agents walking between random points, 60 x 80 yard, 12 obstacles, %d frames\n",
-                frames);
-    for (const int count : {100, 1000}) {
-        const Result r = Run(count, frames);
-        std::printf("  %4d agents: %.3f ms a frame on average, worst %.3f ms, %d walks finished, %d stuck\n", count,
-                    r.averageMs, r.worstMs, r.pathsFound, r.stuck);
+    if (!options.table) {
+        std::printf("bench_nav: agents walking between random points, 60 x 80 yard, 12 obstacles, %d frames, medians of %d runs\n", frames,
+                    options.runs);
     }
-    Queries(2000);
+    for (const int count : {100, 1000}) {
+        std::vector<double> average, worst, walks, stuck;
+        for (int run = 0; run < options.runs; ++run) {
+            const Result r = Run(count, frames);
+            average.push_back(r.averageMs);
+            worst.push_back(r.worstMs);
+            walks.push_back(r.pathsFound);
+            stuck.push_back(r.stuck);
+        }
+        PrintRow(options,
+                 Format("Navigation frame, %d agents walking (%.0f walks finished in 30 s, %.0f stuck)", count, Median(walks), Median(stuck)),
+                 Format("%.3f ms, worst %.3f ms", Median(average), Median(worst)));
+    }
+    std::vector<double> queries, builds;
+    QueryResult last;
+    for (int run = 0; run < options.runs; ++run) {
+        last = Queries(2000);
+        queries.push_back(last.microseconds);
+        builds.push_back(last.buildMs);
+    }
+    PrintRow(options, Format("Path query, 2,000 random reachable pairs (%d with turns, %.1f m long on average)", last.turning, last.turningLength),
+             Format("%.1f µs a query", Median(queries)));
+    PrintRow(options, "Navigation grid build (cells, clearance, corner graph) of that yard", Format("%.2f ms", Median(builds)));
     return 0;
 }

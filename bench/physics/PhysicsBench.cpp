@@ -7,13 +7,14 @@
 // what sleeping bodies still cost. Only the physics step is timed: two stopwatch services
 // stepped just before and just after the physics world.
 //
-//   build-release/bench/physics/bench_physics [frames]
+//   build-bench/bench/physics/bench_physics [--runs N] [--table]   (bench/BenchTable.h)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
+#include "bench/BenchTable.h"
 #include "engine/core/Core.h"
 #include "engine/physics/Physics.h"
 
@@ -102,8 +103,16 @@ void AddShape(GameObject& object, int kind) {
     }
 }
 
+struct Result {
+    double microsecondsPerStep = 0.0;
+    double worstMicroseconds = 0.0;
+    double rigid = 0.0;
+    double zones = 0.0;
+    double awake = 0.0;
+};
+
 // bodyCount counts the trigger zones too: each is a collider the step has to consider.
-void Run(int bodyCount, int frames, bool allResting = false) {
+Result Run(int bodyCount, int frames, bool allResting = false) {
     Context context;
     Scene scene(context);
     Random& random = context.random;
@@ -167,18 +176,34 @@ void Run(int bodyCount, int frames, bool allResting = false) {
         scene.RunFrame();
     }
     PhysicsWorld& physics = scene.physics();
-    std::printf("%5d bodies, %-7s (%4zu rigid, %3d trigger zones, %4zu awake at the end): %8.1f us per step, worst %8.1f us\n",
-                bodyCount, allResting ? "resting" : "mixed", physics.bodyCount(), zones, physics.awakeBodyCount(),
-                times.totalSeconds / times.steps * 1e6, times.worstSeconds * 1e6);
+    return {times.totalSeconds / times.steps * 1e6, times.worstSeconds * 1e6, static_cast<double>(physics.bodyCount()),
+            static_cast<double>(zones), static_cast<double>(physics.awakeBodyCount())};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 600;
-    std::printf("bench_physics: %d frames of 1/60 s, timed after the yard has settled\n", frames);
-    Run(100, frames);
-    Run(1000, frames);
-    Run(1000, frames, true);
+    BenchOptions options;
+    if (!ParseBenchOptions(argc, argv, "bench_physics", options)) return 2;
+    constexpr int frames = 600;
+    if (!options.table) std::printf("bench_physics: %d frames of 1/60 s, timed after the yard has settled, medians of %d runs\n", frames, options.runs);
+    struct Case {
+        int bodies;
+        bool resting;
+    };
+    for (const Case c : {Case{100, false}, Case{1000, false}, Case{1000, true}}) {
+        std::vector<double> us, worst, awake;
+        Result last;
+        for (int run = 0; run < options.runs; ++run) {
+            last = Run(c.bodies, frames, c.resting);
+            us.push_back(last.microsecondsPerStep);
+            worst.push_back(last.worstMicroseconds);
+            awake.push_back(last.awake);
+        }
+        PrintRow(options,
+                 Format("Physics step, %d bodies %s (%.0f rigid, %.0f trigger zones, %.0f awake)", c.bodies,
+                        c.resting ? "at rest" : "mixed", last.rigid, last.zones, Median(awake)),
+                 Format("%.1f µs, worst %.1f µs", Median(us), Median(worst)));
+    }
     return 0;
 }

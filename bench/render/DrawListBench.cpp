@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchTable.h"
 #include "engine/core/Core.h"
 #include "engine/render/Render.h"
 #include "engine/view/View.h"
@@ -71,12 +72,19 @@ Result Measure(int rendererCount) {
 
 }  // namespace
 
-int main() {
-    std::printf("BuildDrawList (CPU, no GL)\n");
+int main(int argc, char** argv) {
+    BenchOptions options;
+    if (!ParseBenchOptions(argc, argv, "bench_render", options)) return 2;
+    if (!options.table) std::printf("bench_render: BuildDrawList (CPU, no GL), medians of %d runs\n", options.runs);
     for (int count : {500, 5000}) {
-        const Result r = Measure(count);
-        std::printf("  %5d renderers: %8.1f us per build (%5.3f us per renderer); %zu visible, %zu casters, %zu batches\n",
-                    count, r.microsecondsPerBuild, r.microsecondsPerBuild / count, r.visible, r.casters, r.batches);
+        std::vector<double> us;
+        Result r{};
+        for (int run = 0; run < options.runs; ++run) {
+            r = Measure(count);
+            us.push_back(r.microsecondsPerBuild);
+        }
+        PrintRow(options, Format("Draw list, %d renderers (%zu visible, %zu casters, %zu batches)", count, r.visible, r.casters, r.batches),
+                 Format("%.1f µs a build (%.3f µs a renderer)", Median(us), Median(us) / count));
     }
     return 0;
 }

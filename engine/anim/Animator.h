@@ -154,6 +154,15 @@ public:
 private:
     friend class AnimatorSystem;
 
+    // Whether the system has made room for this animator; a copy (a clone) starts uncounted.
+    struct Counted {
+        bool value = false;
+        Counted() = default;
+        Counted(const Counted&) {}
+        Counted& operator=(const Counted&) { return *this; }
+    };
+    Counted counted_;
+
     struct Parameter {
         std::string name;
         bool value = false;
@@ -222,6 +231,7 @@ private:
 
     Scene* scene_;
     std::vector<Animator*> animators_;   // in the order enabled; nullptr = left during a step
+    std::size_t everRegistered_ = 0;     // animators_ keeps room for every animator ever enabled
     int count_ = 0;
     bool stepping_ = false;
     bool holes_ = false;

@@ -7,6 +7,12 @@ AnimatorSystem::AnimatorSystem(Scene& scene) : scene_(&scene) { animators_.reser
 
 void AnimatorSystem::Register(Animator& animator) {
     assert(std::find(animators_.begin(), animators_.end(), &animator) == animators_.end());
+    // Room for every animator ever enabled, so a pooled crowd switched on and off grows nothing.
+    if (!animator.counted_.value) {
+        animator.counted_.value = true;
+        ++everRegistered_;
+        if (animators_.capacity() < everRegistered_) animators_.reserve(std::max(everRegistered_, 2 * animators_.capacity()));
+    }
     animators_.push_back(&animator);
     ++count_;
 }

@@ -86,6 +86,9 @@ public:
     std::size_t childCount() const { return children_.size(); }
     Transform& GetChild(std::size_t index) const { return *children_[index]; }
     const std::vector<Transform*>& children() const { return children_; }
+    // Room for count children, so hanging things under it in play (effects on a pooled
+    // character) grows nothing.
+    void ReserveChildren(std::size_t count) { children_.reserve(count); }
     Transform& root();
     bool IsChildOf(const Transform& ancestor) const;   // true for itself too
     Transform* Find(const char* childName) const;      // a direct child by name

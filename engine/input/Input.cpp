@@ -59,6 +59,14 @@ void Input::SetScreenSize(int widthPixels, int heightPixels) {
                       .heightPixels = heightPixels});
 }
 
+void Input::SetSafeAreaInsets(SafeAreaInsets insets) {
+    insets.leftPixels = std::max(insets.leftPixels, 0.0f);
+    insets.rightPixels = std::max(insets.rightPixels, 0.0f);
+    insets.topPixels = std::max(insets.topPixels, 0.0f);
+    insets.bottomPixels = std::max(insets.bottomPixels, 0.0f);
+    queue_.push_back({.type = Event::Type::SetSafeArea, .insets = insets});
+}
+
 void Input::BeginFrame() {
     pointerPressed_ = false;
     pointerReleased_ = false;
@@ -96,6 +104,9 @@ void Input::Apply(const Event& event) {
     case Event::Type::SetScreenSize:
         screenWidthPixels_ = event.widthPixels;
         screenHeightPixels_ = event.heightPixels;
+        break;
+    case Event::Type::SetSafeArea:
+        safeArea_ = event.insets;
         break;
     }
 }

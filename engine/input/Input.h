@@ -36,6 +36,7 @@
 //   1.2 move 700 600        # move the held pointer
 //   3.0 up                  # release it
 //   4.0 key space           # press a key (names: space g 1-5 kp1-kp5 f1)
+//   0.0 safearea 0 0 90 40  # the screen's safe-area insets: left right top bottom, pixels
 // An event applies in the first frame whose game time reaches it; events sharing a time land
 // in the same frame, in file order.
 #include <cstddef>
@@ -57,6 +58,19 @@ inline constexpr int KeyCount = static_cast<int>(Key::F1) + 1; // how many keys 
 std::string_view KeyName(Key key);                   // script name: "space", "g", "1", "kp1", "f1"
 std::optional<Key> KeyFromName(std::string_view name); // exact lower-case script name, or nothing
 
+// ---- SafeAreaInsets ---------------------------------------------------------------------------
+
+// How far in from each edge of the screen nothing important should sit: a phone's notch, its
+// rounded corners, a home bar. Pixels, never below zero; all zero on a plain window.
+struct SafeAreaInsets {
+    float leftPixels = 0.0f;
+    float rightPixels = 0.0f;
+    float topPixels = 0.0f;
+    float bottomPixels = 0.0f;
+
+    bool operator==(const SafeAreaInsets&) const = default;
+};
+
 // ---- Input ------------------------------------------------------------------------------------
 
 class Input {
@@ -74,6 +88,7 @@ public:
     bool KeyDown(Key key) const;                              // went down this frame
     int ScreenWidth() const { return screenWidthPixels_; }    // pixels
     int ScreenHeight() const { return screenHeightPixels_; }  // pixels
+    SafeAreaInsets safeAreaInsets() const { return safeArea_; } // pixels in from each edge
     long long PointerPressCount() const { return pressCount_; } // presses applied so far (diagnostics)
 
     // Feeding — queued in order, applied by the next BeginFrame.
@@ -82,18 +97,22 @@ public:
     void ReleasePointer();                         // the primary pointer goes up where it is
     void PressKey(Key key);                        // a key goes down
     void SetScreenSize(int widthPixels, int heightPixels); // both above zero (asserted)
+    // The platform's safe area (a browser's env(safe-area-inset-*), say); negative values
+    // count as zero. Kept until set again, through screen size changes.
+    void SetSafeAreaInsets(SafeAreaInsets insets);
 
     // Frame step 1: clears last frame's edges, then applies the queued events in order.
     void BeginFrame();
 
 private:
     struct Event {
-        enum class Type { PressPointer, MovePointer, ReleasePointer, PressKey, SetScreenSize };
+        enum class Type { PressPointer, MovePointer, ReleasePointer, PressKey, SetScreenSize, SetSafeArea };
         Type type;
         glm::vec2 pixels{0.0f};
         Key key = Key::Space;
         int widthPixels = 0;
         int heightPixels = 0;
+        SafeAreaInsets insets{};
     };
     void Apply(const Event& event);
 
@@ -105,6 +124,7 @@ private:
     bool keysDown_[KeyCount] = {};
     int screenWidthPixels_ = DefaultScreenWidthPixels;
     int screenHeightPixels_ = DefaultScreenHeightPixels;
+    SafeAreaInsets safeArea_;
     long long pressCount_ = 0;
 };
 
@@ -135,13 +155,14 @@ public:
 
 private:
     struct Event {
-        enum class Type { Down, Move, Up, PressKey, Screen };
+        enum class Type { Down, Move, Up, PressKey, Screen, SafeArea };
         double timeSeconds = 0.0;
         Type type = Type::Up;
         glm::vec2 pixels{0.0f};
         Key key = Key::Space;
         int widthPixels = 0;
         int heightPixels = 0;
+        SafeAreaInsets insets{};
     };
 
     std::vector<Event> events_;

@@ -56,18 +56,20 @@ std::string_view Usage(std::string_view eventName) {
     if (eventName == "move") return "move X Y";
     if (eventName == "key") return "key NAME";
     if (eventName == "screen") return "screen W H";
+    if (eventName == "safearea") return "safearea LEFT RIGHT TOP BOTTOM";
     return "up";
 }
 
 std::size_t ArgumentCount(std::string_view eventName) {
     if (eventName == "down" || eventName == "move" || eventName == "screen") return 2;
     if (eventName == "key") return 1;
+    if (eventName == "safearea") return 4;
     return 0;
 }
 
 bool KnownEvent(std::string_view eventName) {
     return eventName == "down" || eventName == "move" || eventName == "up" ||
-           eventName == "key" || eventName == "screen";
+           eventName == "key" || eventName == "screen" || eventName == "safearea";
 }
 
 } // namespace
@@ -148,6 +150,17 @@ InputScriptResult InputScript::Parse(std::string_view text) {
             if (!key) return fail("unknown key " + Quoted(words[2]));
             event.type = Event::Type::PressKey;
             event.key = *key;
+        } else if (name == "safearea") {
+            float insets[4] = {};
+            for (int i = 0; i < 4; ++i) {
+                const std::string_view word = words[2 + static_cast<std::size_t>(i)];
+                const std::optional<float> value = ParsePixels(word);
+                if (!value) return fail("bad number " + Quoted(word));
+                if (*value < 0.0f) return fail("negative inset " + std::string(word));
+                insets[i] = *value;
+            }
+            event.type = Event::Type::SafeArea;
+            event.insets = {insets[0], insets[1], insets[2], insets[3]};
         } else { // screen
             const std::optional<int> width = ParseWord<int>(words[2]);
             if (!width) return fail("bad whole number " + Quoted(words[2]));
@@ -203,6 +216,7 @@ void InputScript::Feed(Input& input, double timeSeconds) {
         case Event::Type::Up: input.ReleasePointer(); break;
         case Event::Type::PressKey: input.PressKey(event.key); break;
         case Event::Type::Screen: input.SetScreenSize(event.widthPixels, event.heightPixels); break;
+        case Event::Type::SafeArea: input.SetSafeAreaInsets(event.insets); break;
         }
     }
 }

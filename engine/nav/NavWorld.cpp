@@ -99,11 +99,21 @@ void NavWorld::AddAgent(NavAgent& agent) {
     assert(agent.world_ == nullptr && "an agent joins once");
     agent.world_ = this;
     agent.index_ = static_cast<std::uint32_t>(agents_.size());
+    // Room for every agent that has ever joined, so a pooled crowd switching its agents on and
+    // off grows nothing in play: only a new agent makes room.
+    if (!agent.hasJoined_) {
+        agent.hasJoined_ = true;
+        ++agentsEverJoined_;
+        if (agents_.capacity() < agentsEverJoined_) {
+            agents_.reserve(std::max(agentsEverJoined_, 2 * agents_.capacity()));
+            crowd_->Reserve(agents_.capacity());
+        }
+    }
     agents_.push_back(&agent);
     // Each agent waits in the queue at most once; within one step those served stay in front of
     // the head until it ends, and each may join again once. So twice the agents never allocates.
     if (queue_.capacity() < 2 * agents_.capacity()) queue_.reserve(2 * agents_.capacity());
-    if (positions_.size() < agents_.size()) {
+    if (positions_.size() < agents_.capacity()) {
         positions_.resize(agents_.capacity());
         pushes_.resize(agents_.capacity());
         radii_.resize(agents_.capacity());

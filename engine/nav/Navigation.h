@@ -81,8 +81,10 @@
 //   - Disabling an agent, or deactivating its object, drops its path and any pending search;
 //     set a destination again once it is back.
 //
-// Costs: the grid is built only on the events above. Searches reuse buffers sized with the
-// grid; agents keep apart through a spatial hash rebuilt in place each step. A steady frame
+// Costs: the grid is built only on the events above, and with it the corners paths turn at
+// and which of them see each other, so a search runs over a few dozen to a few hundred corners,
+// not thousands of cells. Searches reuse buffers sized with the grid; agents keep apart through
+// a spatial hash rebuilt in place each step. A steady frame
 // does not allocate (a corner list grows only the first time a path is longer than any before).
 #include <cstddef>
 #include <cstdint>
@@ -183,6 +185,7 @@ private:
 
     NavWorld* world_ = nullptr;         // set while registered
     std::uint32_t index_ = 0;           // slot in the world's agent list
+    bool hasJoined_ = false;            // counted in the world's room for agents
     std::uint32_t request_ = 0;         // counts SetDestination calls: a newer one re-searches
     glm::vec3 destination_{0.0f};
     std::vector<glm::vec3> corners_;
@@ -273,6 +276,7 @@ private:
     std::vector<NavSurface*> surfaces_;
     std::vector<NavObstacle*> obstacles_;
     std::vector<NavAgent*> agents_;
+    std::size_t agentsEverJoined_ = 0;  // agents_ keeps room for all of them
     std::vector<NavAgent*> queue_;       // agents waiting for a search, oldest from queueHead_
     std::size_t queueHead_ = 0;
     std::unique_ptr<detail::NavGrid> grid_;

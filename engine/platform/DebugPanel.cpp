@@ -39,12 +39,13 @@ std::vector<std::string> DebugPanel::actionNames() const {
     return names;
 }
 
-DebugPanel::Box DebugPanel::ButtonBox(int index, int screenWidthPixels, int screenHeightPixels) {
+DebugPanel::Box DebugPanel::ButtonBox(int index, int screenWidthPixels, int screenHeightPixels) const {
     // Sized to the screen so it is tappable on a phone and not huge on a desktop.
     const float height = static_cast<float>(screenHeightPixels) * 0.045f;
     const float width = static_cast<float>(screenWidthPixels) * 0.4f;
     const float margin = height * 0.3f;
-    const float top = static_cast<float>(screenHeightPixels) - margin - static_cast<float>(index) * (height + margin);
+    const float top = static_cast<float>(screenHeightPixels) - topClearancePixels_ - margin -
+                      static_cast<float>(index) * (height + margin);
     return {{margin, top - height}, {margin + width, top}};
 }
 

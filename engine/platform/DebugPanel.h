@@ -30,12 +30,16 @@ public:
 
     void Step(FramePhase phase) override;        // reads F1 (and, when shown, taps on the buttons)
 
-    // Where button i of the shown panel is: a column at the top left of the screen, in pixels.
+    // Where button i of the shown panel is: a column at the left of the screen, in pixels,
+    // starting topClearancePixels below the top edge.
     struct Box {
         glm::vec2 min;
         glm::vec2 max;
     };
-    static Box ButtonBox(int index, int screenWidthPixels, int screenHeightPixels);
+    Box ButtonBox(int index, int screenWidthPixels, int screenHeightPixels) const;
+    // Room the column leaves free at the top of the screen (a game's own counters), pixels.
+    void SetTopClearancePixels(float pixels) { topClearancePixels_ = pixels > 0.0f ? pixels : 0.0f; }
+    float topClearancePixels() const { return topClearancePixels_; }
 
 private:
     struct Action {
@@ -45,4 +49,5 @@ private:
     Scene* scene_;
     std::vector<Action> actions_;
     bool visible_ = false;
+    float topClearancePixels_ = 0.0f;
 };

@@ -16,8 +16,8 @@ int SceneView::SpriteId(std::string_view spriteName) {
     static constexpr Named kSprites[] = {
         {"circle", OverlaySprite::Circle}, {"gear", OverlaySprite::Gear},   {"banknote", OverlaySprite::Banknote},
         {"bill", OverlaySprite::Banknote}, {"coin", OverlaySprite::Coin},   {"star", OverlaySprite::Star},
-        {"check", OverlaySprite::Check}, {"arrow", OverlaySprite::Arrow},   {"speaker", OverlaySprite::Speaker},
-        {"speakerOff", OverlaySprite::SpeakerOff},
+        {"check", OverlaySprite::Check}, {"arrow", OverlaySprite::Arrow},     {"vehicle", OverlaySprite::Vehicle},
+        {"speaker", OverlaySprite::Speaker},   {"speakerOff", OverlaySprite::SpeakerOff},
     };
     for (const Named& s : kSprites) {
         if (s.name == spriteName) return s.id;
@@ -93,6 +93,8 @@ void SceneView::CollectOverlay(Scene& scene, int widthPixels, int heightPixels) 
                 o.cornerRadiusPixels = item.cornerRadiusPixels;
                 o.sprite = SpriteId(item.sprite);
                 o.rotationDegrees = item.rotationDegrees;
+                o.outlineColor = item.accentColor;  // a sprite's second colour
+                o.shape = item.spriteShape;
             }
             overlay_.push_back(o);
         }
@@ -102,7 +104,7 @@ void SceneView::CollectOverlay(Scene& scene, int widthPixels, int heightPixels) 
     if (panel == nullptr || !panel->isVisible()) return;
     debugNames_ = panel->actionNames();
     for (std::size_t i = 0; i < debugNames_.size(); ++i) {
-        const DebugPanel::Box box = DebugPanel::ButtonBox(static_cast<int>(i), widthPixels, heightPixels);
+        const DebugPanel::Box box = panel->ButtonBox(static_cast<int>(i), widthPixels, heightPixels);
         OverlayItem button;
         button.minPixels = box.min;
         button.maxPixels = box.max;

@@ -20,6 +20,20 @@ constexpr double kMostPixelsPerCssPixel = 2.0;
 // mouse events this soon after a touch are those, not a mouse.
 constexpr double kTouchShadowMilliseconds = 1000.0;
 constexpr long kNoTouch = -1;
+// The safe area changes with a rotation (which resizes the canvas too) and little else: asked
+// again on every resize and now and then.
+constexpr int kSafeAreaEveryFrames = 60;
+
+// One side of the page's safe-area insets in CSS pixels (the page's Module.safeAreaCssPixels,
+// from CSS env(safe-area-inset-*)): 0 top, 1 right, 2 bottom, 3 left; 0 when the page cannot say.
+// NOTE: names quoted, so a minifier leaves the page's own names alone.
+EM_JS(double, SafeAreaCssPixels, (int side), {
+    var measure = Module['safeAreaCssPixels'];
+    if (!measure) return 0;
+    var insets = measure();
+    var value = insets ? insets[['top', 'right', 'bottom', 'left'][side]] : 0;
+    return value > 0 ? value : 0;
+});
 
 bool KeyFor(const char* code, Key& key) {
     struct Named {
@@ -63,8 +77,19 @@ public:
     void PollEvents(Input& input) override {
         input_ = &input;
         Resize();
-        if (widthPixels_ != input.ScreenWidth() || heightPixels_ != input.ScreenHeight()) {
-            input.SetScreenSize(widthPixels_, heightPixels_);
+        const bool resized = widthPixels_ != input.ScreenWidth() || heightPixels_ != input.ScreenHeight();
+        if (resized) input.SetScreenSize(widthPixels_, heightPixels_);
+        if (resized || ++framesSinceSafeArea_ >= kSafeAreaEveryFrames) {
+            framesSinceSafeArea_ = 0;
+            // CSS pixels to the framebuffer's, as the pointer's.
+            const double perCssX = widthPixels_ / cssWidth_;
+            const double perCssY = heightPixels_ / cssHeight_;
+            const SafeAreaInsets insets{static_cast<float>(SafeAreaCssPixels(3) * perCssX), static_cast<float>(SafeAreaCssPixels(1) * perCssX),
+                                        static_cast<float>(SafeAreaCssPixels(0) * perCssY), static_cast<float>(SafeAreaCssPixels(2) * perCssY)};
+            if (!(insets == safeArea_)) {
+                safeArea_ = insets;
+                input.SetSafeAreaInsets(insets);
+            }
         }
     }
 
@@ -159,6 +184,8 @@ private:
     long primaryTouch_ = kNoTouch;
     bool mouseHeld_ = false;
     double lastTouchMilliseconds_ = -1e9;
+    int framesSinceSafeArea_ = 0;
+    SafeAreaInsets safeArea_;
 };
 
 }  // namespace

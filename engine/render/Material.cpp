@@ -12,9 +12,11 @@ std::uint32_t NextMaterialId() {
 
 }  // namespace
 
-Material::Material() : id_(NextMaterialId()) {}
+// Room for one keyword from the start: a lamp that lights up in play ("_EMISSION") must not
+// allocate in that frame.
+Material::Material() : id_(NextMaterialId()) { keywords_.reserve(1); }
 
-Material::Material(glm::vec4 color) : baseColor(color), id_(NextMaterialId()) {}
+Material::Material(glm::vec4 color) : baseColor(color), id_(NextMaterialId()) { keywords_.reserve(1); }
 
 Material::Material(const Material& other)
     : baseColor(other.baseColor),

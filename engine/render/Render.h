@@ -384,6 +384,11 @@ struct OverlaySprite {
         Star,
         Check,     // a tick mark
         Arrow,     // a chunky arrow pointing down, white rim; fits the circle in the rect, so it turns unclipped
+        // A vehicle seen from the side, nose to the right: body in color, stripe and wing in
+        // outlineColor, proportions from shape: x cabin share of the length (0.3..0.7), y body
+        // height over length (0.1..0.25), z roof height over body height (0.6..1.6), w > 0.5
+        // a rear wing. A zero shape draws a plain middle-sized one.
+        Vehicle,
         Speaker,     // a loudspeaker with sound waves: sound on
         SpeakerOff,  // the loudspeaker with a cross: sound off
         Count,
@@ -405,8 +410,9 @@ struct OverlayItem {
     int align = OverlayAlign::Center;   // for text
     int sprite = OverlaySprite::None;   // for a Rect
     float rotationDegrees = 0.0f;       // turns a sprite about its centre (counter-clockwise); plain rects stay upright
-    glm::vec4 outlineColor{0.0f};       // border of a rectangle or outline of text
+    glm::vec4 outlineColor{0.0f};       // border of a rectangle, outline of text, a sprite's second colour
     float outlinePixels = 0.0f;         // its width; 0 for none
+    glm::vec4 shape{0.0f};              // proportions for sprites that take them (Vehicle)
 };
 
 // ---- Font, MeasureText, assets ------------------------------------------------------------------

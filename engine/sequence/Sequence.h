@@ -63,15 +63,18 @@
 //   coroutine on that component, not on another one.
 //
 // Cost
-//   A coroutine frame is allocated once, when the sequence is made; waiting and resuming
-//   allocate nothing. The runner reuses its slots: stopping and starting sequences in steady
-//   state does not grow its memory.
+//   A coroutine frame is taken when the sequence is made and given back when it ends; waiting
+//   and resuming allocate nothing. Frames come from a pool of their own (detail/FramePool.h)
+//   that keeps what ended sequences gave back, and the runner reuses its slots: once the pool
+//   and the slots have seen the most sequences a scene runs at once, starting and stopping
+//   sequences touches the heap no more.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "engine/core/Scene.h"
 #include "engine/sequence/detail/CoroutineShim.h"
+#include "engine/sequence/detail/FramePool.h"
 
 class Component;
 class SequenceRunner;
@@ -281,6 +284,10 @@ struct Sequence::promise_type {
     detail::SequenceEnd final_suspend() const noexcept { return {}; }
     void return_void() const noexcept {}
     void unhandled_exception() const noexcept;  // no exception crosses a frame: terminates
+
+    // Frames come from the sequences' own pool (detail/FramePool.h), not the heap.
+    static void* operator new(std::size_t sizeBytes) { return detail::AllocateSequenceFrame(sizeBytes); }
+    static void operator delete(void* frame, std::size_t sizeBytes) noexcept { detail::FreeSequenceFrame(frame, sizeBytes); }
 
     // Anything else co_awaited in a sequence is a compile error here, not a silent hang.
     wait::Seconds await_transform(wait::Seconds w) const noexcept { return w; }

@@ -191,8 +191,21 @@ Attempt TryOpen(const std::string& path, Access how, bool atOpen) {
     const bool writable = how == Access::ReadWrite && sqlite3_db_readonly(c->db, "main") == 0;
     if (!hasPrefs) {
         if (!writable) return Failure(Outcome::CannotOpen, "read-only, and not a save yet");
+        // A new save is made without waiting for the disk: the rollback journal's create and
+        // the switch to WAL cost six disk syncs before the first frame. A save torn by a power
+        // cut in these milliseconds holds nothing yet, and the next launch moves it aside and
+        // starts afresh. synchronous=NORMAL follows below, before anything is saved in it.
+        if ((rc = Exec(c->db, "PRAGMA synchronous=OFF")) != SQLITE_OK ||
+            (rc = Exec(c->db, "PRAGMA journal_mode=WAL")) != SQLITE_OK) {
+            return FromError(c->db, rc, false);
+        }
         rc = Exec(c->db,
                   "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)");
+        if (rc != SQLITE_OK) return FromError(c->db, rc, false);
+        // NOTE: the table's pages go into the file now, while there is room: made in the WAL,
+        // they would first need new room on the disk at a checkpoint in play, and a nearly full
+        // disk would then stop the save from ever copying its WAL back.
+        rc = Exec(c->db, "PRAGMA wal_checkpoint(TRUNCATE)");
         if (rc != SQLITE_OK) return FromError(c->db, rc, false);
     }
 

@@ -48,22 +48,27 @@
 // removal at the end of that frame. A tween on an inactive object keeps running.
 //
 // Costs. Tweens live in a pool reused through a free list; advancing, killing and ending
-// tweens never allocate. Making one allocates only the first time the pool grows that far,
-// and when a callback's captures do not fit std::function's small buffer (16 bytes in libstdc++).
+// tweens never allocate. Making one allocates only when the pool grows past its peak (by a
+// block of 64 slots; 128 are made with the engine). Callbacks, getters and setters are kept inside the tween (InlineFunction, up to 32 bytes of
+// captures: a lambda holding a few Refs and numbers fits), so making a tween with them does not
+// allocate either; only a callable larger than that goes to the heap.
 //
 // NOTE: Value has a float and an int overload, picked by the type of `end`: Value(get, set, 1,
 // 0.5f) is the int one, even with float lambdas. Write 1.0f for a float tween.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
 #include <glm/vec3.hpp>
 
+#include "engine/core/InlineFunction.h"
 #include "engine/core/Scene.h"
 
 class GameObject;
 class Object;
+
+using TweenCallback = InlineFunction<void()>;  // OnStart, OnUpdate, OnComplete
+
 namespace detail {
 struct TweenSlot;
 enum class TweenKind : std::uint8_t;
@@ -126,9 +131,9 @@ public:
     TweenHandle SetEase(Ease ease) const;         // default: Ease::Default
     // count 1 = play once (default), -1 (any negative) = for ever; 0 reads as 1.
     TweenHandle SetLoops(int count, LoopType type = LoopType::Restart) const;
-    TweenHandle OnStart(std::function<void()> callback) const;     // once, when it begins
-    TweenHandle OnUpdate(std::function<void()> callback) const;    // after each advance
-    TweenHandle OnComplete(std::function<void()> callback) const;  // once, after the last loop
+    TweenHandle OnStart(TweenCallback callback) const;     // once, when it begins
+    TweenHandle OnUpdate(TweenCallback callback) const;    // after each advance
+    TweenHandle OnComplete(TweenCallback callback) const;  // once, after the last loop
     // Value tweens: tie the tween to target (an object or a component): it ends quietly when
     // target is destroyed, and KillAll(target) ends it. Transform tweens already have theirs.
     TweenHandle SetTarget(Object& target) const;
@@ -184,9 +189,9 @@ public:
 
     // Any value: getter reads the start value when the tween begins, setter gets each new one.
     // The int form rounds to the nearest int as it goes (halves away from zero).
-    TweenHandle Value(std::function<float()> getter, std::function<void(float)> setter, float end,
+    TweenHandle Value(InlineFunction<float()> getter, InlineFunction<void(float)> setter, float end,
                       float seconds);
-    TweenHandle Value(std::function<int()> getter, std::function<void(int)> setter, int end,
+    TweenHandle Value(InlineFunction<int()> getter, InlineFunction<void(int)> setter, int end,
                       float seconds);
 
     // Moves to endWorldPosition along a straight line (shaped by the ease) while the height
@@ -217,9 +222,16 @@ private:
     void End(detail::TweenSlot& tween, bool complete);
     void Sweep();
 
+    static constexpr std::size_t kSlotsPerBlock = 64;
+    static constexpr int kFirstBlocks = 2;
+    void AddBlock();  // 64 more slots, all free
+    detail::TweenSlot& Slot(std::uint32_t index) const;
+
     Scene* scene_;
     std::uint32_t serial_;                                  // what handles name this engine by
-    std::vector<std::unique_ptr<detail::TweenSlot>> slots_; // the pool; a slot never moves
+    std::vector<std::unique_ptr<detail::TweenSlot[]>> blocks_;  // the pool; a slot never moves
+    std::size_t slotCount_ = 0;
     std::vector<std::uint32_t> freeSlots_;
     std::vector<std::uint32_t> running_;                    // slots in use, in creation order
+    bool endedOutsideStep_ = false;                         // a kill since the last sweep
 };

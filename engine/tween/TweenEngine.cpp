@@ -3,7 +3,7 @@
 // Walking safely. Callbacks may make and end tweens while the step walks `running_`, so:
 //   - the step walks by index and only as far as the list reached when it began (tweens made
 //     during the step wait for the next one, as the timing rule wants anyway);
-//   - a slot never moves (each is its own allocation) and an ended tween keeps its slot, its
+//   - a slot never moves (slots live in blocks of SlotsPerBlock) and an ended tween keeps its slot, its
 //     callbacks and its generation until the sweep at the end of the step, so a callback that
 //     kills its own tween is not destroyed while it runs, and a slot is never reused inside the
 //     step that freed it.
@@ -60,10 +60,19 @@ TweenEngine& Scene::tweens() { return Service<TweenEngine>(); }
 
 TweenEngine::TweenEngine(Scene& scene) : scene_(&scene), serial_(nextSerial++) {
     LiveEngines().push_back({serial_, this});
-    // Room for a busy scene, so the first frames do not grow the lists either.
-    slots_.reserve(128);
-    freeSlots_.reserve(128);
-    running_.reserve(128);
+    // Room for a busy scene, so the first frames do not grow the pool either.
+    for (int i = 0; i < kFirstBlocks; ++i) AddBlock();
+}
+
+TweenSlot& TweenEngine::Slot(std::uint32_t index) const { return blocks_[index / kSlotsPerBlock][index % kSlotsPerBlock]; }
+
+void TweenEngine::AddBlock() {
+    blocks_.push_back(std::make_unique<TweenSlot[]>(kSlotsPerBlock));
+    slotCount_ += kSlotsPerBlock;
+    // The free list and the running list can then hold every slot without growing.
+    freeSlots_.reserve(slotCount_);
+    running_.reserve(slotCount_);
+    for (std::size_t k = kSlotsPerBlock; k-- > 0;) freeSlots_.push_back(static_cast<std::uint32_t>(slotCount_ - kSlotsPerBlock + k));
 }
 
 TweenEngine::~TweenEngine() {
@@ -74,22 +83,17 @@ TweenEngine::~TweenEngine() {
 
 TweenSlot* TweenEngine::Resolve(const TweenHandle& handle) {
     TweenEngine* engine = FindEngine(handle.engine_);
-    if (engine == nullptr || handle.index_ >= engine->slots_.size()) return nullptr;
-    TweenSlot& tween = *engine->slots_[handle.index_];
+    if (engine == nullptr || handle.index_ >= engine->slotCount_) return nullptr;
+    TweenSlot& tween = engine->Slot(handle.index_);
     if (tween.generation != handle.generation_ || tween.state != TweenState::Running) return nullptr;
     return &tween;
 }
 
 TweenHandle TweenEngine::Make(TweenSlot*& slot, float seconds) {
-    std::uint32_t index;
-    if (!freeSlots_.empty()) {
-        index = freeSlots_.back();
-        freeSlots_.pop_back();
-    } else {
-        index = static_cast<std::uint32_t>(slots_.size());
-        slots_.push_back(std::make_unique<TweenSlot>());
-    }
-    slot = slots_[index].get();
+    if (freeSlots_.empty()) AddBlock();
+    const std::uint32_t index = freeSlots_.back();
+    freeSlots_.pop_back();
+    slot = &Slot(index);
     slot->state = TweenState::Running;
     assert(seconds >= 0.0f && "a tween cannot last less than nothing");
     slot->durationSeconds = seconds > 0.0f ? seconds : 0.0f;  // also turns NaN into 0
@@ -113,11 +117,16 @@ void TweenEngine::Step(FramePhase phase) {
     const double deltaSeconds = scene_->time().deltaTime();
     // Only what existed when the step began; see the top of the file.
     const std::size_t count = running_.size();
+    bool ended = false;
     for (std::size_t i = 0; i < count; ++i) {
-        TweenSlot& tween = *slots_[running_[i]];
-        if (tween.state == TweenState::Running) Advance(tween, deltaSeconds);
+        TweenSlot& tween = Slot(running_[i]);
+        if (tween.state != TweenState::Running) continue;
+        Advance(tween, deltaSeconds);
+        ended = ended || tween.state != TweenState::Running;
     }
-    Sweep();
+    // Walking every slot again costs as much as a step of the simplest tweens: only when one
+    // ended (here, or killed since the last sweep).
+    if (ended || endedOutsideStep_) Sweep();
 }
 
 void TweenEngine::Advance(TweenSlot& tween, double deltaSeconds) {
@@ -138,7 +147,7 @@ void TweenEngine::Advance(TweenSlot& tween, double deltaSeconds) {
     tween.loopElapsed += run;
     const bool loopEnds = tween.loopElapsed >= tween.durationSeconds - kEpsilonSeconds;
     detail::ApplyLeg(tween, loopEnds ? 1.0f : static_cast<float>(tween.loopElapsed / tween.durationSeconds));
-    if (tween.onUpdate) {
+    if (tween.hasOnUpdate && tween.onUpdate) {
         tween.onUpdate();
         if (!StillRunning(tween)) return;
     }
@@ -157,6 +166,7 @@ void TweenEngine::Advance(TweenSlot& tween, double deltaSeconds) {
 void TweenEngine::End(TweenSlot& tween, bool complete) {
     if (tween.state != TweenState::Running) return;
     tween.state = TweenState::Ended;
+    endedOutsideStep_ = true;
     if (!complete || !detail::TargetAlive(tween)) return;
     if (!tween.started) {
         tween.started = true;
@@ -184,7 +194,7 @@ void TweenEngine::Sweep() {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < running_.size(); ++i) {
         const std::uint32_t index = running_[i];
-        TweenSlot& tween = *slots_[index];
+        TweenSlot& tween = Slot(index);
         if (tween.state == TweenState::Running) {
             running_[kept++] = index;
             continue;
@@ -195,13 +205,14 @@ void TweenEngine::Sweep() {
         freeSlots_.push_back(index);
     }
     running_.resize(kept);
+    endedOutsideStep_ = false;
 }
 
 void TweenEngine::KillAll(Object& target, bool complete) {
     // Only the tweens there now: the callbacks below may make more.
     const std::size_t count = running_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        TweenSlot& tween = *slots_[running_[i]];
+        TweenSlot& tween = Slot(running_[i]);
         if (tween.state == TweenState::Running && tween.hasTarget && tween.target.Get() == &target) {
             End(tween, complete);
         }
@@ -211,7 +222,7 @@ void TweenEngine::KillAll(Object& target, bool complete) {
 int TweenEngine::ActiveCount() const {
     int active = 0;
     for (const std::uint32_t index : running_) {
-        const TweenSlot& tween = *slots_[index];
+        const TweenSlot& tween = Slot(index);
         if (tween.state == TweenState::Running && detail::TargetAlive(tween)) ++active;
     }
     return active;
@@ -290,7 +301,7 @@ TweenHandle TweenEngine::Scale(GameObject& object, float endUniformScale, float 
     return MakeTransform(TweenKind::Scale, object, glm::vec3(endUniformScale), seconds);
 }
 
-TweenHandle TweenEngine::Value(std::function<float()> getter, std::function<void(float)> setter, float end,
+TweenHandle TweenEngine::Value(InlineFunction<float()> getter, InlineFunction<void(float)> setter, float end,
                                float seconds) {
     TweenSlot* tween = nullptr;
     TweenHandle handle = Make(tween, seconds);
@@ -301,7 +312,7 @@ TweenHandle TweenEngine::Value(std::function<float()> getter, std::function<void
     return handle;
 }
 
-TweenHandle TweenEngine::Value(std::function<int()> getter, std::function<void(int)> setter, int end,
+TweenHandle TweenEngine::Value(InlineFunction<int()> getter, InlineFunction<void(int)> setter, int end,
                                float seconds) {
     TweenSlot* tween = nullptr;
     TweenHandle handle = Make(tween, seconds);
@@ -352,19 +363,22 @@ TweenHandle TweenHandle::SetLoops(int count, LoopType type) const {
     return *this;
 }
 
-TweenHandle TweenHandle::OnStart(std::function<void()> callback) const {
+TweenHandle TweenHandle::OnStart(TweenCallback callback) const {
     if (TweenSlot* tween = TweenEngine::Resolve(*this); tween != nullptr && !tween->started) {
         tween->onStart = std::move(callback);
     }
     return *this;
 }
 
-TweenHandle TweenHandle::OnUpdate(std::function<void()> callback) const {
-    if (TweenSlot* tween = TweenEngine::Resolve(*this)) tween->onUpdate = std::move(callback);
+TweenHandle TweenHandle::OnUpdate(TweenCallback callback) const {
+    if (TweenSlot* tween = TweenEngine::Resolve(*this)) {
+        tween->hasOnUpdate = static_cast<bool>(callback);
+        tween->onUpdate = std::move(callback);
+    }
     return *this;
 }
 
-TweenHandle TweenHandle::OnComplete(std::function<void()> callback) const {
+TweenHandle TweenHandle::OnComplete(TweenCallback callback) const {
     if (TweenSlot* tween = TweenEngine::Resolve(*this)) tween->onComplete = std::move(callback);
     return *this;
 }

@@ -35,7 +35,7 @@
 //   UiPixelRect               a rectangle in screen pixels
 //   UiCanvas                  the root of an overlay
 //   UiRect                    an element: anchor, size, pivot, blocksPointer
-//   UiTextAlignment, UiText   a line of text in its element's rect
+//   UiTextAlignment, UiTextFit, UiTextMeasure, UiText   text in its element's rect
 //   UiImage                   a filled, maybe rounded, maybe sprite-textured rectangle
 //   UiButton                  clicks, listeners, tints
 //   UiLayoutType, UiPadding, UiLayout   rows, columns and grids of children
@@ -54,6 +54,9 @@
 //     corner (the HUD counters) stays on that edge of the real screen.
 //   - Reference coordinates (ReferenceToScreen, ScreenToReference) start at the screen's
 //     bottom-left corner too: reference = screen / scaleFactor.
+//   - The safe area is the screen less the platform's safe-area insets (Input::
+//     SetSafeAreaInsets: a notch, rounded corners). A top element with insideSafeArea set hangs
+//     in it instead of the whole screen; safeAreaRect() tells game code where it is.
 //
 // Placement (the rules tests rely on):
 //   - An element's anchor is a point of its parent's rect, 0..1 ((0, 0) bottom-left, (1, 1)
@@ -72,7 +75,8 @@
 //     ignored) and draws nothing. The canvas object's own transform is ignored too.
 //
 // Visibility: an element takes part (is drawn, is hit, is placed by a layout) while its object is
-// active in the hierarchy under an active canvas and its UiRect is enabled; a disabled UiRect
+// active in the hierarchy under an active canvas, its UiRect is enabled and its layout does not
+// show another page (UiLayout::pageSize); a disabled UiRect
 // hides its element and everything below it. A disabled UiText, UiImage or UiButton just does
 // not draw or act. An object on its way out (scene.Destroy) leaves the overlay at once. A canvas
 // inside another canvas's tree is its own overlay, drawn in its own turn.
@@ -109,6 +113,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/core/Core.h"
+#include "engine/input/Input.h"
 
 class UiSystem;
 
@@ -151,6 +156,17 @@ public:
     glm::vec2 size{100.0f};       // reference pixels, before any scale
     glm::vec2 pivot{0.5f};        // point of its own rect placed at anchor + offset, 0..1
     bool blocksPointer = true;    // stops presses where it has an image or a button
+    // A top element (its parent the canvas) hangs in the screen's safe area instead of the
+    // whole screen: its anchor and offset are measured from the safe area's edges, clear of a
+    // notch or rounded corners. Ignored below the top.
+    bool insideSafeArea = false;
+
+    // Its layout shows another page (UiLayout::pageSize): it is neither drawn nor hit.
+    bool isPagedOut() const { return pagedOut_; }
+
+private:
+    friend class UiSystem;
+    bool pagedOut_ = false;       // its layout shows another page: not drawn, not hit
 };
 
 // ---- UiText -------------------------------------------------------------------------------------
@@ -158,14 +174,36 @@ public:
 // Where a line of text sits across its rect; vertically it is centred.
 enum class UiTextAlignment : std::uint8_t { Left, Center, Right };
 
-// Text drawn in its element's rect (it may run out of it: nothing is clipped). Never blocks the
-// pointer on its own.
+// How a text meets its rect when it is too big for it.
+enum class UiTextFit : std::uint8_t {
+    Overflow,  // drawn at its size and may run out of the rect (nothing is clipped)
+    Shrink,    // drawn smaller until it fits, never larger than its size
+    Wrap,      // broken into lines at spaces to the rect's width, and shrunk if still too big
+};
+
+// Measures text at a font size: the widest line and the lines' total height, in pixels ('\n'
+// starts a line). The renderer's font provides the real one (see UiSystem::SetTextMeasure).
+using UiTextMeasure = glm::vec2 (*)(std::string_view text, float fontSizePixels);
+
+// Text drawn in its element's rect. Never blocks the pointer on its own. With fit Shrink or Wrap
+// it always lies inside the rect, however long the name or number grows.
 class UiText final : public Component {
 public:
     std::string text;                                       // what is written; empty draws nothing
     float fontSizePixels = 48.0f;                           // line height, reference pixels
     glm::vec4 color{1.0f};                                  // rgba, 0..1
     UiTextAlignment alignment = UiTextAlignment::Center;    // across the rect
+    UiTextFit fit = UiTextFit::Overflow;
+
+private:
+    friend class UiSystem;
+    // Wrap's lines, made again only when the text, the rect's width or the size changes.
+    std::string wrapped_;
+    std::string wrappedFrom_;
+    std::string line_;
+    glm::vec2 wrappedBoxPixels_{-1.0f};
+    float wrappedFontPixels_ = -1.0f;
+    float wrappedFontResult_ = 0.0f;
 };
 
 // ---- UiImage ------------------------------------------------------------------------------------
@@ -177,6 +215,8 @@ public:
     glm::vec4 color{1.0f};              // rgba, 0..1; the sprite is multiplied by it
     std::string sprite;                 // a name the renderer resolves; empty = plain rectangle
     float cornerRadiusPixels = 0.0f;    // reference pixels; 0 = square corners
+    glm::vec4 accentColor{0.0f};        // a sprite's second colour (alpha 0: its own choice)
+    glm::vec4 spriteShape{0.0f};        // proportions for sprites drawn from them (the renderer's)
 };
 
 // ---- UiButton -----------------------------------------------------------------------------------
@@ -244,6 +284,11 @@ struct UiPadding {
 // pivot and size. Its size and scale are left alone. Placement happens when anything it depends
 // on has changed (the children taking part, their order, anchors, pivots and sizes, the layout's
 // settings, its own rect's size), so a tween may move a child until the row next changes.
+//
+// Pages: with pageSize above zero the children take pages of that many slots, and only the
+// current page's take part in drawing and hits (they keep their active flags); the page is
+// kept in 0 .. pageCount() - 1 as children come and go. The block is laid out as if the page
+// were full, so a short last page does not shift.
 class UiLayout final : public Component {
 public:
     UiLayoutType type = UiLayoutType::Row;
@@ -252,7 +297,11 @@ public:
     int columns = 1;               // Grid: slots in a row (at least 1, asserted)
     UiPadding padding;             // reference pixels kept free inside the rect
     glm::vec2 alignment{0.5f};     // where the block sits in the padded rect: (0, 1) top-left
+    int pageSize = 0;              // slots a page; 0: one page of every child
+    int page = 0;                  // the page shown
 
+    int slotCount() const;         // the children that take part (on any page)
+    int pageCount() const;         // at least 1
     void MarkDirty() { placed_ = false; }  // place the children again at the next layout pass
     void Awake() override;
 
@@ -279,6 +328,8 @@ struct UiDrawItem {
     float fontSizePixels = 0.0f;          // texts: line height in screen pixels
     UiTextAlignment alignment = UiTextAlignment::Center;  // texts: across the rect
     float rotationDegrees = 0.0f;         // images: the picture's turn about the rect's centre (counter-clockwise)
+    glm::vec4 accentColor{0.0f};          // images: the sprite's second colour, tinted too
+    glm::vec4 spriteShape{0.0f};          // images: the sprite's proportions
     const GameObject* object = nullptr;   // the element it comes from (for debugging and picking)
 };
 
@@ -303,6 +354,10 @@ public:
     float scaleFactor() const;                                    // screen pixels per reference pixel
     glm::vec2 canvasSizeReferencePixels() const;                  // the screen, in reference pixels
     glm::vec2 ReferenceToScreen(glm::vec2 referencePixels) const; // both from the bottom-left
+    // The platform's safe-area insets (from the context's input; zero without one), and the
+    // screen less them, in screen pixels.
+    SafeAreaInsets safeAreaInsets() const;
+    UiPixelRect safeAreaRect() const;
     glm::vec2 ScreenToReference(glm::vec2 screenPixels) const;
 
     // Elements.
@@ -316,11 +371,29 @@ public:
     // Hit tests.
     UiRect* HitTest(glm::vec2 screenPixels) const;       // topmost blocking element, or nullptr
     bool IsPointerOverUi(glm::vec2 screenPixels) const { return HitTest(screenPixels) != nullptr; }
-    // NOTE: ask this, not IsPointerOverUi, to ignore presses that began on the overlay: a click
+    // The topmost blocking element there belongs to an enabled button (interactable or not):
+    // the point takes a press. A panel's background blocks but takes no press.
+    bool IsPointerOverButton(glm::vec2 screenPixels) const;
+    // NOTE: ask these, not IsPointerOverUi, to ignore presses that began on the overlay: a click
     // may close the panel it was on before Update looks at the press. True from the frame of a
-    // press on a blocking element through the frame of its release.
+    // press on a blocking element (on a button) through the frame of its release.
     bool pressBeganOnUi() const { return pressBeganOnUi_; }
+    bool pressBeganOnButton() const { return pressBeganOnButton_; }
     UiButton* pressedButton() const { return pressed_.Get(); }  // the button the press is on
+
+    // Text fitting.
+    // What measures texts for Shrink and Wrap; until set (or set to nullptr), an estimate of
+    // about 0.62 em a character and 1.16 em a line.
+    void SetTextMeasure(UiTextMeasure measure) { measure_ = measure != nullptr ? measure : &EstimateText; }
+    glm::vec2 MeasureText(std::string_view text, float fontSizePixels) const { return measure_(text, fontSizePixels); }
+    static glm::vec2 EstimateText(std::string_view text, float fontSizePixels);
+    // What the text draws as in a box of boxPixels at fontSizePixels (both screen pixels): the
+    // lines (Wrap may break them) and the size, after its fit. The view lives in the component.
+    struct FittedText {
+        std::string_view text;
+        float fontSizePixels = 0.0f;
+    };
+    FittedText FitText(UiText& text, glm::vec2 boxPixels, float fontSizePixels) const;
 
     // Layouts and drawing.
     void UpdateLayouts();                                 // places every layout that changed
@@ -348,11 +421,13 @@ private:
     void Place(UiLayout& layout);
 
     Scene* scene_;
+    UiTextMeasure measure_ = &EstimateText;
     glm::vec2 referenceSizePixels_{static_cast<float>(DefaultReferenceWidthPixels),
                                    static_cast<float>(DefaultReferenceHeightPixels)};
     std::vector<Ref<UiCanvas>> canvases_;   // drawing order: sortOrder, then wake order
     std::vector<Ref<UiLayout>> layouts_;    // wake order
     Ref<UiButton> pressed_;
     bool pressBeganOnUi_ = false;
+    bool pressBeganOnButton_ = false;
     bool pointerWasHeld_ = false;           // at the end of the previous step
 };

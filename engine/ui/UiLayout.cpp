@@ -27,9 +27,9 @@ private:
 };
 
 // The child is one of the layout's slots.
-const UiRect* SlotRect(const GameObject& child) {
+UiRect* SlotRect(const GameObject& child) {
     if (!child.activeSelf() || child.isDestroyed()) return nullptr;
-    const UiRect* rect = detail::FindUiParts(child).rect;
+    UiRect* rect = detail::FindUiParts(child).rect;
     return rect != nullptr && rect->enabled() ? rect : nullptr;
 }
 
@@ -44,6 +44,8 @@ std::uint64_t SignatureOf(const UiLayout& layout, glm::vec2 rectSize) {
     s.Add(layout.padding.top);
     s.Add(layout.padding.bottom);
     s.Add(layout.alignment);
+    s.Add(layout.pageSize);
+    s.Add(layout.page);
     s.Add(rectSize);
     for (const Transform* child : layout.transform().children()) {
         const UiRect* rect = SlotRect(child->gameObject());
@@ -60,6 +62,19 @@ std::uint64_t SignatureOf(const UiLayout& layout, glm::vec2 rectSize) {
 
 void UiLayout::Awake() { scene().Service<UiSystem>().Register(*this); }
 
+int UiLayout::slotCount() const {
+    int count = 0;
+    for (const Transform* child : transform().children()) {
+        if (SlotRect(child->gameObject()) != nullptr) ++count;
+    }
+    return count;
+}
+
+int UiLayout::pageCount() const {
+    if (pageSize <= 0) return 1;
+    return std::max(1, (slotCount() + pageSize - 1) / pageSize);
+}
+
 void UiSystem::UpdateLayouts() {
     // Placing writes only local positions, which no layout reads: the order does not matter.
     for (const Ref<UiLayout>& ref : layouts_) {
@@ -71,15 +86,20 @@ void UiSystem::UpdateLayouts() {
 void UiSystem::Place(UiLayout& layout) {
     assert((layout.type != UiLayoutType::Grid || layout.columns >= 1) && "a grid has at least one column");
     const glm::vec2 rectSize = detail::FrameOf(layout.gameObject(), detail::ScreenFrame(*this)).size;
+    layout.page = std::clamp(layout.page, 0, layout.pageCount() - 1);
     const std::uint64_t signature = SignatureOf(layout, rectSize);
     if (layout.placed_ && layout.placedSignature_ == signature) return;
     layout.placed_ = true;
     layout.placedSignature_ = signature;
 
-    int count = 0;
-    for (const Transform* child : layout.transform().children()) {
-        if (SlotRect(child->gameObject()) != nullptr) ++count;
+    const int total = layout.slotCount();
+    const int pageSize = layout.pageSize > 0 ? layout.pageSize : std::max(total, 1);
+    const int firstSlot = layout.page * pageSize;
+    for (Transform* child : layout.transform().children()) {
+        if (UiRect* rect = detail::FindUiParts(child->gameObject()).rect) rect->pagedOut_ = false;
     }
+    // With several pages, the block of a full page, so the last one does not shift when short.
+    const int count = layout.pageSize > 0 && total > pageSize ? pageSize : total;
     if (count == 0) return;
 
     int columnCount = 1;
@@ -101,10 +121,15 @@ void UiSystem::Place(UiLayout& layout) {
     const glm::vec2 blockMin = paddedMin + (paddedSize - blockSize) * layout.alignment;
     const float blockTop = blockMin.y + blockSize.y;
 
-    int slot = 0;
+    int index = 0;
     for (Transform* child : layout.transform().children()) {
-        const UiRect* rect = SlotRect(child->gameObject());
+        UiRect* rect = SlotRect(child->gameObject());
         if (rect == nullptr) continue;
+        const int slot = index++ - firstSlot;
+        if (slot < 0 || slot >= pageSize) {
+            rect->pagedOut_ = true;
+            continue;
+        }
         const int column = slot % columnCount;
         const int row = slot / columnCount;
         const glm::vec2 cellCenter{blockMin.x + static_cast<float>(column) * step.x + cell.x * 0.5f,
@@ -113,6 +138,5 @@ void UiSystem::Place(UiLayout& layout) {
         const glm::vec2 pivotPoint = cellCenter + (rect->pivot - 0.5f) * rect->size;
         const glm::vec2 offset = pivotPoint - rect->anchor * rectSize;
         child->SetLocalPosition({offset.x, offset.y, child->localPosition().z});
-        ++slot;
     }
 }

@@ -48,7 +48,7 @@ UiRect* HitObject(const GameObject& object, const UiFrame& parentFrame, glm::vec
     const UiParts parts = detail::FindUiParts(object);
     if (parts.canvas != nullptr) return nullptr;  // its own overlay, tested in its own turn
     if (parts.rect == nullptr) return HitChildren(object, parentFrame, point);
-    if (!IsOn(parts.rect)) return nullptr;
+    if (!IsOn(parts.rect) || parts.rect->isPagedOut()) return nullptr;
     const UiFrame frame = detail::ChildFrame(parentFrame, *parts.rect);
     if (UiRect* hit = HitChildren(object, frame, point)) return hit;
     const bool blocks = parts.rect->blocksPointer && (IsOn(parts.image) || IsOn(parts.button));
@@ -93,6 +93,19 @@ float UiSystem::scaleFactor() const {
     return std::min(ratio.x, ratio.y);
 }
 
+SafeAreaInsets UiSystem::safeAreaInsets() const {
+    const Input* input = scene_->context().input;
+    return input != nullptr ? input->safeAreaInsets() : SafeAreaInsets{};
+}
+
+UiPixelRect UiSystem::safeAreaRect() const {
+    const SafeAreaInsets insets = safeAreaInsets();
+    const glm::vec2 screen = screenSizePixels();
+    const glm::vec2 min{std::min(insets.leftPixels, screen.x), std::min(insets.bottomPixels, screen.y)};
+    const glm::vec2 max{std::max(screen.x - insets.rightPixels, min.x), std::max(screen.y - insets.topPixels, min.y)};
+    return {min, max};
+}
+
 glm::vec2 UiSystem::canvasSizeReferencePixels() const { return screenSizePixels() / scaleFactor(); }
 
 glm::vec2 UiSystem::ReferenceToScreen(glm::vec2 referencePixels) const { return referencePixels * scaleFactor(); }
@@ -108,9 +121,10 @@ UiPixelRect UiSystem::ScreenRect(const UiRect& rect) const {
 void UiSystem::SetScreenPosition(UiRect& rect, glm::vec2 screenPixels) {
     const Transform* parent = rect.transform().parent();
     const UiFrame screen = ScreenFrame(*this);
-    const UiFrame parentFrame = parent != nullptr && detail::FindUiParts(rect.gameObject()).canvas == nullptr
-                                    ? FrameOf(parent->gameObject(), screen)
-                                    : screen;
+    const UiFrame parentFrame = detail::HangingFrame(
+        parent != nullptr && detail::FindUiParts(rect.gameObject()).canvas == nullptr ? FrameOf(parent->gameObject(), screen)
+                                                                                      : screen,
+        rect);
     glm::vec3 offset = rect.transform().localPosition();
     const glm::vec2 anchorPoint = rect.anchor * parentFrame.size;
     for (int axis = 0; axis < 2; ++axis) {
@@ -134,6 +148,8 @@ UiRect* UiSystem::HitTest(glm::vec2 screenPixels) const {
 
 UiButton* UiSystem::ButtonAt(glm::vec2 screenPixels) const { return ButtonAbove(HitTest(screenPixels)); }
 
+bool UiSystem::IsPointerOverButton(glm::vec2 screenPixels) const { return ButtonAt(screenPixels) != nullptr; }
+
 // ---- the frame ----
 
 void UiSystem::Step(FramePhase phase) {
@@ -153,7 +169,10 @@ void UiSystem::StepPointer() {
     const bool pressed = input->PointerPressed();
     const bool released = input->PointerReleased();
     const bool held = input->PointerHeld();
-    if (!held && !released) pressBeganOnUi_ = false;  // the release frame still belongs to the press
+    if (!held && !released) {  // the release frame still belongs to the press
+        pressBeganOnUi_ = false;
+        pressBeganOnButton_ = false;
+    }
 
     // NOTE: edges are flags, so one frame may hold a release of the old press and a new press
     // (held at the end), or a new press and its release (a tap, not held at the end). A press
@@ -171,6 +190,7 @@ void UiSystem::BeginPress(glm::vec2 screenPixels) {
     const UiRect* hit = HitTest(screenPixels);
     pressBeganOnUi_ = hit != nullptr;
     UiButton* button = ButtonAbove(hit);
+    pressBeganOnButton_ = button != nullptr;
     if (button == nullptr || !button->interactable) return;
     pressed_ = button;
     button->holdsPress_ = true;
@@ -205,10 +225,12 @@ struct UiTurn {
     bool turned = false;  // an element above turned (its angles may still add up to 0)
 };
 
-void DrawObject(const GameObject& object, const UiFrame& parentFrame, const UiTurn& parentTurn, std::vector<UiDrawItem>& out);
+void DrawObject(const UiSystem& ui, const GameObject& object, const UiFrame& parentFrame, const UiTurn& parentTurn,
+                std::vector<UiDrawItem>& out);
 
-void DrawChildren(const GameObject& object, const UiFrame& frame, const UiTurn& turn, std::vector<UiDrawItem>& out) {
-    for (const Transform* child : object.transform().children()) DrawObject(child->gameObject(), frame, turn, out);
+void DrawChildren(const UiSystem& ui, const GameObject& object, const UiFrame& frame, const UiTurn& turn,
+                  std::vector<UiDrawItem>& out) {
+    for (const Transform* child : object.transform().children()) DrawObject(ui, child->gameObject(), frame, turn, out);
 }
 
 // The element's turn about the screen's z axis, in degrees (counter-clockwise).
@@ -225,15 +247,16 @@ UiPixelRect Turned(const UiPixelRect& rect, const UiTurn& turn) {
     return {rect.min + (moved - centre), rect.max + (moved - centre)};
 }
 
-void DrawObject(const GameObject& object, const UiFrame& parentFrame, const UiTurn& parentTurn, std::vector<UiDrawItem>& out) {
+void DrawObject(const UiSystem& ui, const GameObject& object, const UiFrame& parentFrame, const UiTurn& parentTurn,
+                std::vector<UiDrawItem>& out) {
     if (!IsLive(object)) return;
     const UiParts parts = detail::FindUiParts(object);
     if (parts.canvas != nullptr) return;  // its own overlay, drawn in its own turn
     if (parts.rect == nullptr) {
-        DrawChildren(object, parentFrame, parentTurn, out);
+        DrawChildren(ui, object, parentFrame, parentTurn, out);
         return;
     }
-    if (!IsOn(parts.rect)) return;
+    if (!IsOn(parts.rect) || parts.rect->isPagedOut()) return;
     const UiFrame frame = detail::ChildFrame(parentFrame, *parts.rect);
     const UiPixelRect laidOut = FrameRect(frame);
     UiTurn turn = parentTurn;
@@ -260,6 +283,8 @@ void DrawObject(const GameObject& object, const UiFrame& parentFrame, const UiTu
         item.sprite = parts.image->sprite;
         item.cornerRadiusPixels = parts.image->cornerRadiusPixels * std::min(scale.x, scale.y);
         item.rotationDegrees = turn.degrees;
+        item.accentColor = parts.image->accentColor * tint;
+        item.spriteShape = parts.image->spriteShape;
         item.object = &object;
         const glm::vec2 size = rect.size();
         if (item.color.a > 0.0f && size.x > 0.0f && size.y > 0.0f) out.push_back(item);
@@ -269,16 +294,17 @@ void DrawObject(const GameObject& object, const UiFrame& parentFrame, const UiTu
         item.kind = UiDrawKind::Text;
         item.rect = rect;
         item.color = parts.text->color * tint;
-        item.text = parts.text->text;
         // NOTE: the text keeps its proportions under a squashing scale; its height follows y.
-        item.fontSizePixels = parts.text->fontSizePixels * scale.y;
+        const UiSystem::FittedText fitted = ui.FitText(*parts.text, rect.size(), parts.text->fontSizePixels * scale.y);
+        item.text = fitted.text;
+        item.fontSizePixels = fitted.fontSizePixels;
         item.alignment = parts.text->alignment;
         item.object = &object;
         if (item.color.a > 0.0f && !item.text.empty() && item.fontSizePixels > 0.0f && scale.x > 0.0f) {
             out.push_back(item);
         }
     }
-    DrawChildren(object, frame, turn, out);
+    DrawChildren(ui, object, frame, turn, out);
 }
 
 }  // namespace
@@ -291,7 +317,7 @@ void UiSystem::CollectDrawList(std::vector<UiDrawItem>& out) {
     for (const Ref<UiCanvas>& ref : canvases_) {
         const UiCanvas* canvas = ref.Get();
         if (!IsOn(canvas) || canvas->gameObject().isDestroyed()) continue;
-        DrawChildren(canvas->gameObject(), screen, UiTurn{}, out);
+        DrawChildren(*this, canvas->gameObject(), screen, UiTurn{}, out);
     }
 }
 

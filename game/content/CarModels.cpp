@@ -136,7 +136,12 @@ CarData& BuildCarTemplate(Scene& scene, const ContentKit& kit, const show::CarMo
     GameObject& root = scene.CreateTemplate(std::string("Car ") + model.name);
     CarData& car = root.AddComponent<CarData>();
     car._name = model.name;
-    car.icon = model.icon;
+    // The cards' picture is drawn from the model itself: its paint, its trim and its shape.
+    car.icon = "vehicle";
+    car.iconColor = model.paint;
+    car.iconAccent = model.trim;
+    car.iconShape = {model.cabin, model.height / model.length * 0.9f + 0.02f, 1.0f + (model.height - 0.55f) * 4.0f,
+                     model.spoiler ? 1.0f : 0.0f};
     car.enginePartAmount = model.price;
     car.moneyCount = model.moneyValue;
     car.speed = model.speed;

@@ -225,6 +225,7 @@ UiText& PriceLabel(Scene& scene, GameObject& labels, WorldLabels& riders, GameOb
     UiText& text = textObject.AddComponent<UiText>();
     text.fontSizePixels = 42.0f;
     text.color = palette::CounterText;
+    text.fit = UiTextFit::Shrink;
     riders.labels.push_back({&anchor, &rect, {0.0f, 2.6f, 0.0f}});
     return text;
 }

@@ -5,6 +5,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/ui/Ui.h"
 #include "engine/view/View.h"
+#include "game/shell/UIManager.h"
 
 namespace {
 
@@ -56,16 +57,39 @@ void CustomerPose::LateUpdate() {
 void WorldLabels::LateUpdate() {
     const Camera* camera = scene().Service<ViewSystem>().mainCamera();
     UiSystem& ui = scene().Service<UiSystem>();
+    const UiPixelRect free = UIManager::FreeAreaOf(scene());
+    const UiPixelRect screen{glm::vec2(0.0f), ui.screenSizePixels()};
     for (Entry& entry : labels) {
         if (!entry.label) continue;
         GameObject& label = entry.label->gameObject();
         bool show = entry.anchor && entry.anchor->activeInHierarchy() && camera != nullptr;
-        glm::vec3 screen{0.0f};
+        glm::vec3 point{0.0f};
         if (show) {
-            screen = camera->WorldToScreenPoint(entry.anchor->transform().position() + entry.lift);
-            show = screen.z > 0.0f;  // NOTE: a point behind the camera projects mirrored
+            point = camera->WorldToScreenPoint(entry.anchor->transform().position() + entry.lift);
+            show = point.z > 0.0f;  // NOTE: a point behind the camera projects mirrored
+        }
+        if (show) {
+            // A label whose point is off the screen by less than its own size (its building is
+            // in sight at the edge) slides in whole; one for a building well off the screen stays
+            // hidden rather than crowd the edges.
+            const glm::vec2 reach = ui.ScreenRect(*entry.label).size();
+            show = point.x > screen.min.x - reach.x && point.x < screen.max.x + reach.x && point.y > screen.min.y - reach.y &&
+                   point.y < screen.max.y + reach.y;
         }
         if (label.activeSelf() != show) label.SetActive(show);
-        if (show) ui.SetScreenPosition(*entry.label, glm::vec2(screen));
+        if (show) PlaceInside(ui, *entry.label, glm::vec2(point), free);
     }
+}
+
+void WorldLabels::PlaceInside(UiSystem& ui, UiRect& label, glm::vec2 screenPixels, const UiPixelRect& area) {
+    // Whole, never cut at an edge: slid back in where it would spill over the area's sides (the
+    // top one is under the counters). A label larger than the area keeps its top-left inside.
+    ui.SetScreenPosition(label, screenPixels);
+    const UiPixelRect rect = ui.ScreenRect(label);
+    glm::vec2 shift{0.0f};
+    if (rect.max.x > area.max.x) shift.x = area.max.x - rect.max.x;
+    if (rect.min.x + shift.x < area.min.x) shift.x = area.min.x - rect.min.x;
+    if (rect.min.y < area.min.y) shift.y = area.min.y - rect.min.y;
+    if (rect.max.y + shift.y > area.max.y) shift.y = area.max.y - rect.max.y;
+    if (shift != glm::vec2(0.0f)) ui.SetScreenPosition(label, screenPixels + shift);
 }

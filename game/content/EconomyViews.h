@@ -10,6 +10,8 @@
 class Animator;
 class UiImage;
 class UiRect;
+class UiSystem;
+struct UiPixelRect;
 
 // CustomerPose — turns a customer's joints to what its Animator says: a bouncy walk while
 // "isMoving", hops with both arms up while cheering at a point, a slow sway otherwise.
@@ -31,7 +33,10 @@ private:
 };
 
 // WorldLabels — keeps overlay elements over points of the world: each label sits at its
-// anchor's screen position and shows only while the anchor is active and in front of the camera.
+// anchor's screen position and shows only while the anchor is active, in front of the camera and
+// no further off the screen than the label's own size. A label is always whole and inside the
+// HUD's free area (clear of the counters, the safe-area insets and open panels): near an edge it
+// slides back in.
 class WorldLabels : public Component {
 public:
     struct Entry {
@@ -42,4 +47,7 @@ public:
     std::vector<Entry> labels;
 
     void LateUpdate() override;
+
+    // Puts label's pivot on screenPixels, then slides it so its whole rect lies inside area.
+    static void PlaceInside(UiSystem& ui, UiRect& label, glm::vec2 screenPixels, const UiPixelRect& area);
 };

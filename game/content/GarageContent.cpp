@@ -17,6 +17,7 @@
 #include "game/garage/CarList.h"
 #include "game/garage/CarRobot.h"
 #include "game/garage/CarRobotUI.h"
+#include "game/garage/CarUICard.h"
 
 namespace {
 
@@ -61,13 +62,19 @@ CarList& BuildCatalogue(Scene& scene, const ContentKit& kit) {
     return list;
 }
 
-// The car panel: one button per model, name and price, in a tray along the bottom.
-void BuildCarPanel(Scene& scene, GameObject& canvas, CarRobotUI& ui, CarRobot& robot) {
+// The car panel: one button per model (its picture, name and price, and how much of the price
+// the parts carried cover), in a tray along the bottom under a hint of what a partial build does.
+void BuildCarPanel(Scene& scene, GameObject& canvas, CarRobotUI& ui, CarRobot& robot, const CarList& catalogue) {
     const float width = ButtonSize.x * show::CarCount + 14.0f * (show::CarCount - 1) + 40.0f;
-    GameObject& tray = panels::Element(scene, "Car Panel", canvas, {0.5f, 0.0f}, {0.5f, 0.0f}, {width, 380.0f},
+    constexpr float TrayHeight = 440.0f;
+    GameObject& tray = panels::Element(scene, "Car Panel", canvas, {0.5f, 0.0f}, {0.5f, 0.0f}, {width, TrayHeight},
                                        {0.0f, panels::BottomInset});
     panels::Fill(tray, panels::Tray, 36.0f);
-    panels::Label(scene, tray, "Build a car", {width, 70.0f}, {0.0f, 140.0f}, 54.0f, panels::TitleText);
+    panels::Label(scene, tray, "Build a car", {width, 64.0f}, {0.0f, TrayHeight * 0.5f - 44.0f}, 54.0f, panels::TitleText);
+    UiText& hint = panels::Label(scene, tray, "", {width - 60.0f, 76.0f}, {0.0f, TrayHeight * 0.5f - 112.0f}, 32.0f,
+                                 panels::HintText);
+    hint.fit = UiTextFit::Wrap;
+    ui.coverHint = &hint;
     GameObject& row = panels::Element(scene, "Buttons", tray, {0.5f, 0.0f}, {0.5f, 0.0f}, {width, ButtonSize.y}, {0.0f, 26.0f});
     UiLayout& layout = row.AddComponent<UiLayout>();
     layout.cellSize = ButtonSize;
@@ -78,13 +85,28 @@ void BuildCarPanel(Scene& scene, GameObject& canvas, CarRobotUI& ui, CarRobot& r
         const show::CarModel& model = show::Cars[i];
         GameObject& button = panels::Element(scene, model.name, row, {0.5f, 0.5f}, {0.5f, 0.5f}, ButtonSize, {0, 0});
         panels::Fill(button, panels::Card, 26.0f);
-        GameObject& swatch = panels::Element(scene, "Paint", button, {0.5f, 1.0f}, {0.5f, 1.0f}, {150.0f, 86.0f}, {0.0f, -14.0f});
-        panels::Fill(swatch, model.paint, 20.0f);
-        panels::Label(scene, button, model.name, {ButtonSize.x - 10.0f, 40.0f}, {0.0f, -26.0f}, 32.0f, panels::CardText);
-        panels::Label(scene, button, std::to_string(model.price).c_str(), {ButtonSize.x - 60.0f, 56.0f}, {18.0f, -84.0f}, 50.0f,
+        GameObject& picture = panels::Element(scene, "Icon", button, {0.5f, 1.0f}, {0.5f, 1.0f}, panels::IconSize, {0.0f, -10.0f});
+        UiImage& icon = panels::Fill(picture, model.paint, 0.0f);
+        if (const CarData* data = catalogue.GetCar(i)) CarUICard::ShowIcon(icon, *data);
+        panels::Label(scene, button, model.name, {ButtonSize.x - 14.0f, 40.0f}, {0.0f, -22.0f}, 32.0f, panels::CardText);
+        panels::Label(scene, button, std::to_string(model.price).c_str(), {ButtonSize.x - 80.0f, 50.0f}, {22.0f, -70.0f}, 46.0f,
                       panels::Parts);
-        GameObject& gear = panels::Element(scene, "Gear", button, {0.5f, 0.5f}, {0.5f, 0.5f}, {48.0f, 48.0f}, {-50.0f, -84.0f});
+        GameObject& gear = panels::Element(scene, "Gear", button, {0.5f, 0.5f}, {0.5f, 0.5f}, {44.0f, 44.0f}, {-52.0f, -70.0f});
         panels::Fill(gear, panels::Parts, 0.0f).sprite = "gear";
+        // How much of the price the parts carried cover: a bar that fills, a tick once covered.
+        constexpr glm::vec2 Bar{150.0f, 14.0f};
+        GameObject& track = panels::Element(scene, "Cover", button, {0.5f, 0.0f}, {0.5f, 0.0f}, Bar, {0.0f, 14.0f});
+        panels::Fill(track, panels::CoverTrack, 7.0f);
+        GameObject& fill = panels::Element(scene, "Covered", track, {0.0f, 0.5f}, {0.0f, 0.5f}, Bar, {0.0f, 0.0f});
+        panels::Fill(fill, panels::Parts, 7.0f);
+        fill.transform().SetLocalScale({0.0f, 1.0f, 1.0f});
+        ui.coverFills.emplace_back(&fill);
+        GameObject& mark = panels::Element(scene, "Enough", button, {1.0f, 1.0f}, {0.5f, 0.5f}, {56.0f, 56.0f}, {-14.0f, -14.0f});
+        panels::Fill(mark, panels::Money, 28.0f);
+        GameObject& tick = panels::Element(scene, "Tick", mark, {0.5f, 0.5f}, {0.5f, 0.5f}, {36.0f, 36.0f}, {0, 0});
+        panels::Fill(tick, panels::TitleText, 0.0f).sprite = "check";
+        mark.SetActive(false);
+        ui.coveredMarks.emplace_back(&mark);
         UiButton& press = button.AddComponent<UiButton>();
         press.AddListener([] { sound::Play(SoundType::ButtonTap); });
         press.AddListener([target, i] {
@@ -94,19 +116,20 @@ void BuildCarPanel(Scene& scene, GameObject& canvas, CarRobotUI& ui, CarRobot& r
     }
     tray.SetActive(false);
     ui.carPanel = &tray;
+    panels::KeepClear(scene, tray);
 }
 
 // The fill panel: a bar under the counters that fills as the parts arrive, "delivered/price".
 void BuildFillPanel(Scene& scene, GameObject& canvas, CarRobotUI& ui) {
-    constexpr glm::vec2 Size{620.0f, 150.0f};
+    constexpr glm::vec2 Size{620.0f, 196.0f};
     GameObject& tray = panels::Element(scene, "Fill Panel", canvas, {0.5f, 1.0f}, {0.5f, 1.0f}, Size, {0.0f, -220.0f});
     panels::Fill(tray, panels::Tray, 30.0f);
     tray.GetComponent<UiRect>()->blocksPointer = false;
-    GameObject& gear = panels::Element(scene, "Gear", tray, {0.0f, 0.5f}, {0.5f, 0.5f}, {80.0f, 80.0f}, {70.0f, 0.0f});
+    GameObject& gear = panels::Element(scene, "Gear", tray, {0.0f, 0.5f}, {0.5f, 0.5f}, {80.0f, 80.0f}, {70.0f, 22.0f});
     panels::Fill(gear, panels::Parts, 0.0f).sprite = "gear";
     gear.GetComponent<UiRect>()->blocksPointer = false;
     constexpr glm::vec2 Bar{420.0f, 44.0f};
-    GameObject& track = panels::Element(scene, "Bar", tray, {0.0f, 0.5f}, {0.0f, 0.5f}, Bar, {130.0f, -26.0f});
+    GameObject& track = panels::Element(scene, "Bar", tray, {0.0f, 0.5f}, {0.0f, 0.5f}, Bar, {130.0f, -4.0f});
     panels::Fill(track, {1.0f, 1.0f, 1.0f, 0.25f}, 22.0f);
     track.GetComponent<UiRect>()->blocksPointer = false;
     // Scaled from its left end: the share of the price delivered.
@@ -115,15 +138,18 @@ void BuildFillPanel(Scene& scene, GameObject& canvas, CarRobotUI& ui) {
     fill.GetComponent<UiRect>()->blocksPointer = false;
     fill.transform().SetLocalScale({0.0f, 1.0f, 1.0f});
     ui.engineFill = &fill;
-    ui.engineAmountText = &panels::Label(scene, tray, "0/0", {420.0f, 60.0f}, {65.0f, 32.0f}, 48.0f, panels::TitleText);
+    ui.engineAmountText = &panels::Label(scene, tray, "0/0", {420.0f, 60.0f}, {65.0f, 54.0f}, 48.0f, panels::TitleText);
+    // A partial build, said plainly: what is still to bring.
+    ui.fillHint = &panels::Label(scene, tray, "", {Size.x - 60.0f, 44.0f}, {0.0f, -64.0f}, 30.0f, panels::HintText);
     tray.SetActive(false);
     ui.fillPanel = &tray;
+    panels::KeepClear(scene, tray);
 }
 
 }  // namespace
 
 void BuildGarage(Scene& scene, const ContentKit& kit) {
-    BuildCatalogue(scene, kit);
+    const CarList& catalogue = BuildCatalogue(scene, kit);
 
     GameObject& robotObject = scene.CreateObject("Car Robot");
     robotObject.SetFixedId(show::RobotId);
@@ -159,7 +185,7 @@ void BuildGarage(Scene& scene, const ContentKit& kit) {
     canvas.AddComponent<UiCanvas>();
     CarRobotUI& ui = canvas.AddComponent<CarRobotUI>();
     ui.robot = &robot;
-    BuildCarPanel(scene, canvas, ui, robot);
+    BuildCarPanel(scene, canvas, ui, robot, catalogue);
     BuildFillPanel(scene, canvas, ui);
     robot.ui = &ui;
 }

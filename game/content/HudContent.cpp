@@ -1,7 +1,8 @@
 // The HUD: the engine-part counter at the top left and the gold counter at the top right, each a
 // soft dark pill with an icon and a big number, the "+N" popups that rise over the worker
-// and fly into them, and the sound button under the engine-part counter.
+// and fly into them, and the sound button between the two counters.
 #include "engine/audio/Audio.h"
+#include "engine/render/Render.h"
 #include "engine/ui/Ui.h"
 #include "game/content/GameSounds.h"
 #include "game/content/GameSceneParts.h"
@@ -13,15 +14,14 @@ namespace {
 
 constexpr glm::vec2 CounterSize{330.0f, 120.0f};
 constexpr float CounterInset = 36.0f;     // from the screen's side
-constexpr float CounterDrop = 70.0f;      // from its top, clear of a phone's notch
+constexpr float CounterDrop = 48.0f;      // from the top of the safe area (below a phone's notch)
 constexpr float IconSize = 96.0f;
 constexpr float CounterFontPixels = 70.0f;
 constexpr glm::vec2 PopupSize{230.0f, 100.0f};
 constexpr float PopupFontPixels = 66.0f;
-// The sound button: a round pill below the engine-part counter, lined up with its edge, out of
-// the counters' way and clear of the trays along the bottom.
+// The sound button: a round pill at the top centre, between the two counters and level with them,
+// so it is part of their band (nothing riding on the world enters it) and clear of the trays.
 constexpr float SoundButtonSize = 100.0f;
-constexpr float SoundButtonGap = 24.0f;   // below the counter
 
 GameObject& Element(Scene& scene, const char* name, GameObject& parent, glm::vec2 anchor, glm::vec2 pivot,
                     glm::vec2 size, glm::vec2 offset) {
@@ -53,6 +53,7 @@ UiText& Label(Scene& scene, GameObject& parent, glm::vec2 size, glm::vec2 offset
     text.fontSizePixels = fontPixels;
     text.color = color;
     text.alignment = alignment;
+    text.fit = UiTextFit::Shrink;  // a six-digit wallet still fits its pill
     return text;
 }
 
@@ -61,6 +62,7 @@ UiText& Counter(Scene& scene, GameObject& canvas, const char* name, bool onRight
     const glm::vec2 corner{onRight ? 1.0f : 0.0f, 1.0f};
     const float inward = onRight ? -1.0f : 1.0f;
     GameObject& pill = Element(scene, name, canvas, corner, corner, CounterSize, {inward * CounterInset, -CounterDrop});
+    pill.GetComponent<UiRect>()->insideSafeArea = true;
     UiImage& panel = pill.AddComponent<UiImage>();
     panel.color = palette::CounterPanel;
     panel.cornerRadiusPixels = CounterSize.y * 0.5f;
@@ -90,10 +92,12 @@ GameObject& PopupTemplate(Scene& scene, const char* name, const char* sprite, gl
 }
 
 // The sound on / off button; its picture shows the setting.
-void SoundButton(Scene& scene, GameObject& canvas, SoundManager& sounds) {
-    GameObject& button = Element(scene, "SoundButton", canvas, {0.0f, 1.0f}, {0.0f, 1.0f}, {SoundButtonSize, SoundButtonSize},
-                                 {CounterInset, -(CounterDrop + CounterSize.y + SoundButtonGap)});
-    button.GetComponent<UiRect>()->blocksPointer = true;  // a press on it is the button's, not a drag
+UiRect& SoundButton(Scene& scene, GameObject& canvas, SoundManager& sounds) {
+    GameObject& button = Element(scene, "SoundButton", canvas, {0.5f, 1.0f}, {0.5f, 1.0f}, {SoundButtonSize, SoundButtonSize},
+                                 {0.0f, -(CounterDrop + (CounterSize.y - SoundButtonSize) * 0.5f)});
+    UiRect& rect = *button.GetComponent<UiRect>();
+    rect.insideSafeArea = true;
+    rect.blocksPointer = true;  // a press on it is the button's, not a drag
     UiImage& pill = button.AddComponent<UiImage>();
     pill.color = palette::CounterPanel;
     pill.cornerRadiusPixels = SoundButtonSize * 0.5f;
@@ -104,17 +108,25 @@ void SoundButton(Scene& scene, GameObject& canvas, SoundManager& sounds) {
         target->ToggleSound();
         target->Play(SoundType::ButtonTap);
     });
+    return rect;
 }
 
 }  // namespace
 
 void BuildHud(Scene& scene) {
+    // Texts fit their boxes by the font they are drawn with.
+    scene.Service<UiSystem>().SetTextMeasure(&::MeasureText);
     GameObject& canvas = scene.CreateObject("HUD");
     canvas.AddComponent<UiCanvas>();
 
     UIManager& hud = canvas.AddComponent<UIManager>();
     hud.enginePartText = &Counter(scene, canvas, "EnginePartCounter", false, "gear", palette::GearIcon);
     hud.goldText = &Counter(scene, canvas, "GoldCounter", true, "coin", palette::CoinIcon);
+    // The pills make the band along the top that the arrow and the price labels stay out of.
+    // NOTE: the room between the two pills, at the top centre, holds the sound button (below).
+    for (const UiText* counter : {hud.enginePartText.Get(), hud.goldText.Get()}) {
+        hud.bandElements.emplace_back(counter->transform().parent()->gameObject().GetComponent<UiRect>());
+    }
 
     // Popups fly above the counters: their parents come after them in the tree.
     hud.partGainedParent = &scene.CreateObject("PartPopups", &canvas);
@@ -124,5 +136,5 @@ void BuildHud(Scene& scene) {
 
     // The sounds are made once per run (the audio outlives scenes) before anything can play.
     if (Audio* audio = scene.audio()) MakeGameSounds(*audio);
-    SoundButton(scene, canvas, canvas.AddComponent<SoundManager>());
+    hud.bandElements.emplace_back(&SoundButton(scene, canvas, canvas.AddComponent<SoundManager>()));
 }

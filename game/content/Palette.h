@@ -55,7 +55,7 @@ inline constexpr glm::vec4 Backpack{0.30f, 0.66f, 0.38f, 1.0f};
 inline constexpr glm::vec4 BackpackTray{0.22f, 0.50f, 0.30f, 1.0f};
 
 // The HUD.
-inline constexpr glm::vec4 CounterPanel{0.08f, 0.12f, 0.24f, 0.55f};
+inline constexpr glm::vec4 CounterPanel{0.08f, 0.12f, 0.24f, 0.86f};  // dark enough to read over snow
 inline constexpr glm::vec4 CounterText{1.0f, 1.0f, 1.0f, 1.0f};
 inline constexpr glm::vec4 CoinIcon{1.0f, 0.80f, 0.20f, 1.0f};
 inline constexpr glm::vec4 GearIcon{0.55f, 0.85f, 1.0f, 1.0f};

@@ -4,6 +4,7 @@
 #include "engine/ui/Ui.h"
 #include "game/garage/CarUICard.h"
 #include "game/shell/SoundManager.h"
+#include "game/shell/UIManager.h"
 
 namespace panels {
 
@@ -32,7 +33,15 @@ UiText& Label(Scene& scene, GameObject& parent, const char* text, glm::vec2 size
     line.text = text;
     line.fontSizePixels = fontPixels;
     line.color = color;
+    line.fit = UiTextFit::Shrink;  // names and numbers grow; they never leave their box
     return line;
+}
+
+void KeepClear(Scene& scene, GameObject& tray) {
+    UiRect* rect = tray.GetComponent<UiRect>();
+    if (rect == nullptr) return;
+    rect->insideSafeArea = true;
+    if (UIManager* hud = scene.FindComponent<UIManager>()) hud->keepClearOf.emplace_back(rect);
 }
 
 CarUICard& CardTemplate(Scene& scene, const char* name, bool highlighted) {
@@ -54,10 +63,18 @@ CarUICard& CardTemplate(Scene& scene, const char* name, bool highlighted) {
     // The root is the button's hit area: an invisible image of the card's size.
     Fill(root, glm::vec4(1.0f, 1.0f, 1.0f, 0.0f), 24.0f);
 
-    GameObject& icon = Element(scene, "Icon", face, {0.5f, 1.0f}, {0.5f, 1.0f}, {96.0f, 96.0f}, {0.0f, -18.0f});
-    card.icon = &Fill(icon, Highlight, 0.0f);
-    card.nameText = &Label(scene, face, "", {CardSize.x - 12.0f, 44.0f}, {0.0f, -22.0f}, 34.0f, CardText);
-    card.moneyAmountText = &Label(scene, face, "", {CardSize.x - 12.0f, 48.0f}, {0.0f, -74.0f}, 44.0f, Money);
+    // The model's picture, wide like a car; an empty slot shows a pale one.
+    GameObject& icon = Element(scene, "Icon", face, {0.5f, 1.0f}, {0.5f, 1.0f}, IconSize, {0.0f, -16.0f});
+    card.icon = &Fill(icon, EmptyIcon, 0.0f);
+    card.icon->sprite = "vehicle";
+    card.nameText = &Label(scene, face, "", {CardSize.x - 12.0f, 44.0f}, {0.0f, -16.0f}, 34.0f, CardText);
+    // "+N" is money per bill: a bill beside the number.
+    GameObject& bill = Element(scene, "Bill", face, {0.5f, 0.5f}, {0.5f, 0.5f}, {54.0f, 34.0f}, {-46.0f, -72.0f});
+    Fill(bill, Money, 0.0f).sprite = "bill";
+    bill.GetComponent<UiRect>()->blocksPointer = false;
+    bill.SetActive(false);  // an empty slot has no "+N"
+    card.moneyIcon = &bill;
+    card.moneyAmountText = &Label(scene, face, "", {96.0f, 56.0f}, {30.0f, -72.0f}, 44.0f, Money);
     card.enginePartCostText = &Label(scene, face, "", {10.0f, 10.0f}, {0.0f, 0.0f}, 10.0f, CardText);
     card.suspensionPartCostText = &Label(scene, face, "", {10.0f, 10.0f}, {0.0f, 0.0f}, 10.0f, CardText);
     return card;

@@ -21,7 +21,6 @@ inline constexpr int CircuitStackId = 303;
 // One car model of the catalogue, in catalogue order.
 struct CarModel {
     const char* name;     // invented, shown on the cards and the robot's buttons
-    const char* icon;     // sprite of the cards
     glm::vec4 paint;      // body colour
     glm::vec4 trim;       // stripes, bumpers and spoiler
     int price;            // engine parts at the robot
@@ -36,11 +35,11 @@ struct CarModel {
 };
 
 inline constexpr CarModel Cars[] = {
-    {"Tin Can", "circle", {0.96f, 0.36f, 0.30f, 1.0f}, {1.0f, 0.92f, 0.80f, 1.0f}, 20, 1, 12.0f, 4.0f, 3.2f, 1.7f, 0.55f, 0.50f, false},
-    {"Pipsqueak", "star", {0.30f, 0.62f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, 40, 2, 14.0f, 5.5f, 3.0f, 1.6f, 0.60f, 0.55f, false},
-    {"Zinger", "check", {1.0f, 0.78f, 0.18f, 1.0f}, {0.18f, 0.18f, 0.22f, 1.0f}, 70, 3, 16.0f, 7.0f, 3.6f, 1.8f, 0.50f, 0.42f, true},
-    {"Rumblebox", "gear", {0.42f, 0.84f, 0.38f, 1.0f}, {0.98f, 0.98f, 0.92f, 1.0f}, 110, 5, 18.0f, 8.5f, 3.4f, 1.9f, 0.58f, 0.46f, true},
-    {"Sky Hopper", "coin", {0.78f, 0.44f, 0.96f, 1.0f}, {1.0f, 0.84f, 0.30f, 1.0f}, 160, 8, 20.0f, 10.0f, 3.9f, 1.8f, 0.46f, 0.38f, true},
+    {"Tin Can", {0.96f, 0.36f, 0.30f, 1.0f}, {1.0f, 0.92f, 0.80f, 1.0f}, 20, 1, 12.0f, 4.0f, 3.2f, 1.7f, 0.55f, 0.50f, false},
+    {"Pipsqueak", {0.30f, 0.62f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, 40, 2, 14.0f, 5.5f, 3.0f, 1.6f, 0.60f, 0.55f, false},
+    {"Zinger", {1.0f, 0.78f, 0.18f, 1.0f}, {0.18f, 0.18f, 0.22f, 1.0f}, 70, 3, 16.0f, 7.0f, 3.6f, 1.8f, 0.50f, 0.42f, true},
+    {"Rumblebox", {0.42f, 0.84f, 0.38f, 1.0f}, {0.98f, 0.98f, 0.92f, 1.0f}, 110, 5, 18.0f, 8.5f, 3.4f, 1.9f, 0.58f, 0.46f, true},
+    {"Sky Hopper", {0.78f, 0.44f, 0.96f, 1.0f}, {1.0f, 0.84f, 0.30f, 1.0f}, 160, 8, 20.0f, 10.0f, 3.9f, 1.8f, 0.46f, 0.38f, true},
 };
 inline constexpr int CarCount = static_cast<int>(sizeof(Cars) / sizeof(Cars[0]));
 

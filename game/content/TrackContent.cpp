@@ -171,6 +171,22 @@ GameObject& TrackRoot(Scene& scene, const ContentKit& kit, const char* name, glm
     return root;
 }
 
+constexpr glm::vec2 PageButtonSize{84.0f, 150.0f};
+
+// A button that turns the owned cars' page: a white tab with an arrow pointing the way it turns.
+UiButton& PageButton(Scene& scene, GameObject& tray, float x, float y, bool forward) {
+    GameObject& button = panels::Element(scene, forward ? "Next Page" : "Previous Page", tray, {0.5f, 0.0f}, {0.5f, 0.5f},
+                                         PageButtonSize, {x, y});
+    panels::Fill(button, panels::Card, 24.0f);
+    GameObject& arrow = panels::Element(scene, "Arrow", button, {0.5f, 0.5f}, {0.5f, 0.5f}, {72.0f, 72.0f}, {0, 0});
+    arrow.GetComponent<UiRect>()->blocksPointer = false;
+    panels::Fill(arrow, panels::Parts, 0.0f).sprite = "arrow";
+    // The picture points down; a quarter turn counter-clockwise points it right.
+    arrow.transform().SetLocalEulerAngles({0.0f, 0.0f, forward ? 90.0f : -90.0f});
+    button.SetActive(false);  // shown once there is more than one page
+    return button.AddComponent<UiButton>();
+}
+
 // The panel: slot cards along the top of a tray, the owned cars below them.
 void BuildPanel(Scene& scene, GameObject& canvas, TrackBase& track, const char* title) {
     GameObject& holder = scene.CreateObject(std::string(title) + " Panel", &canvas);
@@ -191,7 +207,6 @@ void BuildPanel(Scene& scene, GameObject& canvas, TrackBase& track, const char* 
     TrackUI& ui = holder.AddComponent<TrackUI>();
     CarUICard& slotCard = panels::CardTemplate(scene, (std::string(title) + " Slot Card").c_str(), true);
     slotCard.nameText->text = "Empty";
-    slotCard.icon->color = {0.80f, 0.82f, 0.88f, 1.0f};
     ui.selectedCardPrefab = &slotCard;
     ui.selectedCardParent = &slotRow;
     ui.panel = &tray;
@@ -200,12 +215,23 @@ void BuildPanel(Scene& scene, GameObject& canvas, TrackBase& track, const char* 
     CarInventoryPanel& cards = ownedRow.AddComponent<CarInventoryPanel>();
     cards.cardPrefab = &panels::CardTemplate(scene, (std::string(title) + " Owned Card").c_str(), false);
     cards.cardsParent = &ownedRow;
+    // Many cars: pages of four between two page buttons, the page number by the title.
+    cards.layout = &owned;
+    cards.cardsOnOnePage = 5;
+    cards.cardsPerPage = 4;
+    const float buttonX = 2.0f * panels::CardSize.x + 1.5f * owned.spacing.x + 24.0f + PageButtonSize.x * 0.5f;
+    cards.previousPageButton = &PageButton(scene, tray, -buttonX, 24.0f + 125.0f, false);
+    cards.nextPageButton = &PageButton(scene, tray, buttonX, 24.0f + 125.0f, true);
+    cards.pageText = &panels::Label(scene, tray, "1/1", {160.0f, 50.0f}, {Size.x * 0.5f - 110.0f, Size.y * 0.5f - 42.0f}, 36.0f,
+                                    panels::TitleText);
+    cards.pageText->alignment = UiTextAlignment::Right;
     // A tap on an owned car parks it in the slot chosen above.
     const Ref<TrackBase> parking = &track;
     cards.onCardClicked = [parking](CarUICard& card) {
         if (parking) parking->SetCar(card);
     };
     tray.SetActive(false);
+    panels::KeepClear(scene, tray);
     track.ui = &ui;
     track.inventoryPanel = &cards;
 }

@@ -2,6 +2,8 @@
 
 #include <glm/common.hpp>
 
+#include "game/shell/ParticleManager.h"
+
 void CustomerManager::Awake() {
     instance = this;
     customerPool.reserve(32);    // more than a few waves out at once: steady play does not grow it
@@ -17,7 +19,11 @@ void CustomerManager::Start() {
 GameObject& CustomerManager::MakeCustomer(const GameObject& prefab) {
     const Transform& entry = entryPoint->transform();
     GameObject& clone = scene().Clone(prefab, entry.position(), entry.rotation(), customersParent.Get());
-    customerPool.emplace_back(clone.GetComponent<Customer>());
+    clone.transform().ReserveChildren(clone.transform().childCount() + EmoteRoom);
+    Customer* customer = clone.GetComponent<Customer>();
+    // A customer notes each stack it visits once: room for one per point means it never grows.
+    if (customer != nullptr) customer->interactedPoints.reserve(customerPoints.size());
+    customerPool.emplace_back(customer);
     clone.SetActive(false);
     return clone;
 }
@@ -36,13 +42,39 @@ int CustomerManager::WaveCount(int pointCount, float waitSeconds) {
     return static_cast<int>(from + (to - from) * t);
 }
 
+int CustomerManager::PoolCapacity() const {
+    const int points = static_cast<int>(customerPoints.size());
+    return 2 * points + WaveCount(points, WaveWaitMax);
+}
+
+void CustomerManager::WarmPool() {
+    const int templates = static_cast<int>(customerPrefabs.size());
+    for (int next = 0, misses = 0; static_cast<int>(customerPool.size()) < PoolCapacity() && misses < templates; next = (next + 1) % templates) {
+        const GameObject* prefab = customerPrefabs[next].Get();
+        if (prefab == nullptr) {
+            ++misses;  // every template gone: nothing to clone
+            continue;
+        }
+        misses = 0;
+        MakeCustomer(*prefab);
+    }
+    for (const Ref<Customer>& entry : customerPool) {
+        if (Customer* customer = entry.Get()) customer->interactedPoints.reserve(customerPoints.size());
+    }
+    if (ParticleManager* emotes = ParticleManager::instance) emotes->WarmPools(PoolCapacity() / 10 + 2);
+}
+
 Sequence CustomerManager::SpawnCoroutine() {
     SpawnCustomer(scene().random().Range(FirstWaveMin, FirstWaveMax + 1));
+    // By the end of the first frame every track and shop has registered its points.
+    co_await wait::endOfFrame();
+    WarmPool();
     for (;;) {
         const float wait = scene().random().Range(WaveWaitMin, WaveWaitMax);
         const int count = WaveCount(static_cast<int>(customerPoints.size()), wait);
         co_await wait::seconds(wait);
         if (!customerPoints.empty()) SpawnCustomer(count);
+        WarmPool();
     }
 }
 

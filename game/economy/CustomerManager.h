@@ -8,7 +8,10 @@
 // Waves: 5–9 customers at once, then for ever: a wait s drawn from [5, 9] s, then
 // (points / 5) + 3 + (s - 5) * 0.75 customers (truncated), skipped while no point exists.
 // Customers are pooled: switched off and reused (scanned from a random start); a new clone is
-// made only when every pooled customer is out.
+// made only when every pooled customer is out. The pool is filled ahead (WarmPool) to what the
+// world's points can keep busy, once every Start of the scene has run and after each wave (a
+// building that opens brings points), so customers coming and going in steady play clone
+// nothing.
 //
 // Scene data: customerPrefabs (each with a Customer), entryPoint, exitPoint; customersParent
 // is made ("Customers") when the scene leaves it empty.
@@ -28,6 +31,7 @@ public:
     static constexpr float WaveWaitMax = 9.0f;      // seconds
     static constexpr int PointsPerExtraCustomer = 5;
     static constexpr float SpawnJitter = 1.0f;      // new clones: random x offset, either way
+    static constexpr int EmoteRoom = 4;             // effects that may hang on a customer at once
 
     static inline SingleInstance<CustomerManager> instance;  // set when it wakes
 
@@ -46,6 +50,12 @@ public:
     void SpawnCustomer();               // switches on GetCustomer()
     GameObject* GetCustomer();          // a switched-off customer, reused or new; null without templates
     void InitiateCustomers();           // one switched-off customer per template
+    // Clones switched-off customers, templates in turn, until the pool holds PoolCapacity().
+    // The emote pools too (ParticleManager): a tenth of the customers cheer at any moment.
+    void WarmPool();
+    // What the registered points keep out at once, at most: two per point (one there, one on
+    // its way in or out) and the largest wave at the gate.
+    int PoolCapacity() const;
     Sequence SpawnCoroutine();
 
     // Customers in a wave after a wait of waitSeconds with pointCount points registered.

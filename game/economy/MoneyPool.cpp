@@ -9,7 +9,27 @@ void MoneyPool::Awake() {
     moneyPool.reserve(64);  // more than a full stack: steady play never grows the list
 }
 
-void MoneyPool::Start() { (void)Root(); }
+void MoneyPool::Start() {
+    (void)Root();
+    started_ = true;
+    Fill();
+}
+
+void MoneyPool::Reserve(int count) {
+    if (count <= 0) return;
+    reserved_ += count;
+    if (started_) Fill();
+}
+
+void MoneyPool::Fill() {
+    if (!moneyPrefab) return;
+    moneyPool.reserve(static_cast<std::size_t>(reserved_));
+    while (static_cast<int>(moneyPool.size()) < reserved_) {
+        GameObject& bill = scene().Clone(*moneyPrefab, &Root());
+        bill.SetActive(false);
+        moneyPool.emplace_back(&bill);
+    }
+}
 
 GameObject& MoneyPool::Root() {
     // Also made on demand: a stack may ask for a bill before this component's start step.

@@ -32,10 +32,18 @@ public:
     // reused bill.
     GameObject& GetMoney();
 
+    // Room for count more bills at once (a stack's capacity, asked when the stack wakes): the
+    // pool clones them ahead, at its start or at once if it has started, so payments in steady
+    // play take bills instead of cloning them.
+    void Reserve(int count);
+
     void Awake() override;  // registers the instance
     void Start() override;  // makes the root of the bills
 
 private:
     GameObject& Root();
+    void Fill();
     Ref<GameObject> moneyParent;
+    int reserved_ = 0;
+    bool started_ = false;
 };

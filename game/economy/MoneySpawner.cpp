@@ -50,6 +50,7 @@ void MoneySpawner::SetMoneyCount(int value) {
 void MoneySpawner::Awake() {
     SaveKeys::Bind(scene());
     moneys.reserve(static_cast<std::size_t>(std::clamp(capacity + 1, 1, 1024)));
+    if (MoneyPool* pool = MoneyPool::instance) pool->Reserve(std::clamp(capacity + 1, 1, 1024));
 }
 
 void MoneySpawner::Start() { scene().sequences().Start(*this, StartRoutine()); }

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec4.hpp>
+
 #include "engine/core/Core.h"
 
 class CarData : public Component {
@@ -29,6 +31,11 @@ public:
     int moneyCount = 1;           // money value: "+N" on the cards, summed into a track's bill value
     std::string _name = "Undefined";  // display name on the cards
     std::string icon;             // sprite name of the picture on the cards; empty for none
+    // The picture's look, the same on every card and button: its body colour (the paint), its
+    // second colour (the trim) and its proportions (UiImage::spriteShape), all from the model.
+    glm::vec4 iconColor{1.0f};
+    glm::vec4 iconAccent{0.0f};
+    glm::vec4 iconShape{0.0f};
     int enginePartAmount = 20;    // engine parts the robot needs to build this model
     Ref<GameObject> RR_SmokePos;  // rear right wheel smoke anchor
     Ref<GameObject> RL_SmokePos;  // rear left wheel smoke anchor

@@ -1,9 +1,13 @@
 #include "game/garage/CarRobotUI.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/store/KeyValueStore.h"
 #include "engine/tween/Tween.h"
+#include "game/garage/CarData.h"
+#include "game/garage/CarList.h"
+#include "game/shell/Inventory.h"
 #include "game/shell/SaveKeys.h"
 #include "game/shell/SoundManager.h"
 
@@ -78,6 +82,7 @@ void CarRobotUI::SetFill(int enginePartAmount, int totalEnginePartAmount) {
     if (UiText* label = engineAmountText.Get()) {
         label->text = std::to_string(totalEnginePartAmount - enginePartAmount) + "/" + std::to_string(totalEnginePartAmount);
     }
+    if (UiText* hint = fillHint.Get()) hint->text = FillHint(enginePartAmount);
 }
 
 void CarRobotUI::Update() {
@@ -85,4 +90,46 @@ void CarRobotUI::Update() {
     for (std::size_t i = 0; i < carButtons.size(); ++i) {
         if (UiButton* button = carButtons[i].Get()) button->interactable = anyCarBuilt || i == 0;
     }
+    if (carPanel && carPanel->activeInHierarchy()) ShowCoverage();
+}
+
+void CarRobotUI::ShowCoverage() {
+    const int carried = Inventory::enginePartCount();
+    const CarList* catalogue = CarList::instance.Get();
+    if (carried == shownCarried_ || catalogue == nullptr) return;
+    shownCarried_ = carried;
+    prices_.clear();
+    for (std::size_t i = 0; i < carButtons.size(); ++i) {
+        const CarData* model = catalogue->GetCar(static_cast<int>(i));
+        const int price = model != nullptr ? model->enginePartAmount : 0;
+        prices_.push_back(price);
+        const float share = price > 0 ? std::min(1.0f, static_cast<float>(carried) / static_cast<float>(price)) : 1.0f;
+        if (i < coverFills.size() && coverFills[i]) {
+            glm::vec3 scale = coverFills[i]->transform().localScale();
+            scale.x = share;
+            coverFills[i]->transform().SetLocalScale(scale);
+        }
+        if (i < coveredMarks.size() && coveredMarks[i]) coveredMarks[i]->SetActive(carried >= price);
+    }
+    if (UiText* hint = coverHint.Get()) hint->text = CoverHint(carried, prices_);
+}
+
+std::string CarRobotUI::FillHint(int enginePartAmount) {
+    if (enginePartAmount <= 0) return "All parts in!";
+    return "Bring " + std::to_string(enginePartAmount) + (enginePartAmount == 1 ? " more part" : " more parts") +
+           ": the robot waits for them";
+}
+
+std::string CarRobotUI::CoverHint(int carried, const std::vector<int>& prices) {
+    bool all = !prices.empty();
+    bool any = false;
+    for (const int price : prices) {
+        all = all && carried >= price;
+        any = any || carried >= price;
+    }
+    const std::string parts = std::to_string(carried) + (carried == 1 ? " part" : " parts");
+    if (all) return "You carry " + parts + ": enough for any car";
+    if (carried <= 0) return "Bring engine parts: the robot builds as they arrive";
+    if (any) return "You carry " + parts + ". A dearer car takes them all and waits for the rest";
+    return "You carry " + parts + ". The robot takes them and waits for the rest";
 }

@@ -17,9 +17,16 @@
 // Every frame the buttons follow the milestone "FirstCarBuilt": before the first car only the
 // first button can be pressed, afterwards all of them.
 //
+// While the car panel shows, each button tells whether the engine parts carried cover its price:
+// its coverage bar fills to the share carried and its mark shows once the price is covered; the
+// hint says what a partial build means (the robot takes what is carried and waits for the rest).
+// Button i stands for catalogue model i.
+//
 // Scene data: both panels, the buttons (bound to CarRobot::SetCar with catalogue indexes), the bar
-// and its label. The second bar and label stay as the scene made them.
+// and its label; for coverage, a bar (x scale = share covered) and a mark per button and the
+// hint. The second bar and label stay as the scene made them.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/Core.h"
@@ -43,6 +50,10 @@ public:
     Ref<GameObject> suspensionFill;
     Ref<UiText> engineAmountText;
     Ref<UiText> suspensionAmountText;
+    std::vector<Ref<GameObject>> coverFills;   // entry i: button i's coverage bar
+    std::vector<Ref<GameObject>> coveredMarks; // entry i: shown while the parts carried cover model i
+    Ref<UiText> coverHint;                     // what the parts carried buy
+    Ref<UiText> fillHint;                      // the fill panel's word on what is still to bring
 
     void OpenCarUI();
     void CloseCarUI();
@@ -51,9 +62,17 @@ public:
     // enginePartAmount: parts still needed; totalEnginePartAmount: the price.
     void SetFill(int enginePartAmount, int totalEnginePartAmount);
 
-    void Update() override;  // which buttons can be pressed
+    void Update() override;  // which buttons can be pressed; what the parts carried cover
+
+    // The hint for carried parts against the catalogue's prices (cheapest first or not).
+    static std::string CoverHint(int carried, const std::vector<int>& prices);
+    // The fill panel's hint for parts still needed.
+    static std::string FillHint(int enginePartAmount);
 
 private:
+    void ShowCoverage();
+    int shownCarried_ = -1;   // the parts the coverage was last drawn for
+    std::vector<int> prices_;
     struct PopState {
         std::uint32_t chain = 0;  // the open / close chain that may still take its next step
         bool closing = false;     // on its way shut

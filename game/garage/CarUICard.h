@@ -4,12 +4,15 @@
 // track panel) carry 0 and show the selection highlight.
 //
 //   card.SetCard(model._name, model.icon, carIndex, model.moneyCount);   // "+3" for a value of 3
+//   card.SetIcon(model);                                                  // its colours and shape
 //
 // The two cost labels are part of the card's look; nothing sets them.
 #include <string_view>
 
 #include "engine/core/Core.h"
 #include "engine/ui/Ui.h"
+
+class CarData;
 
 class CarUICard : public Component {
 public:
@@ -18,6 +21,7 @@ public:
     Ref<UiText> suspensionPartCostText;
     Ref<UiText> moneyAmountText;
     Ref<UiImage> icon;               // its sprite is the car's picture
+    Ref<GameObject> moneyIcon;       // the bill beside "+N": shown once the card has a value
     Ref<GameObject> selectedImage;   // the selection highlight of slot cards
     int carIndex = 0;                // catalogue index of the car (owned-car cards)
     Ref<UiButton> button;
@@ -25,5 +29,8 @@ public:
     void SetCard(std::string_view _name, std::string_view _icon);
     void SetCard(std::string_view _name, std::string_view _icon, int _carIndex);
     void SetCard(std::string_view _name, std::string_view _icon, int _carIndex, int moneyAmount);
+    // The model's picture as every card shows it: sprite, colours, proportions.
+    void SetIcon(const CarData& model);
+    static void ShowIcon(UiImage& picture, const CarData& model);  // the same on any image
     void Use();  // no effect
 };

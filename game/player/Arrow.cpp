@@ -15,6 +15,7 @@
 #include "game/shell/CameraController.h"
 #include "game/shell/Inventory.h"
 #include "game/shell/SaveKeys.h"
+#include "game/shell/UIManager.h"
 
 namespace {
 void ActivateCam(int index, float delay) {
@@ -94,14 +95,27 @@ void Arrow::PlaceArrow(float deltaSeconds) {
     const bool inside = s.x > Margin * w && s.x < (1.0f - Margin) * w && s.y > Margin * h && s.y < (1.0f - Margin) * h;
     glm::vec3 upGoal{0.0f, 1.0f, 0.0f};
     if (inside) {
-        const glm::vec3 goal{cx, cy + yHeight * h / 1920.0f, s.z};
+        const glm::vec3 goal = KeepInFreeArea({cx, cy + yHeight * h / 1920.0f, s.z});
         position_ += (goal - position_) * t;
     } else {
-        position_ += (glm::vec3(cx, cy, s.z) - position_) * t;
+        position_ += (KeepInFreeArea({cx, cy, s.z}) - position_) * t;
         upGoal = position_ - s;
     }
     TurnUp(upGoal, t);
     Apply();
+}
+
+glm::vec3 Arrow::KeepInFreeArea(glm::vec3 point) const {
+    // The whole picture stays in the free area (clear of the counters' band, the safe-area
+    // insets and any open panel), whichever way it turns: it reaches ReachPixels from its tip.
+    const UiPixelRect free = UIManager::FreeAreaOf(scene());
+    const float reach = ReachPixels * scene().Service<UiSystem>().scaleFactor();
+    const glm::vec2 low = free.min + glm::vec2(reach * 0.5f, reach);
+    const glm::vec2 high = free.max - glm::vec2(reach * 0.5f, reach);
+    for (int axis = 0; axis < 2; ++axis) {
+        point[axis] = low[axis] <= high[axis] ? std::clamp(point[axis], low[axis], high[axis]) : (low[axis] + high[axis]) * 0.5f;
+    }
+    return point;
 }
 
 void Arrow::TurnUp(glm::vec3 goal, float t) {

@@ -12,6 +12,8 @@
 // yHeight (of a 1920-high screen) above it, upright; one outside has it on the margin, its up
 // axis turned away from the target so the tip (its negative up axis) points at it. Both ease in
 // at t = min(20 dt, 1) per frame; the up axis stays a unit vector in the screen's plane.
+// Wherever it goes, the whole picture stays inside the HUD's free area (UIManager::FreeArea:
+// clear of the counters, the safe-area insets and open panels).
 //
 // The turn is the element's rotation about the screen's z: the overlay turns the element and its
 // picture about the element's pivot (the tip).
@@ -38,6 +40,8 @@ public:
     static constexpr float ScrapCamDelay = 1.0f;
     static constexpr int RobotCam = 3;
     static constexpr int TrackCam = 4;
+    // How far the picture reaches from its tip, bobbing included, in reference pixels.
+    static constexpr float ReachPixels = 200.0f;
 
     Ref<GameObject> robot;
     Ref<GameObject> track;
@@ -58,6 +62,7 @@ public:
     void LateUpdate() override;
 
 private:
+    glm::vec3 KeepInFreeArea(glm::vec3 point) const;
     void TurnUp(glm::vec3 goal, float t);  // up moved toward goal by t, kept a unit vector in the screen
     void Apply();
     glm::vec3 position_{0.0f};

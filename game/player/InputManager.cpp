@@ -63,10 +63,12 @@ void InputManager::Update() {
     const Input& input = scene().input();
 
     if (input.PointerPressed()) {
+        // Only a button takes the press: one that starts on a panel's background steers, since a
+        // thumb rests exactly where the panels open.
         // NOTE: the overlay handles the press before Update; a tap can close the panel it landed
         // on, so the overlay's own record of where the press began counts as well.
         const UiSystem* ui = scene().FindService<UiSystem>();
-        if (IsPointerOverUIObject() || (ui != nullptr && ui->pressBeganOnUi())) {
+        if (IsPointerOverUIObject() || (ui != nullptr && ui->pressBeganOnButton())) {
             ResetInput();
             isOverUI = true;
         }
@@ -92,7 +94,7 @@ void InputManager::ResetInput() {
 bool InputManager::IsPointerOverUIObject() const {
     if (scene().context().input == nullptr) return false;
     const UiSystem* ui = scene().FindService<UiSystem>();
-    return ui != nullptr && ui->IsPointerOverUi(scene().input().PointerPosition());
+    return ui != nullptr && ui->IsPointerOverButton(scene().input().PointerPosition());
 }
 
 glm::vec2 InputManager::Clamp(glm::vec2 v) {

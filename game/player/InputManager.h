@@ -13,8 +13,9 @@
 //   Swerve  the finger's movement since the previous frame, scaled the same way
 //   Swipe   one left or right event per press, on the first frame the finger has moved sideways
 //
-// A press that begins on the overlay (a button, a panel) does not steer until the finger lifts:
-// the steering outputs are zeroed in the press frame and then frozen.
+// A press that begins on a button of the overlay does not steer until the finger lifts: the
+// steering outputs are zeroed in the press frame and then frozen. A press on a panel's
+// background (or a label, or anything else that is no button) steers like one on the world.
 #include <functional>
 #include <vector>
 
@@ -67,7 +68,8 @@ public:
 
     // Zeroes delta, lastDelta, clampedLastDelta and normalizedDelta; the smoothed pair stays.
     void ResetInput();
-    // Whether the pointer's current position lies on a blocking element of the overlay.
+    // Whether the pointer's current position lies on a button of the overlay (a panel's
+    // background takes no press: a drag that starts there steers).
     bool IsPointerOverUIObject() const;
     // v shortened to length 1 when it is longer, otherwise v.
     static glm::vec2 Clamp(glm::vec2 v);
@@ -85,7 +87,7 @@ public:
 private:
     glm::vec2 mouseStartPos{0.0f};  // pointer position at the press (Drag, Swipe)
     glm::vec2 mouseOldPos{0.0f};    // pointer position one frame earlier (Swerve)
-    bool isOverUI = false;          // the current press began on the overlay
+    bool isOverUI = false;          // the current press began on a button
     bool gotSwipeInput = false;     // the current press has produced its swipe
 
     glm::vec2 ScaledOffset(glm::vec2 from) const;  // pointer - from, by sensitivity and screen

@@ -5,6 +5,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/fx/Effects.h"
+
 namespace {
 
 // The turn that takes the object's up axis onto direction (the shortest one).
@@ -30,6 +32,22 @@ void ParticleManager::EnsurePools() {
     // Also on a call before the manager has started: the pools must exist by then.
     if (!pools.empty()) return;
     for (int type = 0; type < ParticleTypeCount; ++type) pools[type];
+}
+
+void ParticleManager::WarmPools(int perType) {
+    EnsurePools();
+    for (int type = 0; type < ParticleTypeCount && type < static_cast<int>(particlePrefabs.size()); ++type) {
+        GameObject* prefab = particlePrefabs[type].Get();
+        if (prefab == nullptr) continue;
+        std::vector<Ref<GameObject>>& pool = pools[type];
+        while (static_cast<int>(pool.size()) < perType) {
+            GameObject& clone = scene().Clone(*prefab);
+            // Woken now (an effect reserves its particles when it wakes), then put away.
+            clone.SetActive(true);
+            clone.SetActive(false);
+            pool.emplace_back(&clone);
+        }
+    }
 }
 
 GameObject* ParticleManager::GetParticleFromPool(ParticleType type) { return Take(static_cast<int>(type)); }
@@ -78,6 +96,13 @@ void ParticleManager::PlayParticle(glm::vec3 position, GameObject& parent, int t
     Transform& t = effect->transform();
     // NOTE: off its last parent first, so the scale is its own and not times that parent's.
     t.SetParent(nullptr, true);
+    // Effects that played out under this parent go back to the root, so a customer holds only
+    // what plays on it now and its list of children stops growing.
+    const std::vector<Transform*>& children = parent.transform().children();
+    for (std::size_t i = children.size(); i-- > 0;) {
+        GameObject& child = children[i]->gameObject();
+        if (!child.activeSelf() && child.GetComponent<ParticleEffect>() != nullptr) children[i]->SetParent(nullptr, true);
+    }
     t.SetPosition(position);
     t.SetLocalScale(glm::vec3(scale));
     t.SetParent(&parent.transform(), true);

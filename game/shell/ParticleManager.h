@@ -39,6 +39,10 @@ public:
     // follows the parent and goes back to the pool when the parent is switched off.
     void PlayParticle(glm::vec3 position, GameObject& parent, int typeIndex, float scale);
 
+    // Clones switched-off effects until each type with a template holds perType, so effects
+    // played in steady play come from the pool.
+    void WarmPools(int perType);
+
     void Awake() override;  // registers the instance
     void Start() override;  // one empty pool per type value
 

@@ -1,7 +1,10 @@
 #include "game/shell/UIManager.h"
 
+#include <algorithm>
 #include <charconv>
+#include <limits>
 
+#include "engine/platform/DebugPanel.h"
 #include "engine/tween/Tween.h"
 #include "engine/view/View.h"
 #include "game/shell/Inventory.h"
@@ -22,10 +25,10 @@ void SetLabel(UiText& label, std::string_view prefix, int value) {
 
 const UIManager::PopupKind UIManager::PartKind{&UIManager::partGainedPrefab, &UIManager::partGainedParent,
                                                &UIManager::partGainedPool, &UIManager::partGainedTexts,
-                                               &UIManager::enginePartText};
+                                               &UIManager::enginePartText, &UIManager::partStates_};
 const UIManager::PopupKind UIManager::MoneyKind{&UIManager::moneyGainedPrefab, &UIManager::moneyGainedParent,
                                                 &UIManager::moneyGainedPool, &UIManager::moneyGainedTexts,
-                                                &UIManager::goldText};
+                                                &UIManager::goldText, &UIManager::moneyStates_};
 
 void UIManager::Awake() {
     instance = this;
@@ -35,6 +38,42 @@ void UIManager::Awake() {
 void UIManager::Start() {
     UpdateGold();
     UpdateEngineParts();
+}
+
+void UIManager::Update() {
+    if (DebugPanel* panel = scene().FindService<DebugPanel>()) {
+        const UiSystem& ui = scene().Service<UiSystem>();
+        panel->SetTopClearancePixels(ui.screenSizePixels().y - FreeArea().max.y);
+    }
+}
+
+UiPixelRect UIManager::FreeArea() const {
+    const UiSystem& ui = scene().Service<UiSystem>();
+    UiPixelRect free = ui.safeAreaRect();
+    const float gap = BandGapPixels * ui.scaleFactor();
+    const float middle = ui.screenSizePixels().y * 0.5f;
+    for (const Ref<UiRect>& element : bandElements) {
+        if (!element || !element->gameObject().activeInHierarchy()) continue;
+        free.max.y = std::min(free.max.y, ui.ScreenRect(*element).min.y - gap);
+    }
+    for (const Ref<UiRect>& panel : keepClearOf) {
+        if (!panel || !panel->gameObject().activeInHierarchy()) continue;
+        const UiPixelRect area = ui.ScreenRect(*panel);
+        if (area.size().x <= 0.0f || area.size().y <= 0.0f) continue;
+        // A panel along the bottom lifts the floor; one hanging from the top lowers the ceiling.
+        if (area.center().y < middle) {
+            free.min.y = std::max(free.min.y, area.max.y + gap);
+        } else {
+            free.max.y = std::min(free.max.y, area.min.y - gap);
+        }
+    }
+    if (free.min.y > free.max.y) free.min.y = free.max.y = (free.min.y + free.max.y) * 0.5f;
+    return free;
+}
+
+UiPixelRect UIManager::FreeAreaOf(Scene& scene) {
+    if (const UIManager* hud = instance.Get(); hud != nullptr && &hud->scene() == &scene) return hud->FreeArea();
+    return scene.Service<UiSystem>().safeAreaRect();
 }
 
 void UIManager::UpdateGold() {
@@ -78,26 +117,133 @@ GameObject* UIManager::TakePopup(const PopupKind& kind, int& index) {
 }
 
 void UIManager::Spawn(const PopupKind& kind, glm::vec3 worldPositon, int count) {
+    const glm::vec3 anchor = AnchorPoint(worldPositon);
+    const glm::vec3 start = StartPoint(anchor);
+    if (MergeInto(kind, glm::vec2(start), count)) return;
+    // A popup of the other kind rising there (money and parts at once): this one starts above it.
+    const PopupKind& other = &kind == &MoneyKind ? PartKind : MoneyKind;
+    float lift = 0.0f;
+    for (int tries = 0; tries < 4; ++tries) {
+        const int below = FirstRisingOver(other, glm::vec2(start) + glm::vec2(0.0f, lift));
+        if (below < 0) break;
+        // Clear of where that one's rise will end, not only of where it is now.
+        const auto at = static_cast<std::size_t>(below);
+        const UiRect* rect = (this->*other.pool)[at]->GetComponent<UiRect>();
+        const float height = scene().Service<UiSystem>().ScreenRect(*rect).size().y;
+        lift = std::max(lift + height, (this->*other.states)[at].riseEndPixels + height);
+    }
+
     int index = -1;
     GameObject* popup = TakePopup(kind, index);
     if (popup == nullptr) return;
+    std::vector<PopupState>& states = this->*kind.states;
+    states.resize(std::max(states.size(), (this->*kind.pool).size()));
+    const auto slot = static_cast<std::size_t>(index);
+    states[slot] = {anchor, lift, lift + RisePixels, count, true};
 
-    const glm::vec3 start = StartPoint(worldPositon);
-    popup->transform().SetLocalPosition(LocalPositionAt(*popup, glm::vec2(start), start.z));
+    popup->transform().SetLocalPosition(LocalPositionAt(*popup, glm::vec2(start) + glm::vec2(0.0f, lift), start.z));
     popup->SetActive(true);
-    if (UiText* label = (this->*kind.texts)[index].Get()) SetLabel(*label, "+", count);
+    if (UiText* label = (this->*kind.texts)[slot].Get()) SetLabel(*label, "+", count);
 
-    const glm::vec3 risen = LocalPositionAt(*popup, ScreenPoint(*popup) + glm::vec2(0.0f, RisePixels), start.z);
     const bool isMoney = &kind == &MoneyKind;
-    // Captures fit the callback's small buffer. The popup is the tween's target, so the callback
-    // only runs while it exists; the HUD is looked up again, since it may have gone meanwhile.
-    scene().tweens().MoveLocal(*popup, risen, RiseSeconds).OnComplete([popup, isMoney] {
-        if (UIManager* hud = instance) {
-            hud->FlyToCounter(*popup, isMoney);
-        } else {
+    // The rise is a height over the world point, placed by LateUpdate; the popup is the tween's
+    // target, so the callbacks only run while it exists. The HUD is looked up again each time,
+    // since it may have gone meanwhile. Captures fit the callbacks' small buffer.
+    scene()
+        .tweens()
+        .Value([isMoney, slot] { return RisenPixels(isMoney, slot); },
+               [isMoney, slot](float pixels) {
+                   if (UIManager* hud = instance.Get()) {
+                       std::vector<PopupState>& list = isMoney ? hud->moneyStates_ : hud->partStates_;
+                       if (slot < list.size()) list[slot].risenPixels = pixels;
+                   }
+               },
+               lift + RisePixels, RiseSeconds)
+        .SetTarget(*popup)
+        // NOTE: the kind and the slot packed in one word keep the capture in the small buffer.
+        .OnComplete([popup, key = slot * 2 + (isMoney ? 1u : 0u)] {
+            if (UIManager* hud = instance.Get()) {
+                hud->EndRise(key % 2 == 1, key / 2);
+            } else {
+                popup->SetActive(false);
+            }
+        });
+}
+
+float UIManager::RisenPixels(bool isMoney, std::size_t slot) {
+    const UIManager* hud = instance.Get();
+    if (hud == nullptr) return 0.0f;
+    const std::vector<PopupState>& list = isMoney ? hud->moneyStates_ : hud->partStates_;
+    return slot < list.size() ? list[slot].risenPixels : 0.0f;
+}
+
+int UIManager::FirstRisingOver(const PopupKind& kind, glm::vec2 pivotPixels) {
+    const std::vector<Ref<GameObject>>& pool = this->*kind.pool;
+    const std::vector<PopupState>& states = this->*kind.states;
+    UiSystem& ui = scene().Service<UiSystem>();
+    for (std::size_t i = 0; i < pool.size() && i < states.size(); ++i) {
+        GameObject* popup = pool[i].Get();
+        if (popup == nullptr || !popup->activeSelf() || !states[i].isRising) continue;
+        const UiRect* rect = popup->GetComponent<UiRect>();
+        if (rect == nullptr) continue;
+        // Where a new one would stand: the same size, its pivot on the point.
+        const UiPixelRect now = ui.ScreenRect(*rect);
+        const glm::vec2 shift = pivotPixels - (now.min + rect->pivot * now.size());
+        const UiPixelRect fresh{now.min + shift, now.max + shift};
+        const bool apart = now.min.x >= fresh.max.x || fresh.min.x >= now.max.x || now.min.y >= fresh.max.y || fresh.min.y >= now.max.y;
+        if (!apart) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool UIManager::MergeInto(const PopupKind& kind, glm::vec2 startPixels, int count) {
+    const int into = FirstRisingOver(kind, startPixels);
+    if (into < 0) return false;
+    PopupState& state = (this->*kind.states)[static_cast<std::size_t>(into)];
+    state.amount = state.amount > std::numeric_limits<int>::max() - count ? std::numeric_limits<int>::max() : state.amount + count;
+    if (UiText* label = (this->*kind.texts)[static_cast<std::size_t>(into)].Get()) SetLabel(*label, "+", state.amount);
+    return true;
+}
+
+void UIManager::LateUpdate() {
+    FollowWorld(PartKind);
+    FollowWorld(MoneyKind);
+}
+
+void UIManager::FollowWorld(const PopupKind& kind) {
+    const std::vector<Ref<GameObject>>& pool = this->*kind.pool;
+    std::vector<PopupState>& states = this->*kind.states;
+    const ViewSystem* view = scene().FindService<ViewSystem>();
+    const Camera* camera = view != nullptr ? view->mainCamera() : nullptr;
+    if (camera == nullptr) return;
+    const UiPixelRect screen{glm::vec2(0.0f), scene().Service<UiSystem>().screenSizePixels()};
+    for (std::size_t i = 0; i < pool.size() && i < states.size(); ++i) {
+        GameObject* popup = pool[i].Get();
+        if (popup == nullptr || popup->isDestroyed() || !popup->activeSelf() || !states[i].isRising) continue;
+        const glm::vec3 point = camera->WorldToScreenPoint(states[i].anchor);
+        if (point.z <= 0.0f || !screen.Contains(glm::vec2(point))) {
+            // The camera cut away: a "+N" left floating over nothing would mislead.
+            scene().tweens().KillAll(*popup);
+            states[i].isRising = false;
             popup->SetActive(false);
+            continue;
         }
-    });
+        const glm::vec2 at = glm::vec2(point) + glm::vec2(0.0f, states[i].risenPixels);
+        popup->transform().SetLocalPosition(LocalPositionAt(*popup, at, point.z));
+    }
+}
+
+void UIManager::EndRise(bool isMoney, std::size_t index) {
+    const PopupKind& kind = isMoney ? MoneyKind : PartKind;
+    std::vector<PopupState>& states = this->*kind.states;
+    GameObject* popup = index < (this->*kind.pool).size() ? (this->*kind.pool)[index].Get() : nullptr;
+    if (popup == nullptr) return;
+    if (index < states.size()) {
+        states[index].risenPixels = states[index].riseEndPixels;
+        FollowWorld(kind);  // the last step of the rise, where it ends
+        states[index].isRising = false;
+    }
+    if (popup->activeSelf()) FlyToCounter(*popup, isMoney);
 }
 
 void UIManager::FlyToCounter(GameObject& popup, bool isMoney) {
@@ -109,9 +255,12 @@ void UIManager::FlyToCounter(GameObject& popup, bool isMoney) {
     scene().tweens().MoveLocal(popup, target, FlightSeconds).OnComplete([flying] { flying->SetActive(false); });
 }
 
-glm::vec3 UIManager::StartPoint(glm::vec3 worldPositon) {
+glm::vec3 UIManager::AnchorPoint(glm::vec3 worldPositon) {
     const GameObject* worker = FindWorker();
-    const glm::vec3 above = (worker != nullptr ? worker->transform().position() : worldPositon) + glm::vec3(0.0f, 1.0f, 0.0f);
+    return (worker != nullptr ? worker->transform().position() : worldPositon) + glm::vec3(0.0f, 1.0f, 0.0f);
+}
+
+glm::vec3 UIManager::StartPoint(glm::vec3 above) {
     const ViewSystem* view = scene().FindService<ViewSystem>();
     if (const Camera* camera = view != nullptr ? view->mainCamera() : nullptr) return camera->WorldToScreenPoint(above);
     // No camera to project through: the middle of the screen.

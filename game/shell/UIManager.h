@@ -8,9 +8,18 @@
 // The counters show the wallet from the HUD's start on; the wallet refreshes them on every
 // write. A popup starts one unit above the worker, projected through the main camera, rises 50
 // screen pixels in 0.75 s, then flies to where its counter is at that moment in 0.75 s, and hides
-// (free again). Every gain shows its own popup; part and money popups have separate pools, each
-// reusing its first hidden popup and cloning its template only when all are flying. The tweens
-// use the game-wide default ease and are never stopped.
+// (free again). Part and money popups have separate pools, each reusing its first hidden popup
+// and cloning its template only when all are in use. The tweens use the game-wide default ease.
+//
+// While it rises a popup stays over its world point (the camera may move), and a popup whose
+// point leaves the view (a camera cut) hides at once. A gain whose popup would land on one of
+// its kind still rising adds to that one ("+2" becomes "+4") instead of printing over it; one
+// that would land on a rising popup of the other kind starts just above it.
+//
+// The HUD also keeps the screen tidy: the counters (and whatever else sits beside them in
+// bandElements) make a band along the top that nothing riding on the world enters, and open
+// panels (keepClearOf) take the bottom or the top of the screen too. FreeArea() is what is
+// left, inside the platform's safe area: the guidance arrow and the price labels stay in it.
 //
 // Scene data: the labels (UiText on an element with a UiRect), the two popup templates (a UiRect
 // with a UiText on it or below it) and their parents on the overlay, a main camera, and the
@@ -23,6 +32,15 @@
 #include "engine/core/Core.h"
 #include "engine/ui/Ui.h"
 #include "game/shell/SingleInstance.h"
+
+// What a popup shows and where it rises from.
+struct PopupState {
+    glm::vec3 anchor{0.0f};     // the world point it rises over
+    float risenPixels = 0.0f;   // above the anchor's screen point
+    float riseEndPixels = 0.0f; // where the rise ends
+    int amount = 0;             // the "+N" it reads
+    bool isRising = false;      // rising (not yet flying to its counter)
+};
 
 class UIManager : public Component {
 public:
@@ -43,6 +61,10 @@ public:
     Ref<GameObject> moneyGainedParent;
     std::vector<Ref<GameObject>> moneyGainedPool;
     std::vector<Ref<UiText>> moneyGainedTexts;
+    std::vector<Ref<UiRect>> bandElements;   // the counters and their neighbours along the top
+    std::vector<Ref<UiRect>> keepClearOf;    // panels: while shown, FreeArea stays off them
+
+    static constexpr float BandGapPixels = 24.0f;  // reference pixels kept between the band and the rest
 
     void UpdateGold();         // goldText <- the wallet's gold
     void UpdateEngineParts();  // enginePartText <- the wallet's engine parts
@@ -57,8 +79,17 @@ public:
     GameObject* GetPartGainedFromPool(int& index);
     GameObject* GetMoneyGainedFromPool(int& index);
 
+    // The screen less the safe-area insets, the band under the counters and the open panels,
+    // in screen pixels: where overlay that rides on the world may go. Never inverted (an
+    // overfull screen leaves a line).
+    UiPixelRect FreeArea() const;
+    // The same without a HUD: the safe area.
+    static UiPixelRect FreeAreaOf(Scene& scene);
+
     void Awake() override;  // registers the instance; binds the save
     void Start() override;  // shows the wallet
+    void Update() override; // keeps the developer panel under the band
+    void LateUpdate() override;  // rising popups follow their world point, or hide
 
 private:
     // Which template, parent, pool, label list and counter a kind of popup uses: the two kinds
@@ -69,18 +100,27 @@ private:
         std::vector<Ref<GameObject>> UIManager::*pool;
         std::vector<Ref<UiText>> UIManager::*texts;
         Ref<UiText> UIManager::*counter;
+        std::vector<PopupState> UIManager::*states;
     };
     static const PopupKind PartKind;
     static const PopupKind MoneyKind;
 
     void Spawn(const PopupKind& kind, glm::vec3 worldPositon, int count);
+    bool MergeInto(const PopupKind& kind, glm::vec2 startPixels, int count);
+    int FirstRisingOver(const PopupKind& kind, glm::vec2 pivotPixels);  // a rising popup a new one there would cover, or -1
+    void FollowWorld(const PopupKind& kind);
+    void EndRise(bool isMoney, std::size_t index);
     GameObject* TakePopup(const PopupKind& kind, int& index);
     void FlyToCounter(GameObject& popup, bool isMoney);
-    glm::vec3 StartPoint(glm::vec3 worldPositon);  // screen pixels, depth in z
+    glm::vec3 AnchorPoint(glm::vec3 worldPositon);  // one unit above the worker (or the caller's point)
+    glm::vec3 StartPoint(glm::vec3 above);          // screen pixels, depth in z
+    static float RisenPixels(bool isMoney, std::size_t slot);
     GameObject* FindWorker();
     glm::vec3 LocalPositionAt(GameObject& element, glm::vec2 screenPixels, float depth) const;
     glm::vec2 ScreenPoint(GameObject& element) const;
 
+    std::vector<PopupState> partStates_;   // entry i: popup i of partGainedPool
+    std::vector<PopupState> moneyStates_;
     Ref<GameObject> worker_;
     std::vector<Component*> search_;   // reused while looking for the worker
 };

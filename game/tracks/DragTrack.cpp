@@ -104,7 +104,15 @@ void DragTrack::BeforeCarRemoved(int slot, CarData& car) {
 
 void DragTrack::MakeSmokes() {
     if (!carLaunchSmokePrefab) return;
-    while (carLaunchSmokes.size() < SmokeCount) carLaunchSmokes.push_back(&scene().Clone(*carLaunchSmokePrefab));
+    while (carLaunchSmokes.size() < SmokeCount) {
+        GameObject& smoke = scene().Clone(*carLaunchSmokePrefab);
+        // Woken now, off again at once: an effect makes room for its particles when it wakes,
+        // and the first launch is a frame of play.
+        const bool on = smoke.activeSelf();
+        smoke.SetActive(true);
+        smoke.SetActive(on);
+        carLaunchSmokes.push_back(&smoke);
+    }
 }
 
 void DragTrack::PlaceSmokes(int lane, CarData& car) {

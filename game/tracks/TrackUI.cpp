@@ -42,6 +42,7 @@ void TrackUI::SetSelectedCar(int index, int slotIndex) {
     CarUICard* card = selectedCards[slotIndex].Get();
     if (car == nullptr || card == nullptr) return;
     card->SetCard(car->_name, car->icon, 0, car->moneyCount);
+    card->SetIcon(*car);
 }
 
 void TrackUI::SetSlotEmpty(int slotIndex) {
@@ -52,6 +53,12 @@ void TrackUI::SetSlotEmpty(int slotIndex) {
     // Back to the look the card was made with: that is what an empty slot shows.
     card->SetCard(blank->nameText ? blank->nameText->text : std::string(), blank->icon ? blank->icon->sprite : std::string(), 0);
     if (UiText* money = card->moneyAmountText.Get()) money->text = blank->moneyAmountText ? blank->moneyAmountText->text : std::string();
+    if (UiImage* picture = card->icon.Get(); picture != nullptr && blank->icon) {
+        picture->color = blank->icon->color;
+        picture->accentColor = blank->icon->accentColor;
+        picture->spriteShape = blank->icon->spriteShape;
+    }
+    if (GameObject* bill = card->moneyIcon.Get()) bill->SetActive(blank->moneyIcon && blank->moneyIcon->activeSelf());
 }
 
 void TrackUI::OpenUI() {

@@ -35,7 +35,12 @@ if [ "${1:-}" = "--inside-display" ]; then
     for _ in $(seq 150); do
         window=$(xdotool search --name '^Scrapworks$' 2>/dev/null | head -1)
         [ -n "$window" ] && break
-        kill -0 "$pid" 2>/dev/null || finish 1 "the game exited without opening a window"
+        if ! kill -0 "$pid" 2>/dev/null; then
+            # A virtual display that went away under the game (another one raced for its
+            # number) is the display's fault, not the game's: try again on a fresh one.
+            grep -q 'Failed to open display' "$work/game.log" && finish 75 "the display went away before the window opened"
+            finish 1 "the game exited without opening a window"
+        fi
         sleep 0.2
     done
     [ -n "$window" ] || finish 75 "no window after 30 s"
@@ -53,15 +58,16 @@ if [ "${1:-}" = "--inside-display" ]; then
     [ "$lit" = "1" ] || finish 1 "the window stayed black (last capture: $work/window.png)"
 
     # F1 with the pointer over the window (the key goes where the pointer is), then a click in
-    # the middle of the developer panel's first button, at the top left (DebugPanel::ButtonBox:
-    # a margin of 0.3 x 4.5% of the height, 40% of the width wide, 4.5% of the height tall). A
+    # the middle of the developer panel's first button, at the left under the counters' band
+    # (DebugPanel::ButtonBox: 10% of the height left clear by the game on a 9:16 window, then a
+    # margin of 0.3 x 4.5% of the height, 40% of the width wide, 4.5% of the height tall). A
     # click that came in upside down would land at the bottom and miss it.
     eval "$(xdotool getwindowgeometry --shell "$window")"
     xdotool mousemove --window "$window" $((WIDTH / 2)) $((HEIGHT / 2))
     sleep 0.2
     xdotool key F1
     sleep 0.5
-    xdotool mousemove --window "$window" $((WIDTH / 5 + HEIGHT * 135 / 10000)) $((HEIGHT * 360 / 10000)) click 1
+    xdotool mousemove --window "$window" $((WIDTH / 5 + HEIGHT * 135 / 10000)) $((HEIGHT * 1360 / 10000)) click 1
 
     # A clean end: at most 60 s more.
     for _ in $(seq 300); do

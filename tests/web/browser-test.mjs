@@ -6,7 +6,8 @@
 //   3. the developer keys work from a keyboard, and one tap on the F1 panel's button runs its
 //      action exactly once (a synthesised mouse event would run it twice);
 //   4. a reload brings the wallet back from the browser's storage;
-//   5. ?bot=1 plays by itself until the first car is built;
+//   5. the mouse works as the finger in a desktop browser; ?bot=1 plays by itself until the
+//      first car is built;
 //   6. a browser without WebGL 2 gets a readable message, not a blank page.
 // Also measures the game's frame time in the page and prints it beside the native one.
 //
@@ -185,6 +186,23 @@ async function playByTouch(browser, url) {
   const collected = await until(page, (s) => s.engineParts > 0 && s.parts.length === 0 && s.hudParts === String(s.engineParts), 30);
   check(collected !== null, `walking over the parts collects them and the HUD counter shows them (${JSON.stringify(collected && { engineParts: collected.engineParts, hud: collected.hudParts })})`);
 
+  // A second finger is ignored, its moves and its lift too; a cancelled touch is a lift. (In the
+  // DevTools protocol a touch event lists the fingers down after it: a finger left out lifts.)
+  const cdp = finger.cdp;
+  const beforeFingers = await state(page);
+  const a = { x: 195, y: 600, id: 0 };
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [a] });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [a, { x: 300, y: 300, id: 1 }] });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [a, { x: 100, y: 200, id: 1 }] });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [a] });
+  const oneFinger = await until(page, (s) => s.frames > beforeFingers.frames + 24, 20);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchCancel', touchPoints: [] });
+  const cancelled = await until(page, (s) => s.held === 0, 20);
+  const pointerAtA = oneFinger && Math.abs(oneFinger.pointerX - a.x * oneFinger.screenWidth / 390) < 4 &&
+                     Math.abs(oneFinger.pointerY - (844 - a.y) * oneFinger.screenHeight / 844) < 4;
+  check(oneFinger !== null && oneFinger.held === 1 && oneFinger.presses === beforeFingers.presses + 1 && pointerAtA &&
+        cancelled !== null, 'the first finger is the pointer: a second one, its moves and its lift are ignored; a cancel lifts it');
+
   // Developer keys from a keyboard: G adds 2000 gold; F1 opens the panel.
   const beforeKey = await state(page);
   await page.keyboard.press('g');
@@ -197,11 +215,12 @@ async function playByTouch(browser, url) {
   const scaleX = box.width / before.screenWidth, scaleY = box.height / before.screenHeight;
   const height = 0.045 * before.screenHeight, margin = 0.3 * height;
   await finger.tap(box.x + (margin + 0.2 * before.screenWidth) * scaleX, box.y + (margin + height / 2) * scaleY);
-  const afterTap = await until(page, (s) => s.engineParts > before.engineParts, 20);
+  const afterTap = await until(page, (s) => s.gold > before.gold, 20);
   await page.waitForTimeout(1500);  // time for a second, synthesised press to arrive, if any
   const settled = await state(page);
-  check(afterTap !== null && settled.presses === before.presses + 1 && settled.engineParts === before.engineParts + 50000,
-        `one tap reaches the game once (presses ${before.presses} -> ${settled.presses}, parts ${before.engineParts} -> ${settled.engineParts})`);
+  // Gold, not parts: a part still rolling about may be picked up meanwhile.
+  check(afterTap !== null && settled.presses === before.presses + 1 && settled.gold === before.gold + 50000,
+        `one tap reaches the game once (presses ${before.presses} -> ${settled.presses}, gold ${before.gold} -> ${settled.gold})`);
   await page.keyboard.press('F1');  // the panel away again for the picture
   await page.waitForTimeout(800);
   await page.screenshot({ path: screenshotPath });
@@ -262,6 +281,22 @@ async function playByTouch(browser, url) {
   return timing;
 }
 
+async function mouseDrags(browser, url) {
+  const context = await browser.newContext({ viewport: { width: 360, height: 640 }, deviceScaleFactor: 1 });
+  const page = await open(context, url, []);
+  const box = await page.locator('#canvas').boundingBox();
+  await page.mouse.move(box.x + box.width / 2, box.y + 400);
+  await page.mouse.down();
+  await page.mouse.move(box.x + box.width / 2, box.y + 300, { steps: 4 });
+  const held = await until(page, (s) => s.held === 1, 20);
+  await page.mouse.up();
+  const released = await until(page, (s) => s.held === 0, 20);
+  check(held !== null && released !== null && released.presses === 1 &&
+        Math.abs(held.pointerY - (box.height - 300) * held.screenHeight / box.height) < 4,
+        'in a desktop browser the mouse is the finger (a drag: one press, followed, released)');
+  await context.close();
+}
+
 async function botPlays(browser, url) {
   // A desktop-sized software canvas draws several times faster; the bot needs no phone.
   const context = await browser.newContext({ viewport: { width: 360, height: 640 }, deviceScaleFactor: 1 });
@@ -307,6 +342,7 @@ try {
   mkdirSync(path.dirname(screenshotPath), { recursive: true });
   browser = await launch();
   const timing = await playByTouch(browser, url);
+  await mouseDrags(browser, url);
   const botTiming = await botPlays(browser, url);
   await noWebGl(url);
   const native = nativeFrameMilliseconds();

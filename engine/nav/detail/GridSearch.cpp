@@ -48,6 +48,7 @@ bool GridSearch::Begin(const NavGrid& grid, glm::vec2 from, glm::vec2 to, int& w
     }
 
     direct_ = startCell_ == goalCell_ || grid.LineOfSight(start_, end_, work);
+    overCorners_ = false;
     if (direct_) {
         state_ = State::Done;
         return true;
@@ -67,17 +68,180 @@ bool GridSearch::Begin(const NavGrid& grid, glm::vec2 from, glm::vec2 to, int& w
         cells_.reserve(count);
         search_ = 0;
     }
+    const CornerGraph& graph = grid.corners();
+    const std::size_t corners = static_cast<std::size_t>(graph.size());
+    const std::size_t mostLegs = corners * 2 + static_cast<std::size_t>(graph.edgeCount()) + 1;
+    if (cornerStamp_.size() != corners || legs_.size() != mostLegs) {
+        // Only after the grid was built with other corners.
+        cornerStamp_.assign(corners, 0);
+        cornerClosed_.assign(corners, 0);
+        cornerG_.assign(corners, 0.0f);
+        cornerFrom_.assign(corners, kStart);
+        cornerH_.assign(corners, 0.0f);
+        cornerHStamp_.assign(corners, 0);
+        // Every leg from the start, every edge once, every leg to the end: the most there can be.
+        legs_.assign(mostLegs, Leg{});
+        waiting_.assign(corners, Leg{});
+        search_ = 0;
+    }
     if (++search_ == 0) {
         std::fill(stamp_.begin(), stamp_.end(), 0u);
+        std::fill(cornerStamp_.begin(), cornerStamp_.end(), 0u);
+        std::fill(cornerHStamp_.begin(), cornerHStamp_.end(), 0u);
         search_ = 1;
     }
+    state_ = State::Searching;
+    if (graph.size() > 0) {
+        BeginCorners(grid, region, work);
+    } else {
+        BeginCells(grid);
+    }
+    return true;
+}
+
+void GridSearch::BeginCells(const NavGrid& grid) {
+    overCorners_ = false;
     heap_.clear();
     goalX_ = grid.CellX(goalCell_);
     goalZ_ = grid.CellZ(goalCell_);
     closest_ = startCell_;
     Push(startCell_, grid.CellX(startCell_), grid.CellZ(startCell_), 0.0f, -1);
-    state_ = State::Searching;
-    return true;
+}
+
+float GridSearch::ToEnd(const CornerGraph& graph, int corner) {
+    const std::size_t i = static_cast<std::size_t>(corner);
+    if (cornerHStamp_[i] != search_) {
+        cornerHStamp_[i] = search_;
+        cornerH_[i] = glm::length(end_ - graph.corner(corner).point);
+    }
+    return cornerH_[i];
+}
+
+void GridSearch::PushLeg(const Leg& leg) {
+    assert(static_cast<std::size_t>(legCount_) < legs_.size() && "room for every leg a search can open");
+    legs_[static_cast<std::size_t>(legCount_++)] = leg;
+    std::push_heap(legs_.begin(), legs_.begin() + legCount_, LegAfter{});
+}
+
+void GridSearch::BeginCorners(const NavGrid& grid, int region, int& work) {
+    overCorners_ = true;
+    legCount_ = 0;
+    waitingCount_ = 0;
+    const CornerGraph& graph = grid.corners();
+    // A leg from the start to every corner it could wrap round; whether the start sees it is
+    // asked only if the leg is ever the best one open. Only legs inside an ellipse round start
+    // and end go on the heap at first; the rest wait until the search reaches past the ellipse
+    // (nothing further can be taken before it does, so the order of legs taken is the same).
+    // A corner's straight line to the end is worked out once a search, when first needed.
+    const float straight = glm::length(end_ - start_);
+    reach_ = straight + 4.0f * grid.cellSize();
+    // The ellipse's bounding box, a cell wider against rounding: a corner outside it waits
+    // without its lengths worked out.
+    const glm::vec2 middle = 0.5f * (start_ + end_);
+    const float major = 0.5f * reach_;
+    const float minor = std::sqrt(std::max(major * major - 0.25f * straight * straight, 0.0f));
+    const glm::vec2 along = straight > 0.0f ? (end_ - start_) / straight : glm::vec2(1.0f, 0.0f);
+    const float major2 = major * major, minor2 = minor * minor;
+    const float halfX = std::sqrt(major2 * along.x * along.x + minor2 * along.y * along.y) + grid.cellSize();
+    const float halfZ = std::sqrt(major2 * along.y * along.y + minor2 * along.x * along.x) + grid.cellSize();
+    for (int i = 0; i < graph.size(); ++i) {
+        const CornerGraph::Corner& c = graph.corner(i);
+        if (c.region != region || !CornerGraph::CanWrap(c, start_)) continue;
+        if (std::abs(c.point.x - middle.x) > halfX || std::abs(c.point.y - middle.y) > halfZ) {
+            waiting_[static_cast<std::size_t>(waitingCount_++)] = {-1.0f, 0.0f, i, kStart};
+            continue;
+        }
+        const float g = glm::length(c.point - start_);
+        const float toEnd = glm::length(end_ - c.point);
+        cornerHStamp_[static_cast<std::size_t>(i)] = search_;
+        cornerH_[static_cast<std::size_t>(i)] = toEnd;
+        const Leg leg{g + toEnd, g, i, kStart};
+        if (leg.f <= reach_) {
+            legs_[static_cast<std::size_t>(legCount_++)] = leg;
+        } else {
+            waiting_[static_cast<std::size_t>(waitingCount_++)] = leg;
+        }
+    }
+    std::make_heap(legs_.begin(), legs_.begin() + legCount_, LegAfter{});
+    work += graph.size() / 8;
+}
+
+bool GridSearch::RunCorners(const NavGrid& grid, int& budget) {
+    const CornerGraph& graph = grid.corners();
+    int work = 0;  // cells the sight lines crossed; each line is charged as one node instead
+    while (budget > 0) {
+        while (waitingCount_ > 0 && (legCount_ == 0 || legs_.front().f > reach_)) {
+            // The search reached past the ellipse: let in the legs from the start that it now
+            // holds, the ellipse grown by a quarter each time.
+            reach_ *= 1.25f;
+            std::size_t kept = 0;
+            for (std::ptrdiff_t w = 0; w < waitingCount_; ++w) {
+                Leg& leg = waiting_[static_cast<std::size_t>(w)];
+                if (leg.f < 0.0f) {
+                    leg.g = glm::length(graph.corner(leg.node).point - start_);
+                    leg.f = leg.g + ToEnd(graph, leg.node);
+                }
+                if (leg.f <= reach_) {
+                    PushLeg(leg);
+                } else {
+                    waiting_[kept++] = leg;
+                }
+            }
+            waitingCount_ = static_cast<std::ptrdiff_t>(kept);
+        }
+        if (legCount_ == 0) {
+            // The corners missed a way the regions promise: search the cells instead.
+            BeginCells(grid);
+            return RunCells(grid, budget);
+        }
+        std::pop_heap(legs_.begin(), legs_.begin() + legCount_, LegAfter{});
+        const Leg leg = legs_[static_cast<std::size_t>(--legCount_)];
+        --budget;
+        const glm::vec2 from = leg.from == kStart ? start_ : graph.corner(leg.from).point;
+        if (leg.node == kEnd) {
+            --budget;  // a sight line
+            if (!grid.LineOfSight(from, end_, work)) continue;
+            cells_.clear();
+            for (int c = leg.from; c != kStart; c = cornerFrom_[static_cast<std::size_t>(c)]) {
+                cells_.push_back(graph.corner(c).cell);
+            }
+            std::reverse(cells_.begin(), cells_.end());
+            state_ = State::Done;
+            return true;
+        }
+        const std::size_t node = static_cast<std::size_t>(leg.node);
+        const bool stamped = cornerStamp_[node] == search_;
+        if (stamped && cornerClosed_[node] != 0) continue;
+        const CornerGraph::Corner& here = graph.corner(leg.node);
+        if (leg.from == kStart) {
+            --budget;  // a sight line
+            // Drawn from the corner: a line through the corner's own block fails at once.
+            if (!grid.LineOfSight(here.point, from, work)) continue;
+        }
+        cornerStamp_[node] = search_;
+        cornerClosed_[node] = 1;
+        cornerG_[node] = leg.g;
+        cornerFrom_[node] = leg.from;
+        if (graph.Taut(here, from, end_)) {
+            const float total = leg.g + ToEnd(graph, leg.node);
+            PushLeg({total, total, kEnd, leg.node});
+        }
+        for (int e = graph.EdgesBegin(leg.node); e < graph.EdgesEnd(leg.node); ++e) {
+            const int next = graph.target(e);
+            const std::size_t n = static_cast<std::size_t>(next);
+            const float g = leg.g + graph.length(e);
+            if (cornerStamp_[n] == search_ && (cornerClosed_[n] != 0 || cornerG_[n] <= g)) continue;
+            const CornerGraph::Corner& there = graph.corner(next);
+            if (!graph.Taut(here, from, there.point)) continue;
+            if (cornerStamp_[n] != search_) {
+                cornerStamp_[n] = search_;
+                cornerClosed_[n] = 0;
+            }
+            cornerG_[n] = g;
+            PushLeg({g + ToEnd(graph, next), g, next, leg.node});
+        }
+    }
+    return false;  // out of budget: go on next time
 }
 
 float GridSearch::Heuristic(int x, int z) const {
@@ -150,6 +314,10 @@ int GridSearch::PopMin() {
 
 bool GridSearch::Run(const NavGrid& grid, int& budget) {
     if (state_ != State::Searching) return state_ == State::Done;
+    return overCorners_ ? RunCorners(grid, budget) : RunCells(grid, budget);
+}
+
+bool GridSearch::RunCells(const NavGrid& grid, int& budget) {
     static constexpr int kSteps[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
     bool found = false;
     bool exhausted = false;
@@ -198,7 +366,12 @@ void GridSearch::Corners(const NavGrid& grid, std::vector<glm::vec3>& out, int& 
     out.clear();
     auto lift = [&grid](glm::vec2 p) { return glm::vec3(p.x, grid.HeightAt(p), p.y); };
     out.push_back(lift(start_));
-    if (!direct_ && cells_.size() > 2) {
+    if (overCorners_) {
+        // The corner path is taut already: its turns are the corners.
+        if (!direct_) {
+            for (const std::int32_t cell : cells_) out.push_back(lift(grid.CellCenter(cell)));
+        }
+    } else if (!direct_ && cells_.size() > 2) {
         // Pull the cell path tight: from each corner go on to the furthest point of the path
         // still in plain sight, and turn there. Points are the inner cells' centres, then end_.
         const std::size_t last = cells_.size() - 1;

@@ -1,6 +1,8 @@
 #pragma once
-// One path search on the walkable grid (A*, eight ways, no corner cutting), able to stop when
-// its node budget runs out and go on later; then the cell path pulled tight into corners.
+// One path search on the walkable grid, able to stop when its node budget runs out and go on
+// later. It runs over the grid's corner graph (A* from corner to corner, sight lines to the
+// start and the end drawn only when a leg is taken); should that ever miss, over the cells
+// themselves (A*, eight ways, no corner cutting), the cell path then pulled tight into corners.
 #include <cstdint>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/nav/Navigation.h"
+#include "engine/nav/detail/CornerGraph.h"
 
 namespace detail {
 
@@ -43,6 +46,30 @@ private:
         return a.f != b.f ? a.f < b.f : a.g > b.g;
     }
 
+    // A step of the corner search: reaching `node` (a corner, or kEnd) from `from` (a corner,
+    // or kStart). Entries may repeat a corner; the first one taken counts. Legs between two
+    // corners are known to be in sight; from the start and to the end, sight is asked when the
+    // leg is taken.
+    struct Leg {
+        float f = 0.0f;   // length so far plus the straight line to the end
+        float g = 0.0f;   // length so far
+        std::int32_t node = 0;
+        std::int32_t from = 0;
+    };
+    static constexpr std::int32_t kStart = -1;
+    static constexpr std::int32_t kEnd = -2;
+    // Heap order: lower f, then longer g. An object, not a function, so the heap inlines it.
+    struct LegAfter {
+        bool operator()(const Leg& a, const Leg& b) const { return a.f != b.f ? a.f > b.f : a.g < b.g; }
+    };
+
+    void BeginCorners(const NavGrid& grid, int region, int& work);
+    void BeginCells(const NavGrid& grid);
+    bool RunCorners(const NavGrid& grid, int& budget);
+    bool RunCells(const NavGrid& grid, int& budget);
+    void PushLeg(const Leg& leg);
+    float ToEnd(const CornerGraph& graph, int corner);  // straight line to the end, kept per search
+
     float Heuristic(int x, int z) const;
     void Push(int cell, int x, int z, float g, int parent);
     int PopMin();
@@ -58,6 +85,7 @@ private:
     int goalX_ = 0;
     int goalZ_ = 0;
     bool direct_ = false;       // a straight line from start to end: no cell path
+    bool overCorners_ = false;  // searching (or found) over the corner graph: cells_ are turns
     int closest_ = -1;          // the expanded cell nearest the goal, should the goal be missed
 
     // Per cell, valid where stamp equals search_ (so a new search needs no clearing).
@@ -70,6 +98,19 @@ private:
     std::vector<std::int32_t> heapIndex_;   // where the cell sits in heap_, -1 when not there
     std::vector<Open> heap_;                // open cells, a binary min-heap
     std::vector<std::int32_t> cells_;       // the finished cell path, start to goal
+
+    // Per corner of the graph, valid where cornerStamp_ equals search_.
+    std::vector<std::uint32_t> cornerStamp_;
+    std::vector<std::uint8_t> cornerClosed_;
+    std::vector<float> cornerG_;            // shortest length offered over seen legs
+    std::vector<std::int32_t> cornerFrom_;  // the corner before it once closed, or kStart
+    std::vector<float> cornerH_;            // straight line to the end, where cornerHStamp_ is search_
+    std::vector<std::uint32_t> cornerHStamp_;
+    std::vector<Leg> legs_;                 // open legs, a binary heap by LegAfter, in [0, legCount_)
+    std::vector<Leg> waiting_;              // legs from the start longer than reach_ (f < 0: not yet measured)
+    std::ptrdiff_t legCount_ = 0;
+    std::ptrdiff_t waitingCount_ = 0;
+    float reach_ = 0.0f;                    // legs no longer than this are in legs_
 };
 
 }  // namespace detail

@@ -47,6 +47,8 @@ void NavGrid::Build(const std::vector<SurfaceShape>& surfaces, const std::vector
         height_.clear();
         region_.clear();
         regionCells_.clear();
+        clearance_.clear();
+        corners_.Build(*this);
         return;
     }
     glm::vec2 low(std::numeric_limits<float>::max());
@@ -112,6 +114,36 @@ void NavGrid::Build(const std::vector<SurfaceShape>& surfaces, const std::vector
     for (int i = 0; i < count; ++i) walkableCount_ += walkable_[i];
     Label();
     DropIslands(static_cast<int>(std::ceil(std::max(minRegionArea, 0.0f) / (cell * cell))));
+    MeasureClearance();
+    corners_.Build(*this);
+}
+
+void NavGrid::MeasureClearance() {
+    // Two sweeps of the Chebyshev distance to the nearest blocked cell, ground off the grid
+    // counting as blocked: exact for that distance, and a few passes over the cells.
+    const int count = cellCount();
+    clearance_.assign(static_cast<std::size_t>(count), 0);
+    constexpr int kOpen = 0xFFFF;
+    auto at = [&](int x, int z) -> int {
+        return x < 0 || z < 0 || x >= width_ || z >= depth_ ? 0 : clearance_[static_cast<std::size_t>(Cell(x, z))];
+    };
+    for (int z = 0; z < depth_; ++z) {
+        for (int x = 0; x < width_; ++x) {
+            const int i = Cell(x, z);
+            if (walkable_[i] == 0) continue;
+            const int near = std::min({at(x - 1, z), at(x - 1, z - 1), at(x, z - 1), at(x + 1, z - 1), kOpen - 1});
+            clearance_[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(near + 1);
+        }
+    }
+    for (int z = depth_ - 1; z >= 0; --z) {
+        for (int x = width_ - 1; x >= 0; --x) {
+            const int i = Cell(x, z);
+            if (walkable_[i] == 0) continue;
+            const int near = std::min({at(x + 1, z), at(x + 1, z + 1), at(x, z + 1), at(x - 1, z + 1)});
+            const int mine = clearance_[static_cast<std::size_t>(i)];
+            clearance_[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(std::min(mine, near + 1));
+        }
+    }
 }
 
 void NavGrid::DropIslands(int minRegionCells) {
@@ -252,12 +284,45 @@ bool NavGrid::LineOfSight(glm::vec2 from, glm::vec2 to, int& work) const {
                                : kFar;
     // NOTE: the guard only matters for NaN or huge inputs; a sane segment ends well before it.
     for (int guard = 2 * (width_ + depth_) + 4; guard > 0; --guard) {
+        const int open = clearance_[static_cast<std::size_t>(Cell(x, z))];
+        if (open >= 3) {
+            // The square of cells within open - 1 of this one is all walkable: stride to just
+            // short of where the segment leaves it, and go on cell by cell from there.
+            const float reach = static_cast<float>(open - 1);
+            const float exitX = d.x > 0.0f   ? (static_cast<float>(x) + reach + 1.0f - a.x) * deltaX
+                                : d.x < 0.0f ? (a.x - static_cast<float>(x) + reach) * deltaX
+                                             : kFar;
+            const float exitZ = d.y > 0.0f   ? (static_cast<float>(z) + reach + 1.0f - a.y) * deltaZ
+                                : d.y < 0.0f ? (a.y - static_cast<float>(z) + reach) * deltaZ
+                                             : kFar;
+            const float exit = std::min(exitX, exitZ);
+            ++work;
+            if (exit > 1.0f) return true;
+            // A thousandth of a cell short of the square's edge.
+            const float t = exit - 1e-3f * std::min(deltaX, deltaZ);
+            const float current = std::min(nextX, nextZ);
+            if (t > current) {
+                const int nx = std::clamp(FloorToInt(a.x + d.x * t), x - open + 1, x + open - 1);
+                const int nz = std::clamp(FloorToInt(a.y + d.y * t), z - open + 1, z + open - 1);
+                x = nx;
+                z = nz;
+                nextX = d.x > 0.0f   ? (static_cast<float>(x + 1) - a.x) * deltaX
+                        : d.x < 0.0f ? (a.x - static_cast<float>(x)) * deltaX
+                                     : kFar;
+                nextZ = d.y > 0.0f   ? (static_cast<float>(z + 1) - a.y) * deltaZ
+                        : d.y < 0.0f ? (a.y - static_cast<float>(z)) * deltaZ
+                                     : kFar;
+                continue;  // from the cell landed in
+            }
+        }
         const float t = std::min(nextX, nextZ);
         if (t > 1.0f) return true;
+        // Clearance 2 or more: all eight neighbours are walkable, none needs a look.
+        const bool aroundOpen = open >= 2;
         if (std::abs(nextX - nextZ) <= 1e-6f) {
             // Through a cell corner: both side cells must be free, as for a diagonal step.
             work += 3;
-            if (!Walkable(x + stepX, z) || !Walkable(x, z + stepZ)) return false;
+            if (!aroundOpen && (!Walkable(x + stepX, z) || !Walkable(x, z + stepZ))) return false;
             x += stepX;
             z += stepZ;
             nextX += deltaX;
@@ -271,7 +336,7 @@ bool NavGrid::LineOfSight(glm::vec2 from, glm::vec2 to, int& work) const {
             z += stepZ;
             nextZ += deltaZ;
         }
-        if (!Walkable(x, z)) return false;
+        if (!aroundOpen && !Walkable(x, z)) return false;
     }
     return false;
 }

@@ -5,6 +5,8 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/nav/detail/CornerGraph.h"
+
 namespace detail {
 
 // A walkable rectangle, axis-aligned in world xz.
@@ -53,6 +55,10 @@ public:
     float HeightAt(glm::vec2 point) const;         // of the nearest cell on the grid
     int Region(int cell) const { return region_[cell]; } // cells joined by walkable ground share one
     int RegionCells(int region) const { return regionCells_[static_cast<std::size_t>(region)]; }
+    // How far open ground reaches round a cell: every cell within Chebyshev distance
+    // Clearance - 1 is walkable (0 for a blocked cell, 1 beside a blocked cell or the edge).
+    int Clearance(int cell) const { return clearance_[static_cast<std::size_t>(cell)]; }
+    const CornerGraph& corners() const { return corners_; }  // the corners paths turn at
 
     bool WalkableAt(glm::vec2 point) const {
         const int cell = CellAt(point);
@@ -62,12 +68,14 @@ public:
     // there is none. work grows by the cells looked at.
     int NearestWalkable(glm::vec2 point, int region, int& work) const;
     // True when the segment crosses walkable cells only, never squeezing diagonally between two
-    // blocked cells (the rule the search follows). work grows by the cells crossed.
+    // blocked cells (the rule the search follows). work grows by the cells crossed, or by one
+    // for each stride across open ground.
     bool LineOfSight(glm::vec2 from, glm::vec2 to, int& work) const;
 
 private:
     int Label();                      // regions numbered from 0; returns how many
     void DropIslands(int minRegionCells);
+    void MeasureClearance();
 
     glm::vec2 origin_{0.0f};   // world xz of the grid's low corner
     float cellSize_ = 1.0f;
@@ -79,7 +87,9 @@ private:
     std::vector<float> height_;
     std::vector<std::int32_t> region_;
     std::vector<std::int32_t> regionCells_;   // cells in each region
+    std::vector<std::uint16_t> clearance_;    // see Clearance()
     std::vector<std::int32_t> fill_;   // flood-fill stack, kept for the next build
+    CornerGraph corners_;
 };
 
 }  // namespace detail

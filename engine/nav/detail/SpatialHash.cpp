@@ -18,11 +18,28 @@ std::uint32_t SpatialHash::Bucket(std::int32_t x, std::int32_t z) const {
     return h & mask_;
 }
 
-void SpatialHash::Build(const std::vector<glm::vec2>& points, std::size_t count, float cellSize) {
-    inverseCell_ = 1.0f / std::max(cellSize, 1e-3f);
-    // About two buckets a point keeps collisions rare; a power of two makes the hash a mask.
+namespace {
+// About two buckets a point keeps collisions rare; a power of two makes the hash a mask.
+std::size_t BucketsFor(std::size_t count) {
     std::size_t buckets = 16;
     while (buckets < 2 * count) buckets *= 2;
+    return buckets;
+}
+}  // namespace
+
+void SpatialHash::Reserve(std::size_t count) {
+    if (start_.size() < BucketsFor(count) + 1) start_.resize(BucketsFor(count) + 1);
+    if (order_.size() < count) order_.resize(count);
+    if (bucket_.size() < count) {
+        bucket_.resize(count);
+        cellX_.resize(count);
+        cellZ_.resize(count);
+    }
+}
+
+void SpatialHash::Build(const std::vector<glm::vec2>& points, std::size_t count, float cellSize) {
+    inverseCell_ = 1.0f / std::max(cellSize, 1e-3f);
+    const std::size_t buckets = BucketsFor(count);
     if (start_.size() < buckets + 1) start_.resize(buckets + 1);
     if (order_.size() < count) order_.resize(count);
     if (bucket_.size() < count) {

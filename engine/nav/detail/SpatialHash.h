@@ -13,6 +13,8 @@ public:
     // Bins points[0..count) in cells of cellSize. Grows its tables only when count passes the
     // most seen so far.
     void Build(const std::vector<glm::vec2>& points, std::size_t count, float cellSize);
+    // Grows the tables for count points now, so Build up to that count allocates nothing.
+    void Reserve(std::size_t count);
 
     // Calls visit(i, j) once for every pair of points in the same or neighbouring cells (some
     // may be far apart: the caller checks the distance).

@@ -81,7 +81,7 @@ void DrawOverlay(GlRendererState& state, const DrawList& list, std::span<const O
             if (item.maxPixels.x <= item.minPixels.x || item.maxPixels.y <= item.minPixels.y) continue;
             OverlayInstance& instance = state.overlayInstances.emplace_back();
             instance.rect = {item.minPixels, item.maxPixels};
-            instance.uv = glm::vec4(0.0f);
+            instance.uv = item.shape;  // sprites read their proportions here; no atlas
             instance.color = item.color;
             instance.outline = item.outlineColor;
             const bool sprite = item.sprite > OverlaySprite::None && item.sprite < OverlaySprite::Count;

@@ -19,6 +19,7 @@ out vec2 vUv;
 out vec4 vColor;
 out vec4 vOutline;
 flat out vec4 vParams;
+flat out vec4 vShape;  // sprites: their proportions (the uv slot, unused by them)
 
 void main() {
     vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
@@ -29,6 +30,7 @@ void main() {
     vColor = aColor;
     vOutline = aOutline;
     vParams = aParams;
+    vShape = aUv;
     gl_Position = vec4(pixels / uViewportPixels * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -42,6 +44,7 @@ in vec2 vUv;
 in vec4 vColor;
 in vec4 vOutline;
 flat in vec4 vParams;
+flat in vec4 vShape;
 
 uniform sampler2D uAtlas;
 uniform float uAtlasOnEdge;  // atlas value on a glyph's edge
@@ -59,8 +62,9 @@ const int SpriteCoin = 4;
 const int SpriteStar = 5;
 const int SpriteCheck = 6;
 const int SpriteArrow = 7;
-const int SpriteSpeaker = 8;
-const int SpriteSpeakerOff = 9;
+const int SpriteVehicle = 8;
+const int SpriteSpeaker = 9;
+const int SpriteSpeakerOff = 10;
 
 // Coverage of the inside of a distance in pixels (negative inside).
 float Cover(float dPixels) { return clamp(0.5 - dPixels, 0.0, 1.0); }
@@ -153,6 +157,49 @@ vec4 Sprite(int sprite, vec2 p, vec2 halfUnits, float unit) {
         float body = min(head, shaft);
         vec4 color = Paint(tint, Cover(body / unit));
         return Over(color, Paint(vec3(1.0), Cover((body - 0.1) / unit)));
+    }
+    if (sprite == SpriteVehicle) {
+        // Side view across the whole width (x in -1..1 whatever the rect's shape), standing on
+        // y = -0.5; uv holds the shape.
+        float across = max(halfUnits.x, 1.0);
+        p /= across;
+        unit /= across;
+        vec4 shape = vShape;
+        float cabin = shape.x > 0.0 ? clamp(shape.x, 0.3, 0.7) : 0.5;
+        float bodyRatio = shape.y > 0.0 ? clamp(shape.y, 0.1, 0.25) : 0.17;
+        float roofRatio = shape.z > 0.0 ? clamp(shape.z, 0.6, 1.6) : 1.0;
+        vec3 accent = vOutline.a > 0.0 ? vOutline.rgb : light;
+        float halfLength = 0.94;
+        float bodyHalf = bodyRatio * 2.0 * halfLength * 0.5 + 0.06;
+        float wheelR = 0.2;
+        float groundY = -0.5;
+        float bodyY = groundY + wheelR + bodyHalf - 0.08;
+        float body = RoundedBox(p - vec2(0.0, bodyY), vec2(halfLength, bodyHalf), 0.12);
+        float roofH = bodyHalf * 2.0 * roofRatio * 0.62;
+        float cabinHalf = cabin * halfLength;
+        float cabinX = -0.08;
+        float top = bodyY + bodyHalf;
+        // A cabin leaning back at the front: a box cut by a slanted windscreen.
+        float cabinBox = RoundedBox(p - vec2(cabinX, top + roofH * 0.5), vec2(cabinHalf, roofH * 0.5 + 0.02), 0.08);
+        float screen = RightOf(p, vec2(cabinX + cabinHalf - roofH * 0.7, top + roofH), vec2(cabinX + cabinHalf + 0.05, top));
+        float cabinShape = max(cabinBox, -screen);
+        float window = max(RoundedBox(p - vec2(cabinX, top + roofH * 0.45), vec2(cabinHalf - 0.1, roofH * 0.5 - 0.07), 0.05),
+                           -screen + 0.07);
+        float stripe = RoundedBox(p - vec2(0.0, bodyY + bodyHalf * 0.15), vec2(halfLength - 0.06, 0.035), 0.02);
+        float wing = shape.w > 0.5
+                         ? min(RoundedBox(p - vec2(-halfLength + 0.14, top + 0.13), vec2(0.16, 0.03), 0.02),
+                               RoundedBox(p - vec2(-halfLength + 0.16, top + 0.06), vec2(0.025, 0.07), 0.01))
+                         : 1e3;
+        vec4 color = Paint(tint, Cover(min(body, cabinShape) / unit));
+        color = Over(Paint(mix(vec3(0.62, 0.82, 0.95), vec3(1.0), 0.2), Cover(window / unit)), color);
+        color = Over(Paint(accent, Cover(stripe / unit)), color);
+        color = Over(Paint(accent, Cover(wing / unit)), color);
+        for (int i = 0; i < 2; ++i) {
+            vec2 hub = vec2(i == 0 ? -0.56 : 0.56, groundY + wheelR);
+            color = Over(Paint(vec3(0.16, 0.16, 0.19), Cover((length(p - hub) - wheelR) / unit)), color);
+            color = Over(Paint(vec3(0.85, 0.86, 0.9), Cover((length(p - hub) - wheelR * 0.45) / unit)), color);
+        }
+        return color;
     }
     if (sprite == SpriteSpeaker || sprite == SpriteSpeakerOff) {
         // The box and its cone on the left half; waves (or a cross) on the right.

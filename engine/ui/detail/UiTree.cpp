@@ -29,7 +29,18 @@ UiParts FindUiParts(const GameObject& object) {
     return parts;
 }
 
-UiFrame ChildFrame(const UiFrame& parent, const UiRect& rect) {
+UiFrame HangingFrame(const UiFrame& parentFrame, const UiRect& rect) {
+    UiFrame parent = parentFrame;
+    if (parent.isScreen && rect.insideSafeArea) {
+        parent.origin += parent.safeMin * parent.scale;
+        parent.size = glm::max(parent.size - parent.safeMin - parent.safeMax, glm::vec2(0.0f));
+    }
+    parent.isScreen = false;
+    return parent;
+}
+
+UiFrame ChildFrame(const UiFrame& parentFrame, const UiRect& rect) {
+    const UiFrame parent = HangingFrame(parentFrame, rect);
     const Transform& transform = rect.transform();
     const glm::vec3 offset = transform.localPosition();
     const glm::vec3 localScale = transform.localScale();
@@ -48,7 +59,12 @@ UiPixelRect FrameRect(const UiFrame& frame) {
 
 UiFrame ScreenFrame(const UiSystem& ui) {
     const float scale = ui.scaleFactor();
-    return {glm::vec2(0.0f), ui.screenSizePixels() / scale, glm::vec2(scale)};
+    const SafeAreaInsets insets = ui.safeAreaInsets();
+    UiFrame frame{glm::vec2(0.0f), ui.screenSizePixels() / scale, glm::vec2(scale)};
+    frame.isScreen = true;
+    frame.safeMin = glm::vec2(insets.leftPixels, insets.bottomPixels) / scale;
+    frame.safeMax = glm::vec2(insets.rightPixels, insets.topPixels) / scale;
+    return frame;
 }
 
 UiFrame FrameOf(const GameObject& object, const UiFrame& screen) {

@@ -27,7 +27,15 @@ struct UiFrame {
     glm::vec2 origin{0.0f};   // screen pixels of the local (0, 0) corner
     glm::vec2 size{0.0f};     // reference pixels, before scale
     glm::vec2 scale{1.0f};    // screen pixels per local reference pixel; may be zero or negative
+    // The whole screen (a canvas's frame): its safe area, in reference pixels in from the
+    // left / bottom and right / top edges, is what an insideSafeArea child hangs in.
+    bool isScreen = false;
+    glm::vec2 safeMin{0.0f};
+    glm::vec2 safeMax{0.0f};
 };
+
+// The frame rect hangs in: parent, or the safe area when parent is the screen and rect asks.
+UiFrame HangingFrame(const UiFrame& parent, const UiRect& rect);
 
 // The frame of an element placed by rect (and its object's transform) inside parent.
 UiFrame ChildFrame(const UiFrame& parent, const UiRect& rect);

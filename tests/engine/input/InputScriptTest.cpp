@@ -48,6 +48,7 @@ TEST_CASE("a good script plays back as the input it describes") {
         "# a drag across the screen\n"
         "\n"
         "0.5 screen 720 1280\n"
+        "0.5 safearea 0 0 44.5 20\n"
         "1.0\tdown 540 600   # finger goes down\n"
         "1.2 move 700.5 600\r\n"
         "   \n"
@@ -55,7 +56,7 @@ TEST_CASE("a good script plays back as the input it describes") {
         "4 key space\n"
         "4.0 key kp2 # same frame as space\n";
     InputScript script = ParseOrFail(text);
-    CHECK(script.EventCount() == 6);
+    CHECK(script.EventCount() == 7);
     CHECK_FALSE(script.Finished());
 
     Input input;
@@ -69,6 +70,7 @@ TEST_CASE("a good script plays back as the input it describes") {
     frameAt(0.5);
     CHECK(input.ScreenWidth() == 720);
     CHECK(input.ScreenHeight() == 1280);
+    CHECK(input.safeAreaInsets() == SafeAreaInsets{0.0f, 0.0f, 44.5f, 20.0f});
 
     frameAt(1.0);
     CHECK(input.PointerPressed());
@@ -132,6 +134,9 @@ TEST_CASE("bad script lines are reported with their line number and the problem"
         {"1.0 screen 1080 big", "line 1: bad whole number 'big'"},
         {"1.0 screen -1080 1920", "line 1: screen size must be above zero: -1080 1920"},
         {"1.0 screen 1080 0", "line 1: screen size must be above zero: 1080 0"},
+        {"1.0 safearea 0 0 90", "line 1: missing argument, expected: safearea LEFT RIGHT TOP BOTTOM"},
+        {"1.0 safearea 0 0 -90 0", "line 1: negative inset -90"},
+        {"1.0 safearea 0 0 top 0", "line 1: bad number 'top'"},
         {"3.0 up\n2.5 up", "line 2: time 2.5 is before the previous time 3.0"},
         // Line numbers count blank and comment lines, so the number finds the line in an editor.
         {"# header\n\n1.0 down 1 2\n1.0 up\n1.5 jump", "line 5: unknown event 'jump'"},

@@ -163,6 +163,18 @@ TEST_CASE("the screen size changes at the start of the next frame and stays") {
     CHECK(input.ScreenHeight() == 1280);
 }
 
+TEST_CASE("the safe-area insets change at the start of the next frame and outlive a screen change") {
+    Input input;
+    CHECK(input.safeAreaInsets() == SafeAreaInsets{});
+    input.SetSafeAreaInsets({0.0f, -3.0f, 88.0f, 34.0f});
+    CHECK(input.safeAreaInsets() == SafeAreaInsets{});
+    input.BeginFrame();
+    CHECK(input.safeAreaInsets() == SafeAreaInsets{0.0f, 0.0f, 88.0f, 34.0f});
+    input.SetScreenSize(720, 1280);
+    input.BeginFrame();
+    CHECK(input.safeAreaInsets() == SafeAreaInsets{0.0f, 0.0f, 88.0f, 34.0f});
+}
+
 TEST_CASE("key names read back to their keys") {
     for (int i = 0; i < KeyCount; ++i) {
         const Key key = static_cast<Key>(i);

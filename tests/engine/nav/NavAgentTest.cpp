@@ -166,7 +166,7 @@ TEST_CASE("a search that runs out of budget stays pending and goes on next frame
     NavAgent& first = t.Walker({-6, 0, 0});
     NavAgent& second = t.Walker({-6, 0, 2});
     t.scene.Begin();
-    t.nav().SetSearchNodesPerFrame(8);
+    t.nav().SetSearchNodesPerFrame(1);
     REQUIRE(first.SetDestination({6, 0, 0}));
     REQUIRE(second.SetDestination({6, 0, 2}));
     CHECK(t.nav().pendingSearchCount() == 2);

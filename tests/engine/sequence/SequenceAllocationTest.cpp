@@ -1,6 +1,7 @@
-// Waiting and resuming allocate nothing; starting allocates the coroutine frame and nothing
-// else; stopping frees it. This file counts every allocation of the test binary (run it in the
-// sanitizer build too: a frame left behind is a leak there).
+// Waiting and resuming allocate nothing; starting takes a coroutine frame from the sequences'
+// pool, which asks the heap only while it grows to the peak; ending gives the frame back. This
+// file counts every allocation of the test binary (run it in the sanitizer build too: a frame
+// never given back shows in the pool's count).
 #include <doctest/doctest.h>
 
 #include <cstdint>
@@ -21,7 +22,8 @@ void* operator new(std::size_t size) {
     if (void* memory = std::malloc(size != 0 ? size : 1)) return memory;
     throw std::bad_alloc();
 }
-void operator delete(void* memory) noexcept {
+// NOTE: not inlined, or GCC pairs an inlined new with this free and warns of a mismatch.
+[[gnu::noinline]] void operator delete(void* memory) noexcept {
     if (memory == nullptr) return;
     --liveAllocations;
     std::free(memory);
@@ -53,7 +55,7 @@ TEST_CASE("steady frames with many sequences waiting allocate nothing") {
     CHECK(fx.probe.ticks >= 200 * 40);  // a round of nextFrame + 0.02 s + endOfFrame is 3 frames
 }
 
-TEST_CASE("starting and stopping many sequences allocates only their frames and frees them all") {
+TEST_CASE("starting and stopping many sequences allocates nothing past the peak and gives every frame back") {
     SequenceFixture fx;
     fx.Frame();
     constexpr int kPerRound = 300;
@@ -70,12 +72,14 @@ TEST_CASE("starting and stopping many sequences allocates only their frames and 
     round();  // the first round grows the runner's lists to the peak
     const std::int64_t liveBefore = liveAllocations;
     const std::int64_t before = allocations;
+    const std::size_t framesBefore = detail::SequenceFramePoolState().framesInUse;
     constexpr int kRounds = 20;
     for (int r = 0; r < kRounds; ++r) round();
     const std::int64_t made = allocations - before;
     const std::int64_t stillLive = liveAllocations - liveBefore;
-    CHECK(made == kRounds * kPerRound);  // one coroutine frame per sequence, nothing else
-    CHECK(stillLive == 0);               // and every one of them freed
+    CHECK(made == 0);       // the pool has the frames from the first round
+    CHECK(stillLive == 0);
+    CHECK(detail::SequenceFramePoolState().framesInUse == framesBefore);  // every frame given back
     CHECK(fx.sequences().runningCount() == 0);
 }
 
@@ -87,11 +91,13 @@ TEST_CASE("sequences that end and start successors inside the step do not grow m
     fx.Frames(5);
     const std::int64_t liveBefore = liveAllocations;
     const std::int64_t before = allocations;
+    const std::size_t framesBefore = detail::SequenceFramePoolState().framesInUse;
     constexpr int kFrames = 60;
     fx.Frames(kFrames);
     const std::int64_t made = allocations - before;
     const std::int64_t stillLive = liveAllocations - liveBefore;
-    CHECK(made == kFrames * kRelays);  // each successor's frame
+    CHECK(made == 0);  // each successor takes the frame its predecessor gave back
     CHECK(stillLive == 0);
+    CHECK(detail::SequenceFramePoolState().framesInUse == framesBefore);
     CHECK(fx.sequences().runningCount() == kRelays);
 }

@@ -27,7 +27,12 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 TEST_CASE_FIXTURE(UiFixture, "steady frames of pointer, layouts and drawing allocate nothing") {
     int clicks = 0;
     UiButton& button = MakeButton("Button", {540, 300}, {300, 120}, clicks);
-    button.gameObject().AddComponent<UiText>().text = "A label too long for the small buffer";
+    UiText& label = button.gameObject().AddComponent<UiText>();
+    label.text = "A label too long for the small buffer";
+    label.fit = UiTextFit::Wrap;  // wrapped once, then kept
+    UiText& shrunk = MakeRect("Count", {0.5f, 0.9f}, {100, 60}).gameObject().AddComponent<UiText>();
+    shrunk.text = "123456789";
+    shrunk.fit = UiTextFit::Shrink;
     UiRect& tray = MakeRect("Tray", {0.5f, 0.5f}, {1000, 600});
     UiLayout& grid = tray.gameObject().AddComponent<UiLayout>();
     grid.type = UiLayoutType::Grid;
@@ -57,5 +62,5 @@ TEST_CASE_FIXTURE(UiFixture, "steady frames of pointer, layouts and drawing allo
     for (int i = 0; i < 50; ++i) round();
     CHECK(allocations.load() - before == 0);
     CHECK(clicks == 102);
-    CHECK(items.size() == 14);
+    CHECK(items.size() == 15);
 }

@@ -105,3 +105,28 @@ TEST_CASE_FIXTURE(UiFixture, "SetScreenPosition puts the pivot on a screen point
         CHECK(popup.transform().localPosition().x == 5.0f);
     }
 }
+
+TEST_CASE_FIXTURE(UiFixture, "elements inside the safe area hang clear of the platform's insets") {
+    UiRect& counter = MakeRect("Counter", {1, 1}, {300, 100}, {1, 1}, {-20, -30});
+    counter.insideSafeArea = true;
+    UiRect& plain = MakeRect("Plain", {1, 1}, {300, 100}, {1, 1}, {-20, -30});
+    UiRect& child = MakeRect("Child", {0, 0}, {50, 50}, {0, 0}, {0, 0}, &counter.gameObject());
+    child.insideSafeArea = true;  // below the top: no effect
+
+    CHECK(ui().safeAreaRect() == Near{{0, 0}, {1080, 1920}});  // a plain window: no insets
+    CHECK(ui().ScreenRect(counter) == Near{ui().ScreenRect(plain).min, ui().ScreenRect(plain).max});
+
+    // Half-size screen (scale 0.5), a notch of 80 pixels, rounded corners of 10 at the sides.
+    SetScreen(540, 960);
+    input.SetSafeAreaInsets({10, 10, 80, 20});
+    input.SetSafeAreaInsets({10, 10, 80, -5});  // a negative inset counts as none
+    input.BeginFrame();
+    CHECK(ui().safeAreaRect() == Near{{10, 0}, {530, 880}});
+    CHECK(ui().ScreenRect(counter) == Near{{520 - 150, 880 - 15 - 50}, {520, 880 - 15}});
+    CHECK(ui().ScreenRect(plain) == Near{{530 - 150, 960 - 15 - 50}, {530, 960 - 15}});
+    CHECK(ui().ScreenRect(child) == Near{{370, 815}, {395, 840}});
+
+    // Placing by a screen point lands there, insets and all.
+    ui().SetScreenPosition(counter, {400, 500});
+    CHECK(Close(ui().ScreenRect(counter).max, {400, 500}));
+}

@@ -34,6 +34,11 @@ TEST_CASE_FIXTURE(Stack, "the hit is the topmost blocking element") {
     CHECK(HitName({50, 50}) == "none");
     CHECK(ui().IsPointerOverUi({150, 650}));
     CHECK_FALSE(ui().IsPointerOverUi({1000, 100}));
+    // Only a button takes a press; a background blocks without one, and one drawn over the
+    // button hides it.
+    CHECK(ui().IsPointerOverButton({250, 250}));
+    CHECK_FALSE(ui().IsPointerOverButton({150, 650}));
+    CHECK_FALSE(ui().IsPointerOverButton({350, 350}));
     // Left and bottom edges count, right and top do not: neighbours never share a point.
     CHECK(HitName({100, 100}) == "Back");
     CHECK(HitName({700, 150}) == "none");

@@ -176,3 +176,52 @@ TEST_CASE_FIXTURE(UiFixture, "a layout on the canvas follows the screen's edges"
     RunFrames();
     CHECK(ui().ScreenRect(card) == Near{{1863.75f, 511.875f}, {1920, 568.125f}});
 }
+
+TEST_CASE_FIXTURE(Tray, "pages show one page of slots at a time and keep the page in range") {
+    layout.cellSize = {100, 100};
+    layout.spacing = {10, 0};
+    std::vector<UiRect*> cards;
+    for (int i = 0; i < 3; ++i) cards.push_back(&AddCard({100, 100}));
+    layout.pageSize = 5;
+    RunFrames();
+    // Everything fits one page: centred as a plain row.
+    CHECK(layout.pageCount() == 1);
+    CHECK(Close(Offset(*cards[0]), {-110, 0}));
+
+    for (int i = 3; i < 12; ++i) cards.push_back(&AddCard({100, 100}));
+    RunFrames();
+    CHECK(layout.pageCount() == 3);
+    CHECK(layout.slotCount() == 12);
+    // Page 0: cards 0..4 in a full page's block; the rest neither drawn nor hit.
+    CHECK(Close(Offset(*cards[0]), {-220, 0}));
+    CHECK(Close(Offset(*cards[4]), {220, 0}));
+    for (int i = 0; i < 12; ++i) CHECK(cards[static_cast<std::size_t>(i)]->isPagedOut() == (i >= 5));
+    const glm::vec2 firstSlot = ui().ScreenRect(*cards[0]).center();
+    cards[0]->gameObject().AddComponent<UiImage>();
+    cards[10]->gameObject().AddComponent<UiImage>();
+    CHECK(ui().HitTest(firstSlot) == cards[0]);
+
+    // The last page, short: its cards take the page's first slots, where page 0's stood.
+    layout.page = 2;
+    RunFrames();
+    CHECK(Close(Offset(*cards[10]), {-220, 0}));
+    CHECK(Close(Offset(*cards[11]), {-110, 0}));
+    CHECK(cards[0]->isPagedOut());
+    CHECK_FALSE(cards[10]->isPagedOut());
+    CHECK(ui().HitTest(firstSlot) == cards[10]);
+
+    // Cards go: the page follows the count down; out-of-range pages are brought back.
+    for (int i = 11; i >= 5; --i) scene.Destroy(cards[static_cast<std::size_t>(i)]->gameObject());
+    RunFrames();
+    CHECK(layout.pageCount() == 1);
+    CHECK(layout.page == 0);
+    CHECK_FALSE(cards[4]->isPagedOut());
+    layout.page = -3;
+    RunFrames();
+    CHECK(layout.page == 0);
+
+    // No pages: everything shows.
+    layout.pageSize = 0;
+    RunFrames();
+    for (int i = 0; i < 5; ++i) CHECK_FALSE(cards[static_cast<std::size_t>(i)]->isPagedOut());
+}

@@ -130,7 +130,7 @@ TEST_CASE_FIXTURE(StackFixture, "a bill reused while its old shrink still runs k
     Seconds(0.5);
     REQUIRE(stack->moneys.size() == 10);
     for (const Ref<GameObject>& bill : stack->moneys) CHECK(bill->transform().localScale() == glm::vec3(1.0f));
-    CHECK(pool->moneyPool.size() == 10);  // reused, not cloned again
+    CHECK(pool->moneyPool.size() == 11);  // the stack's room (capacity + 1), made ahead and reused
 }
 
 TEST_CASE_FIXTURE(StackFixture, "a payment before the rebuild neither divides by zero nor counts a bill twice") {

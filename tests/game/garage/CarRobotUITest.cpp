@@ -117,3 +117,62 @@ TEST_CASE_FIXTURE(PanelFixture, "progress: the bar's x scale is the share delive
         CHECK(ui->engineFill->transform().localScale().z == 3.0f);
     }
 }
+
+TEST_CASE_FIXTURE(PanelFixture, "while the car panel shows, each button shows how much of its price the parts carried cover") {
+    // Prices 20, 10, 5, 8 (the fixture's models): a bar and a tick per button, and the hint.
+    std::vector<GameObject*> bars;
+    std::vector<GameObject*> ticks;
+    for (std::size_t i = 0; i < ui->carButtons.size(); ++i) {
+        GameObject& button = ui->carButtons[i]->gameObject();
+        bars.push_back(&scene->CreateObject("Bar", &button));
+        bars.back()->transform().SetLocalScale({0.0f, 1.0f, 1.0f});
+        ticks.push_back(&scene->CreateObject("Tick", &button));
+        ui->coverFills.emplace_back(bars.back());
+        ui->coveredMarks.emplace_back(ticks.back());
+    }
+    UiText& hint = scene->CreateObject("Hint", &carPanel()).AddComponent<UiText>();
+    ui->coverHint = &hint;
+
+    Inventory::SetEnginePartCount(8);
+    Frames(1);
+    CHECK(bars[0]->transform().localScale().x == doctest::Approx(0.0f));  // shut: left alone
+    ui->OpenCarUI();
+    Frames(1);
+    const float expected[] = {0.4f, 0.8f, 1.0f, 1.0f};
+    for (std::size_t i = 0; i < 4; ++i) {
+        CAPTURE(i);
+        CHECK(bars[i]->transform().localScale().x == doctest::Approx(expected[i]));
+        CHECK(ticks[i]->activeSelf() == (expected[i] >= 1.0f));
+    }
+    CHECK(hint.text == "You carry 8 parts. A dearer car takes them all and waits for the rest");
+
+    // The wallet moves while the panel shows: the buttons follow.
+    Inventory::SetEnginePartCount(25);
+    Frames(1);
+    CHECK(bars[0]->transform().localScale().x == doctest::Approx(1.0f));
+    CHECK(ticks[0]->activeSelf());
+    CHECK(hint.text == "You carry 25 parts: enough for any car");
+}
+
+TEST_CASE("the coverage hint says what the parts carried buy") {
+    const std::vector<int> prices{20, 40, 70};
+    struct Row {
+        int carried;
+        const char* hint;
+    };
+    const Row rows[] = {
+        {0, "Bring engine parts: the robot builds as they arrive"},
+        {1, "You carry 1 part. The robot takes them and waits for the rest"},
+        {19, "You carry 19 parts. The robot takes them and waits for the rest"},
+        {20, "You carry 20 parts. A dearer car takes them all and waits for the rest"},
+        {70, "You carry 70 parts: enough for any car"},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(row.carried);
+        CHECK(CarRobotUI::CoverHint(row.carried, prices) == row.hint);
+    }
+    // Under the fill bar: what is still to bring.
+    CHECK(CarRobotUI::FillHint(13) == "Bring 13 more parts: the robot waits for them");
+    CHECK(CarRobotUI::FillHint(1) == "Bring 1 more part: the robot waits for them");
+    CHECK(CarRobotUI::FillHint(0) == "All parts in!");
+}

@@ -124,17 +124,43 @@ TEST_CASE_FIXTURE(SceneFixture, "a press that begins on the overlay does not ste
     CHECK(Near(input->clampedLastDelta, {0.25f, 0.0f}));
 }
 
-TEST_CASE_FIXTURE(SceneFixture, "the pointer is over the overlay only on a blocking element") {
+TEST_CASE_FIXTURE(SceneFixture, "only a button takes the press: a panel's background and labels steer") {
     UiButton& button = AddButton(*scene);
+    // A panel under the button, over the lower half of the screen: a background, no button.
+    GameObject& panels = scene->CreateObject("Panels");
+    panels.AddComponent<UiCanvas>().sortOrder = -1;
+    GameObject& tray = scene->CreateObject("Tray", &panels);
+    UiRect& trayRect = tray.AddComponent<UiRect>();
+    trayRect.anchor = {0.5f, 0.0f};
+    trayRect.pivot = {0.5f, 0.0f};
+    trayRect.size = {1000.0f, 1100.0f};
+    tray.AddComponent<UiImage>();
     Frames(1);
     Press(Middle);
     Frames(1);
     CHECK(input->IsPointerOverUIObject());
     Release();
     Frames(1);
-    Press({540.0f, 300.0f});
+
+    // On the panel's background, beside the button: the drag steers.
+    const glm::vec2 onTray{540.0f, 300.0f};
+    Press(onTray);
     Frames(1);
     CHECK_FALSE(input->IsPointerOverUIObject());
+    Move(onTray + glm::vec2(270.0f, 0.0f));
+    Frames(1);
+    CHECK(Near(input->delta, {0.25f, 0.0f}));
+    Release();
+    Frames(1);
+
+    // A button that cannot be pressed now still takes the press: the player aimed at it.
+    button.interactable = false;
+    Press(Middle);
+    Frames(1);
+    CHECK(input->IsPointerOverUIObject());
+    Move(Middle + glm::vec2(540.0f, 0.0f));
+    Frames(1);
+    CHECK(input->delta == glm::vec2(0.0f));
     Release();
     Frames(1);
 
@@ -142,6 +168,7 @@ TEST_CASE_FIXTURE(SceneFixture, "the pointer is over the overlay only on a block
     button.gameObject().GetComponent<UiImage>()->SetEnabled(false);
     button.SetEnabled(false);
     button.gameObject().AddComponent<UiText>().text = "label";
+    tray.SetActive(false);
     Press(Middle);
     Frames(1);
     CHECK_FALSE(input->IsPointerOverUIObject());

@@ -65,8 +65,8 @@ TEST_CASE_FIXTURE(HudFixture, "gain popups are pooled per kind and reused once t
     int index = -1;
 
     hud->SpawnPartGained({}, 2);
-    RunSeconds(0.5);
-    hud->SpawnPartGained({}, 2);  // the first is still flying
+    RunSeconds(0.9);
+    hud->SpawnPartGained({}, 2);  // the first is flying to its counter
     CHECK(hud->partGainedPool.size() == 2);
     CHECK(hud->partGainedPool[0].Get() != hud->partGainedPool[1].Get());
 
@@ -75,7 +75,9 @@ TEST_CASE_FIXTURE(HudFixture, "gain popups are pooled per kind and reused once t
         REQUIRE(hud->moneyGainedPool.size() == 1);
         GameObject& money = *hud->moneyGainedPool[0];
         CHECK(LabelOf(money) == "+150");
-        CHECK(Near(ScreenPoint(money), AboveWorker()));
+        // The second part popup still rises there: the money one starts just above it.
+        CHECK(ScreenPoint(money).x == doctest::Approx(AboveWorker().x));
+        CHECK(ScreenPoint(money).y > AboveWorker().y + 50.0f);
         CHECK(money.transform().parent() == &scene().FindObject("MoneyPopups")->transform());
         CHECK(hud->partGainedPool.size() == 2);
         RunFrames(kLandFrames);
@@ -147,4 +149,64 @@ TEST_CASE_FIXTURE(HudFixture, "missing scene data does not stop the game") {
         CHECK_FALSE(popup.activeSelf());
         CHECK(UIManager::instance == nullptr);
     }
+}
+
+TEST_CASE_FIXTURE(HudFixture, "a gain over a popup still rising adds to it; one after it has risen shows its own") {
+    LaunchHud();
+    RunFrames(1);
+    hud->SpawnPartGained({}, 2);
+    RunSeconds(0.2);
+    hud->SpawnPartGained({}, 2);
+    RunSeconds(0.2);
+    hud->SpawnPartGained({}, 2);
+    REQUIRE(hud->partGainedPool.size() == 1);
+    CHECK(LabelOf(*hud->partGainedPool[0]) == "+6");
+    // Money is its own kind: it never joins a part popup, and starts clear above it.
+    hud->SpawnMoneyGained({}, 150);
+    CHECK(hud->moneyGainedPool.size() == 1);
+    CHECK(LabelOf(*hud->partGainedPool[0]) == "+6");
+    const auto rectOf = [&](GameObject& popup) { return scene().Service<UiSystem>().ScreenRect(*popup.GetComponent<UiRect>()); };
+    for (int frame = 0; frame < 20; ++frame) {  // through the rest of both rises
+        CHECK(rectOf(*hud->moneyGainedPool[0]).min.y >= rectOf(*hud->partGainedPool[0]).max.y - 0.5f);
+        RunFrames(1);
+    }
+
+    // The merged popup still rises for its own 0.75 s and lands in one piece.
+    RunSeconds(0.4 - 20.0 / 60.0);
+    hud->SpawnPartGained({}, 2);  // the first is on its way to the counter now
+    CHECK(hud->partGainedPool.size() == 2);
+    CHECK(LabelOf(*hud->partGainedPool[1]) == "+2");
+    RunFrames(kLandFrames + 1);
+    CHECK_FALSE(hud->partGainedPool[0]->activeSelf());
+    CHECK_FALSE(hud->partGainedPool[1]->activeSelf());
+
+    // Once every popup has landed, the next gain starts afresh.
+    hud->SpawnPartGained({}, 2);
+    CHECK(LabelOf(*hud->partGainedPool[0]) == "+2");
+}
+
+TEST_CASE_FIXTURE(HudFixture, "a rising popup stays over its world point and hides when the camera cuts away") {
+    LaunchHud();
+    RunFrames(1);
+    hud->SpawnMoneyGained({}, 150);
+    GameObject& popup = *hud->moneyGainedPool[0];
+    const glm::vec2 start = AboveWorker();
+    RunFrames(10);
+    // The camera moves a little: the popup moves with the point it rose from.
+    camera->transform().SetPosition(camera->transform().position() + glm::vec3(1.0f, 0.0f, 0.0f));
+    RunFrames(1);
+    const glm::vec2 moved = glm::vec2(camera->WorldToScreenPoint(worker->transform().position() + glm::vec3(0, 1, 0)));
+    CHECK(moved.x < start.x - 1.0f);
+    CHECK(Near(ScreenPoint(popup), moved + glm::vec2(0.0f, ScreenPoint(popup).y - moved.y)));
+    CHECK(ScreenPoint(popup).y > moved.y);
+    CHECK(popup.activeSelf());
+
+    // A cut to a view that no longer sees the point: gone at once, free for the next gain.
+    camera->transform().SetPosition(camera->transform().position() + glm::vec3(0.0f, 0.0f, 500.0f));
+    RunFrames(1);
+    CHECK_FALSE(popup.activeSelf());
+    int index = -1;
+    CHECK(hud->GetMoneyGainedFromPool(index) == &popup);
+    RunFrames(kLandFrames);
+    CHECK_FALSE(popup.activeSelf());  // no old tween brings it back
 }

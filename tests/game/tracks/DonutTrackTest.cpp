@@ -119,6 +119,8 @@ TEST_CASE_FIXTURE(Arena, "resetting the selected slot hands its car back and kee
     const CarUICard& blank = *ui->selectedCardPrefab;
     CHECK(ui->selectedCards[0]->nameText->text == blank.nameText->text);
     CHECK(ui->selectedCards[0]->icon->sprite == blank.icon->sprite);
+    CHECK(ui->selectedCards[0]->icon->color == blank.icon->color);
+    CHECK(ui->selectedCards[0]->icon->spriteShape == blank.icon->spriteShape);
     CHECK(ui->selectedCards[0]->moneyAmountText->text == blank.moneyAmountText->text);
     CHECK(ui->selectedCards[1]->nameText->text == models[1]->_name);
 

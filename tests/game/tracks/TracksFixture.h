@@ -77,6 +77,8 @@ struct TracksFixture {
         CarData& car = root.AddComponent<CarData>();
         car._name = name + " display";
         car.icon = name + ".png";
+        car.iconColor = {0.9f, 0.3f, 0.2f, 1.0f};  // unlike a blank card's picture
+        car.iconShape = {0.5f, 0.15f, 1.0f, 1.0f};
         car.moneyCount = moneyCount;
         car.chassis = &s.CreateObject("Chassis", &root);
         car.wheel_FL = &Child(s, root, "WheelFL", {-0.8f, 0.4f, 1.2f});
