@@ -101,7 +101,7 @@ web-test: web
 sound-demo: build
 	rm -rf $(BUILD)/sound-demo
 	mkdir -p docs/audio
-	$(GAME) --headless --bot --seconds 64 --save $(BUILD)/sound-demo/save.db --sound docs/audio/first-minute.wav --sound-rate 11025
+	$(GAME) --headless --bot --seconds 68 --save $(BUILD)/sound-demo/save.db --sound docs/audio/first-minute.wav --sound-rate 11025
 
 # The scripted player over several seeds for an hour of game time each; writes docs/balance.md
 # and docs/balance.png. Not part of `make test`.
