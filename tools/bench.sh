@@ -94,6 +94,8 @@ $table
   physics broad phase filing what moves, transforms' rotations and the marking of what below them
   went stale, the crowd keeping apart and walking, and component lookups that cast (a per-type
   registry of components is not done yet). No single one of them is most of the frame.
+
+How the frame's cost was brought down, step by step, in instruction counts: docs/frame-cost.md.
 HEAD
 } >"$out"
 echo

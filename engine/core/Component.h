@@ -21,6 +21,8 @@
 //
 // Components are copied with their object when a template is cloned: keep references to other
 // objects in Ref<T> fields (they are remapped into the clone), never in raw pointers.
+#include <cstdint>
+
 #include "engine/core/Object.h"
 
 class Collider;
@@ -68,4 +70,5 @@ private:
     // Whether its class overrides Update / LateUpdate: the scene walks only those that do.
     bool updates_ = true;
     bool lateUpdates_ = true;
+    std::uint16_t typeIndex_ = 0;  // its class's number for lookups (GameObject::As), 0: none
 };

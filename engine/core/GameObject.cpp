@@ -2,6 +2,13 @@
 
 #include "engine/core/Scene.h"
 
+std::uint16_t detail::NextComponentTypeIndex() {
+    // Past the table's size the number only says "not kept"; it never wraps back to a kept one.
+    static std::uint16_t next = 0;
+    if (next < kCastTableSize) ++next;
+    return next;
+}
+
 GameObject::GameObject(Scene& scene, std::string_view name, bool isTemplate)
     : scene_(&scene), name_(name), isTemplate_(isTemplate), transform_(*this) {}
 

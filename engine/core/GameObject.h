@@ -10,6 +10,8 @@
 // activeSelf is the object's own flag; activeInHierarchy is true when it and all its ancestors
 // are active (and it is a live object, not a template). Objects are made and removed by their
 // Scene only.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -62,6 +64,8 @@ private:
     Component& Attach(std::unique_ptr<Component> component, Component::Cloner cloner);
     void OnParentChanged();
     void RefreshActiveInHierarchy();
+    // c as a T, or nullptr: what dynamic_cast<T*> answers, remembered per class of component.
+    template <class T> static T* As(Component* c);
     bool ComputeActiveInHierarchy() const;
 
     Scene* scene_;
@@ -86,7 +90,36 @@ concept KeepsPlainUpdate = requires { requires std::is_same_v<decltype(&T::Updat
 template <class T>
 concept KeepsPlainLateUpdate =
     requires { requires std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>; };
+
+// Component classes are numbered on first use (1, 2, ...); a lookup of type T keeps, per number,
+// whether that class is a T. A class is a T or not for all its objects, so after the first
+// dynamic_cast a lookup is a table read. Numbers past the table fall back to dynamic_cast.
+constexpr std::size_t kCastTableSize = 512;
+std::uint16_t NextComponentTypeIndex();
+template <class T>
+std::uint16_t ComponentTypeIndex() {
+    static const std::uint16_t index = NextComponentTypeIndex();
+    return index;
+}
+template <class T>
+std::uint8_t* CastTable() {  // per class number: 0 not asked yet, 1 a T, 2 not a T
+    static std::uint8_t table[kCastTableSize];
+    return table;
+}
 }  // namespace detail
+
+template <class T>
+T* GameObject::As(Component* c) {
+    if constexpr (requires { static_cast<T*>(c); }) {
+        const std::uint16_t index = c->typeIndex_;
+        if (index == 0 || index >= detail::kCastTableSize) return dynamic_cast<T*>(c);
+        std::uint8_t& known = detail::CastTable<T>()[index];
+        if (known == 0) known = dynamic_cast<T*>(c) != nullptr ? 1 : 2;
+        return known == 1 ? static_cast<T*>(c) : nullptr;
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
 
 template <class T, class... Args>
 T& GameObject::AddComponent(Args&&... args) {
@@ -100,13 +133,14 @@ T& GameObject::AddComponent(Args&&... args) {
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     component->updates_ = !detail::KeepsPlainUpdate<T>;
     component->lateUpdates_ = !detail::KeepsPlainLateUpdate<T>;
+    component->typeIndex_ = detail::ComponentTypeIndex<T>();
     return static_cast<T&>(Attach(std::move(component), cloner));
 }
 
 template <class T>
 T* GameObject::GetComponent() const {
     for (const auto& c : components_) {
-        if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->removed_) return t;
+        if (auto* t = As<T>(c.get()); t != nullptr && !c->removed_) return t;
     }
     return nullptr;
 }
@@ -134,7 +168,7 @@ T* GameObject::GetComponentInParent(bool includeInactive) const {
 template <class T>
 void GameObject::GetComponents(std::vector<T*>& out) const {
     for (const auto& c : components_) {
-        if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !c->removed_) out.push_back(t);
+        if (auto* t = As<T>(c.get()); t != nullptr && !c->removed_) out.push_back(t);
     }
 }
 

@@ -151,6 +151,7 @@ GameObject& Scene::CopyObject(const GameObject& original, GameObject* parent, st
         c->gameObject_ = &copy;
         c->updates_ = component->updates_;
         c->lateUpdates_ = component->lateUpdates_;
+        c->typeIndex_ = component->typeIndex_;
         copy.components_.emplace_back(c);
         ListComponent(*c);
         detail::activeCloneContext->Map(component.get(), c);

@@ -70,7 +70,7 @@ void Transform::MarkStale() {
     for (Transform* child : children_) child->MarkStale();
 }
 
-std::uint32_t Transform::poseVersion() const {
+std::uint32_t Transform::Watch() const {
     // NOTE: a change only walks down through transforms that are not wholly stale. Clearing the
     // watched bit here and above keeps this one off that list, so the next change anywhere above
     // reaches it and moves its number on.
@@ -91,13 +91,11 @@ void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
     MarkStale();
 }
 
-const glm::mat4& Transform::localToWorldMatrix() const {
-    if ((stale_ & StaleMatrix) != 0) {
-        const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                                glm::scale(glm::mat4(1.0f), localScale_);
-        world_ = parent_ != nullptr ? parent_->localToWorldMatrix() * local : local;
-        stale_ = static_cast<unsigned char>(stale_ & ~StaleMatrix);
-    }
+const glm::mat4& Transform::WorkOutMatrix() const {
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                            glm::scale(glm::mat4(1.0f), localScale_);
+    world_ = parent_ != nullptr ? parent_->localToWorldMatrix() * local : local;
+    stale_ = static_cast<unsigned char>(stale_ & ~StaleMatrix);
     return world_;
 }
 

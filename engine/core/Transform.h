@@ -71,7 +71,9 @@ public:
     void Translate(glm::vec3 offset, bool inWorldSpace = true);
 
     // Conversions between local and world space.
-    const glm::mat4& localToWorldMatrix() const;
+    const glm::mat4& localToWorldMatrix() const {
+        return (stale_ & StaleMatrix) == 0 ? world_ : WorkOutMatrix();
+    }
     const glm::mat4& worldToLocalMatrix() const;
     glm::vec3 TransformPoint(glm::vec3 localPoint) const;
     glm::vec3 InverseTransformPoint(glm::vec3 worldPoint) const;
@@ -95,7 +97,7 @@ public:
 
     // A number that moves on when the world pose (this transform's or an ancestor's local pose,
     // or the parent) changes after this call; equal numbers mean the same world pose.
-    std::uint32_t poseVersion() const;
+    std::uint32_t poseVersion() const { return (stale_ & StaleWatched) == 0 ? poseVersion_ : Watch(); }
 
 private:
     friend class GameObject;
@@ -111,6 +113,9 @@ private:
         StaleAll = 31
     };
     void MarkStale();  // this and everything below it
+    // The slow halves of localToWorldMatrix() and poseVersion(), for a stale transform.
+    const glm::mat4& WorkOutMatrix() const;
+    std::uint32_t Watch() const;
     GameObject* owner_;
     mutable unsigned char stale_ = StaleAll;
     std::uint32_t poseVersion_ = 0;  // moves on each time MarkStale reaches this transform

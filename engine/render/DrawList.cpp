@@ -1,6 +1,7 @@
 // BuildDrawList: the CPU half of a frame. No GL here, so it runs (and is measured) anywhere.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -171,8 +172,19 @@ void BuildDrawList(Scene& scene, DrawList& out) {
         const Mesh* mesh = renderer->mesh.get();
         const Material* material = renderer->material.get();
         if (mesh == nullptr || material == nullptr || mesh->indices().empty()) continue;
-        const glm::mat4 world = renderer->transform().localToWorldMatrix();
-        const BoundingBox bounds = mesh->localBounds().Transformed(world);
+        // Only what moved (or whose mesh changed shape) has its box and handedness worked out.
+        const std::uint32_t poseVersion = renderer->transform().poseVersion();
+        const glm::mat4& world = renderer->transform().localToWorldMatrix();
+        MeshRenderer::DrawCache& cache = renderer->drawCache_;
+        if (!cache.known || cache.poseVersion != poseVersion ||
+            std::memcmp(&cache.localBounds, &mesh->localBounds(), sizeof(BoundingBox)) != 0) {
+            cache.known = true;
+            cache.poseVersion = poseVersion;
+            cache.localBounds = mesh->localBounds();
+            cache.worldBounds = mesh->localBounds().Transformed(world);
+            cache.mirrored = glm::determinant(glm::mat3(world)) < 0.0f;
+        }
+        const BoundingBox& bounds = cache.worldBounds;
         const bool visible = !cameraVolume.Excludes(bounds);
         // Transparent things (previews, highlights) cast no shadow: a solid one would look wrong.
         const bool caster = shadow.ok && renderer->castShadows && !material->transparent && !lightVolume.Excludes(bounds);
@@ -181,7 +193,7 @@ void BuildDrawList(Scene& scene, DrawList& out) {
         DrawList::Candidate& candidate = out.candidates_.emplace_back();
         candidate.instance = MakeInstance(world, *material, renderer->receiveShadows);
         candidate.mesh = mesh;
-        candidate.mirrored = glm::determinant(glm::mat3(world)) < 0.0f;
+        candidate.mirrored = cache.mirrored;
         candidate.sortKey = (static_cast<std::uint64_t>(mesh->id()) << 33) |
                             (static_cast<std::uint64_t>(candidate.mirrored) << 32) | material->id();
         candidate.depth = glm::dot(bounds.center() - out.cameraPosition, forward);

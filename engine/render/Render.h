@@ -79,6 +79,7 @@
 #include "engine/core/Core.h"
 
 class RenderSystem;
+class DrawList;
 namespace detail {
 class FontAtlas;
 struct GlRendererState;
@@ -208,9 +209,20 @@ public:
 
 private:
     friend class RenderSystem;
+    friend void BuildDrawList(Scene& scene, DrawList& out);
     void OnEnable() override;
     void OnDisable() override;
     int registryIndex_ = -1;  // place in the render system's list while drawn
+    // What the draw list worked out from the world matrix and the mesh's local bounds, kept
+    // while the transform's pose version and those bounds (bit for bit) are as they were.
+    struct DrawCache {
+        bool known = false;
+        std::uint32_t poseVersion = 0;
+        BoundingBox localBounds;
+        BoundingBox worldBounds;
+        bool mirrored = false;
+    };
+    mutable DrawCache drawCache_;
 };
 
 // ---- Environment --------------------------------------------------------------------------------

@@ -50,10 +50,16 @@ void BroadPhase::Clear() {
 }
 
 glm::ivec3 BroadPhase::CellOf(glm::vec3 point) const {
+    // Clamping before rounding down gives what rounding down first would (the limits are whole
+    // numbers), and inside the limits a truncation stepped down below a negative fraction is the
+    // floor, without a call to floorf (which the portable x86-64 baseline has no instruction for).
+    constexpr float kLimit = static_cast<float>(kCoordLimit);
     glm::ivec3 c;
     for (int k = 0; k < 3; ++k) {
-        const float f = std::floor(point[k] * inverseCellSize_);
-        c[k] = static_cast<int>(glm::clamp(f, -static_cast<float>(kCoordLimit), static_cast<float>(kCoordLimit)));
+        const float f = glm::clamp(point[k] * inverseCellSize_, -kLimit, kLimit);
+        int truncated = static_cast<int>(f);
+        if (static_cast<float>(truncated) > f) --truncated;
+        c[k] = truncated;
     }
     return c;
 }

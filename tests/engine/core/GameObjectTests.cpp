@@ -199,3 +199,59 @@ TEST_CASE("component lookup on the object, in its children and in its parents") 
         CHECK(healths.size() == 3);
     }
 }
+
+namespace {
+
+// A little class tree, with a second base that is no component, for lookups by every kind of type.
+class Shape : public Component {};
+class Round : public Shape {};
+class Ball final : public Round {};
+class Crate final : public Shape {};
+class Glows {
+public:
+    virtual ~Glows() = default;
+    int brightness = 3;
+};
+class Lamp final : public Component, public Glows {};
+class Hidden : private Glows, public Component {};
+
+}  // namespace
+
+TEST_CASE("lookups by class, base class and second base answer as a cast would, every time") {
+    SceneFixture f;
+    GameObject& a = f.Make("A");
+    Ball& ball = a.AddComponent<Ball>();
+    Crate& crate = a.AddComponent<Crate>();
+    Lamp& lamp = a.AddComponent<Lamp>();
+    a.AddComponent<Hidden>();
+    GameObject& pileTemplate = f.scene.CreateTemplate("Pile");
+    pileTemplate.AddComponent<Crate>();
+    pileTemplate.AddComponent<Lamp>();
+    GameObject& copy = f.scene.Clone(pileTemplate);
+
+    for (int pass = 0; pass < 2; ++pass) {  // the second pass reads what the first one kept
+        CAPTURE(pass);
+        CHECK(a.GetComponent<Ball>() == &ball);
+        CHECK(a.GetComponent<Round>() == &ball);
+        CHECK(a.GetComponent<Shape>() == &ball);
+        CHECK(a.GetComponent<Crate>() == &crate);
+        CHECK(a.GetComponent<const Crate>() == &crate);
+        CHECK(a.GetComponent<Lamp>() == &lamp);
+        REQUIRE(a.GetComponent<Glows>() == static_cast<Glows*>(&lamp));  // the private base is not seen
+        CHECK(a.GetComponent<Glows>()->brightness == 3);
+        std::vector<Shape*> shapes;
+        a.GetComponents(shapes);
+        CHECK(shapes == std::vector<Shape*>{&ball, &crate});
+        CHECK(copy.GetComponent<Shape>() == copy.GetComponent<Crate>());
+        CHECK(copy.GetComponent<Crate>() != nullptr);
+        CHECK(copy.GetComponent<Round>() == nullptr);
+        CHECK(copy.GetComponent<Glows>() == static_cast<Glows*>(copy.GetComponent<Lamp>()));
+        std::vector<Crate*> crates;
+        f.scene.FindComponents(crates);
+        CHECK(crates == std::vector<Crate*>{&crate, copy.GetComponent<Crate>()});
+    }
+    f.scene.Destroy(ball);
+    f.Frame();
+    CHECK(a.GetComponent<Shape>() == &crate);
+    CHECK(a.GetComponent<Round>() == nullptr);
+}

@@ -240,3 +240,41 @@ TEST_CASE_FIXTURE(RenderFixture, "a mirrored object gets a batch of its own, mar
         if (batch.mirrored) CHECK(InstancePosition(drawList.instances[batch.firstInstance]).x == doctest::Approx(1));
     }
 }
+
+TEST_CASE_FIXTURE(RenderFixture, "between builds, culling and mirroring follow moves, parents, scales and new mesh data") {
+    // The list keeps each renderer's world box while nothing it is made from changed; each
+    // step changes one such thing and builds again.
+    MakeCamera({0, 10, -10}, {0, 0, 0});
+    environment().shadows = false;
+    auto paint = Material::Create();
+    GameObject& holder = scene.CreateObject("Holder");
+    auto shape = Mesh::Box({1, 1, 1});
+    MeshRenderer& thing = Place("Thing", shape, paint, {0, 0.5f, 0}, &holder);
+    auto visible = [&] { return Build().visibleCount == 1; };
+    auto mirrored = [&] { return !drawList.opaqueBatches.empty() && drawList.opaqueBatches[0].mirrored; };
+    CHECK(visible());
+    CHECK(visible());  // built twice from what was kept
+
+    thing.transform().SetLocalPosition({-400, 0.5f, 0});
+    CHECK_FALSE(visible());
+    holder.transform().SetPosition({400, 0, 0});  // the parent brings it back
+    CHECK(visible());
+    holder.transform().SetLocalScale({-1, 1, 1});  // and mirrors it, far off to the other side
+    CHECK_FALSE(visible());
+    thing.transform().SetLocalPosition({400, 0.5f, 0});
+    CHECK(visible());
+    CHECK(mirrored());
+    holder.transform().SetLocalScale({1, 1, 1});
+    holder.transform().SetPosition({-400, 0, 0});
+    CHECK(visible());
+    CHECK_FALSE(mirrored());
+
+    // The same mesh object given new data far away: its box goes with the data.
+    const glm::vec3 far[] = {{-400, 0, 0}, {-399, 0, 0}, {-400, 1, 0}};
+    const glm::vec3 normals[] = {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}};
+    const std::uint32_t triangle[] = {0, 1, 2};
+    shape->SetData(far, normals, triangle);
+    CHECK_FALSE(visible());
+    holder.transform().SetPosition({0, 0, 0});
+    CHECK(visible());
+}
