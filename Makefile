@@ -11,7 +11,7 @@ PORT       ?= 8080
 # Debian packages the build, the tests and the web build need (python3-fonttools cuts the web
 # build's font down; chromium runs the browser test).
 DEBS := cmake g++ make pkgconf doctest-dev libglm-dev libsqlite3-dev libstb-dev fonts-dejavu-core \
-        libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libglfw3-dev xvfb xauth xdotool imagemagick \
+        libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libglfw3-dev libopenal-dev xvfb xauth xdotool imagemagick \
         emscripten node-acorn python3-fonttools chromium
 
 # Debian packages only `make bench` needs (tweeny: the tween library it measures ours against).
@@ -26,7 +26,7 @@ PYTHON          ?= /usr/bin/python3
 
 export NODE_PATH ?= /usr/share/nodejs
 
-.PHONY: all deps bench-deps build run test test-asan web web-check web-serve web-test balance bench clean
+.PHONY: all deps bench-deps build run test test-asan web web-check web-serve web-test balance bench sound-demo clean
 
 all: build
 
@@ -95,6 +95,13 @@ web-serve: web
 web-test: web
 	tools/npm-install.sh tests/web
 	SCRAPWORKS_WEB_SCREENSHOT=$(SCREENSHOT) node tests/web/browser-test.mjs $(WEB_BUILD) $(GAME)
+
+# The scripted player's first minute (up to its first race's start) on a fresh save, as heard:
+# docs/audio/first-minute.wav.
+sound-demo: build
+	rm -rf $(BUILD)/sound-demo
+	mkdir -p docs/audio
+	$(GAME) --headless --bot --seconds 68 --save $(BUILD)/sound-demo/save.db --sound docs/audio/first-minute.wav --sound-rate 11025
 
 # The scripted player over several seeds for an hour of game time each; writes docs/balance.md
 # and docs/balance.png. Not part of `make test`.

@@ -95,6 +95,20 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
                 result.error = "--screenshot needs a file path";
                 return result;
             }
+        } else if (a == "--sound") {
+            if (!value(o.soundPath)) return result;
+            if (o.soundPath.empty()) {
+                result.error = "--sound needs a file path";
+                return result;
+            }
+        } else if (a == "--sound-rate") {
+            double rate = 0;
+            if (!value(text)) return result;
+            if (!ParseNumber(text, rate) || rate < 8000 || rate > 48000 || rate != static_cast<int>(rate)) {
+                result.error = "--sound-rate needs whole samples a second from 8000 to 48000, not '" + text + "'";
+                return result;
+            }
+            o.soundSampleRate = static_cast<int>(rate);
         } else if (a == "--report") {
             if (!value(o.reportPath)) return result;
             if (o.reportPath.empty()) {
@@ -130,6 +144,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
     }
     if (o.bot && !o.headless) {
         result.error = "--bot needs --headless";
+    } else if (!o.soundPath.empty() && !o.headless) {
+        result.error = "--sound needs --headless";
     } else if (!o.reportPath.empty() && !o.bot) {
         result.error = "--report needs --bot";
     } else if (o.seconds / o.frameSeconds > static_cast<double>(kMostFrames)) {

@@ -40,6 +40,18 @@ bool WriteScreenshot(Runtime& runtime, const CommandLine& options) {
     return true;
 }
 
+// Headless runs mix by game time into memory; with --sound the whole run is kept and saved.
+bool WriteSound(Runtime& runtime, const CommandLine& options) {
+    const auto* mix = dynamic_cast<const BufferOutput*>(runtime.audio.output());
+    std::string error;
+    if (mix == nullptr || !WriteWav(options.soundPath, mix->samples(), mix->sampleRate(), error)) {
+        std::fprintf(stderr, "scrapworks: cannot write the sound: %s\n", mix == nullptr ? "no mix" : error.c_str());
+        return false;
+    }
+    std::printf("Sound written to %s (%d voices started)\n", options.soundPath.c_str(), runtime.audio.stats().started);
+    return true;
+}
+
 int RunHeadless(Runtime& runtime, const CommandLine& options) {
     // Whole frames until the game clock reaches the asked-for time (a small tolerance keeps
     // 10 s at 1/60 s from running a 601st frame on rounding).
@@ -66,8 +78,9 @@ int RunHeadless(Runtime& runtime, const CommandLine& options) {
         return 1;
     }
     const bool shot = options.screenshotPath.empty() || WriteScreenshot(runtime, options);
+    const bool sound = options.soundPath.empty() || WriteSound(runtime, options);
     const bool saved = runtime.Shutdown();
-    return shot && saved ? 0 : 1;
+    return shot && sound && saved ? 0 : 1;
 }
 
 int RunWindowed(Runtime& runtime, Window& window, const CommandLine& options) {
@@ -112,6 +125,13 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (window != nullptr) {
+        // No sound device is fine: the game then plays silent (the device says so in one line).
+        runtime.audio.SetOutput(OpenAudioDevice(runtime.context.log));
+    } else {
+        const double kept = options.soundPath.empty() ? 0.0 : options.seconds + 1.0;
+        runtime.audio.SetOutput(std::make_unique<BufferOutput>(options.soundSampleRate, kept));
+    }
     runtime.input.SetScreenSize(options.widthPixels, options.heightPixels);
     runtime.OpenSave(options.savePath.empty() ? KeyValueStore::DefaultSavePath() : options.savePath);
     runtime.SetSeed(options.seed);

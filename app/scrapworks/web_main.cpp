@@ -3,6 +3,7 @@
 //   ?bot=1   the scripted player plays
 //   ?ff=N    fast-forward: N fixed game frames of 1/60 s per drawn frame (1 to 64)
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -12,6 +13,7 @@
 
 #include "app/scrapworks/PlayLoop.h"
 #include "app/scrapworks/YardView.h"
+#include "engine/audio/Audio.h"
 #include "engine/platform/DebugPanel.h"
 #include "engine/platform/MainLoop.h"
 #include "engine/platform/Runtime.h"
@@ -75,6 +77,22 @@ void AppendPoints(std::string& out, const char* name, const std::vector<GameObje
         out += buffer;
     }
     out += "],";
+}
+
+// Browsers hold sound back until the player touches the page: every touch, click or key lets it
+// go (after the first, resuming does nothing). Never consumes the event: the window's own
+// handlers, on the canvas, still see it.
+EM_BOOL ResumeSoundOnTouch(int, const EmscriptenTouchEvent*, void*) {
+    ResumeAudioAfterGesture();
+    return EM_FALSE;
+}
+EM_BOOL ResumeSoundOnMouse(int, const EmscriptenMouseEvent*, void*) {
+    ResumeAudioAfterGesture();
+    return EM_FALSE;
+}
+EM_BOOL ResumeSoundOnKey(int, const EmscriptenKeyboardEvent*, void*) {
+    ResumeAudioAfterGesture();
+    return EM_FALSE;
 }
 
 double Percentile(std::vector<double> samples, double fraction) {
@@ -160,6 +178,11 @@ int main() {
     SetAssetDirectory("/assets");  // the font is built into the download
 
     Runtime& runtime = g_game->runtime;
+    // The browser's sound (none when it has no Web Audio: one line, and the game plays silent).
+    runtime.audio.SetOutput(OpenAudioDevice(runtime.context.log));
+    emscripten_set_touchend_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, &ResumeSoundOnTouch);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, &ResumeSoundOnMouse);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, &ResumeSoundOnKey);
     runtime.OpenSave(KeyValueStore::DefaultSavePath());
     runtime.scenes.Add(BuildBootScene);
     runtime.scenes.Add(BuildGameScene);

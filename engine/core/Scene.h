@@ -61,6 +61,8 @@ public:
     KeyValueStore& store() const { return *context_->store; }   // the runner must have set one
     Input& input() const { return *context_->input; }           // the runner must have set one
     SceneManager& sceneManager() const { return *context_->sceneManager; }
+    Audio* audio() const { return context_->audio; }            // none when the runner has no sound
+    Haptics* haptics() const { return context_->haptics; }      // none when the runner has no motor
 
     // Per-scene services (each defined by its own library).
     SequenceRunner& sequences();

@@ -6,6 +6,8 @@ Runtime::Runtime() {
     context.input = &input;
     context.analytics = &analytics;
     context.social = &social;
+    context.audio = &audio;
+    context.haptics = &haptics;
 }
 
 Runtime::~Runtime() { Shutdown(); }
@@ -36,6 +38,7 @@ void Runtime::Frame(double deltaSeconds) {
     if (script_) script_->Feed(input, context.time.timeAsDouble());
     input.BeginFrame();
     scenes.RunFrame();
+    audio.Update(deltaSeconds);
     // The store logs a failing disk itself (once); the game keeps playing on memory.
     (void)store->Commit();
     if (!actions_.empty()) RunDueActions();

@@ -7,20 +7,23 @@
 //   runtime.OpenSave(KeyValueStore::DefaultSavePath());   // or UseMemorySave() in tests
 //   runtime.scenes.Add(BuildBoot);                         // index 0
 //   runtime.scenes.Add(BuildGame);                         // index 1
+//   runtime.audio.SetOutput(OpenAudioDevice(runtime.context.log));   // silent until given one
 //   runtime.Start(0);
 //   while (running) runtime.Frame(1.0 / 60);
 //   if (!runtime.Shutdown()) return 1;                      // last commit of the save
 //
 // Frame(dt): advance the clock → deliver outside callbacks → feed the input script → input
-// sampled (step 1) → the scene's frame (steps 2–11) → the store's changes committed in one
-// transaction → debug actions that are due.
+// sampled (step 1) → the scene's frame (steps 2–11) → the frame's sound mixed → the store's
+// changes committed in one transaction → debug actions that are due.
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Core.h"
+#include "engine/haptics/Haptics.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Sinks.h"
 #include "engine/store/KeyValueStore.h"
@@ -55,6 +58,8 @@ public:
     std::unique_ptr<KeyValueStore> store;
     AnalyticsSink analytics{"", context.log, context.time};  // file set by OpenSave
     SocialSink social{context.log};
+    Audio audio{nullptr, context.log};      // no output until the app gives it one
+    Haptics haptics{context.time};
     SceneManager scenes{context};
 
 private:

@@ -17,6 +17,7 @@ int SceneView::SpriteId(std::string_view spriteName) {
         {"circle", OverlaySprite::Circle}, {"gear", OverlaySprite::Gear},   {"banknote", OverlaySprite::Banknote},
         {"bill", OverlaySprite::Banknote}, {"coin", OverlaySprite::Coin},   {"star", OverlaySprite::Star},
         {"check", OverlaySprite::Check}, {"arrow", OverlaySprite::Arrow},     {"vehicle", OverlaySprite::Vehicle},
+        {"speaker", OverlaySprite::Speaker},   {"speakerOff", OverlaySprite::SpeakerOff},
     };
     for (const Named& s : kSprites) {
         if (s.name == spriteName) return s.id;

@@ -401,6 +401,8 @@ struct OverlaySprite {
         // height over length (0.1..0.25), z roof height over body height (0.6..1.6), w > 0.5
         // a rear wing. A zero shape draws a plain middle-sized one.
         Vehicle,
+        Speaker,     // a loudspeaker with sound waves: sound on
+        SpeakerOff,  // the loudspeaker with a cross: sound off
         Count,
     };
 };

@@ -12,6 +12,7 @@
 #include "game/content/Layout.h"
 #include "game/content/ShowModels.h"
 #include "game/content/ShowPanels.h"
+#include "game/shell/SoundManager.h"
 #include "game/garage/CarInventory.h"
 #include "game/garage/CarList.h"
 #include "game/garage/CarRobot.h"
@@ -107,6 +108,7 @@ void BuildCarPanel(Scene& scene, GameObject& canvas, CarRobotUI& ui, CarRobot& r
         mark.SetActive(false);
         ui.coveredMarks.emplace_back(&mark);
         UiButton& press = button.AddComponent<UiButton>();
+        press.AddListener([] { sound::Play(SoundType::ButtonTap); });
         press.AddListener([target, i] {
             if (target) target->SetCar(i);
         });

@@ -1,10 +1,13 @@
 // The HUD: the engine-part counter at the top left and the gold counter at the top right, each a
-// soft dark pill with an icon and a big number, and the "+N" popups that rise over the worker
-// and fly into them.
+// soft dark pill with an icon and a big number, the "+N" popups that rise over the worker
+// and fly into them, and the sound button between the two counters.
+#include "engine/audio/Audio.h"
 #include "engine/render/Render.h"
 #include "engine/ui/Ui.h"
+#include "game/content/GameSounds.h"
 #include "game/content/GameSceneParts.h"
 #include "game/content/Palette.h"
+#include "game/shell/SoundManager.h"
 #include "game/shell/UIManager.h"
 
 namespace {
@@ -16,6 +19,9 @@ constexpr float IconSize = 96.0f;
 constexpr float CounterFontPixels = 70.0f;
 constexpr glm::vec2 PopupSize{230.0f, 100.0f};
 constexpr float PopupFontPixels = 66.0f;
+// The sound button: a round pill at the top centre, between the two counters and level with them,
+// so it is part of their band (nothing riding on the world enters it) and clear of the trays.
+constexpr float SoundButtonSize = 100.0f;
 
 GameObject& Element(Scene& scene, const char* name, GameObject& parent, glm::vec2 anchor, glm::vec2 pivot,
                     glm::vec2 size, glm::vec2 offset) {
@@ -85,6 +91,26 @@ GameObject& PopupTemplate(Scene& scene, const char* name, const char* sprite, gl
     return popup;
 }
 
+// The sound on / off button; its picture shows the setting.
+UiRect& SoundButton(Scene& scene, GameObject& canvas, SoundManager& sounds) {
+    GameObject& button = Element(scene, "SoundButton", canvas, {0.5f, 1.0f}, {0.5f, 1.0f}, {SoundButtonSize, SoundButtonSize},
+                                 {0.0f, -(CounterDrop + (CounterSize.y - SoundButtonSize) * 0.5f)});
+    UiRect& rect = *button.GetComponent<UiRect>();
+    rect.insideSafeArea = true;
+    rect.blocksPointer = true;  // a press on it is the button's, not a drag
+    UiImage& pill = button.AddComponent<UiImage>();
+    pill.color = palette::CounterPanel;
+    pill.cornerRadiusPixels = SoundButtonSize * 0.5f;
+    sounds.soundIcon = &Icon(scene, button, "speaker", palette::CounterText, {0.0f, 0.0f}, SoundButtonSize * 0.7f);
+    const Ref<SoundManager> target = &sounds;
+    button.AddComponent<UiButton>().AddListener([target] {
+        if (!target) return;
+        target->ToggleSound();
+        target->Play(SoundType::ButtonTap);
+    });
+    return rect;
+}
+
 }  // namespace
 
 void BuildHud(Scene& scene) {
@@ -97,7 +123,7 @@ void BuildHud(Scene& scene) {
     hud.enginePartText = &Counter(scene, canvas, "EnginePartCounter", false, "gear", palette::GearIcon);
     hud.goldText = &Counter(scene, canvas, "GoldCounter", true, "coin", palette::CoinIcon);
     // The pills make the band along the top that the arrow and the price labels stay out of.
-    // NOTE: the room between the two pills, at the top centre, is free for a small round button.
+    // NOTE: the room between the two pills, at the top centre, holds the sound button (below).
     for (const UiText* counter : {hud.enginePartText.Get(), hud.goldText.Get()}) {
         hud.bandElements.emplace_back(counter->transform().parent()->gameObject().GetComponent<UiRect>());
     }
@@ -107,4 +133,8 @@ void BuildHud(Scene& scene) {
     hud.moneyGainedParent = &scene.CreateObject("MoneyPopups", &canvas);
     hud.partGainedPrefab = &PopupTemplate(scene, "PartGained", "gear", palette::GearIcon, palette::PartPopupText);
     hud.moneyGainedPrefab = &PopupTemplate(scene, "MoneyGained", "coin", palette::CoinIcon, palette::MoneyPopupText);
+
+    // The sounds are made once per run (the audio outlives scenes) before anything can play.
+    if (Audio* audio = scene.audio()) MakeGameSounds(*audio);
+    hud.bandElements.emplace_back(&SoundButton(scene, canvas, canvas.AddComponent<SoundManager>()));
 }

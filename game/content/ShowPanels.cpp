@@ -3,6 +3,7 @@
 #include "engine/core/Core.h"
 #include "engine/ui/Ui.h"
 #include "game/garage/CarUICard.h"
+#include "game/shell/SoundManager.h"
 #include "game/shell/UIManager.h"
 
 namespace panels {
@@ -58,6 +59,7 @@ CarUICard& CardTemplate(Scene& scene, const char* name, bool highlighted) {
     GameObject& face = Element(scene, "Face", root, {0.5f, 0.5f}, {0.5f, 0.5f}, CardSize, {0, 0});
     Fill(face, Card, 24.0f);
     card.button = &root.AddComponent<UiButton>();
+    card.button->AddListener([] { sound::Play(SoundType::ButtonTap); });
     // The root is the button's hit area: an invisible image of the card's size.
     Fill(root, glm::vec4(1.0f, 1.0f, 1.0f, 0.0f), 24.0f);
 

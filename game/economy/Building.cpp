@@ -13,6 +13,7 @@
 #include "game/player/PlayerController.h"
 #include "game/shell/Inventory.h"
 #include "game/shell/SaveKeys.h"
+#include "game/shell/SoundManager.h"
 
 int Building::remainingCost() const {
     // Nothing but the price is ever owed and nothing below 0: an edited value outside reads as
@@ -76,6 +77,7 @@ void Building::Pay(glm::vec3 from) {
     SetRemainingCost(after);
     Inventory::SetGold(Inventory::gold() - amount);
 
+    if (amount > 0) sound::PlayAt(SoundType::PriceTick, transform().position());
     // A count-down still running gives way to this one, which goes on from what the label shows.
     countDown_.Kill();
     countDown_ = scene()
@@ -144,6 +146,7 @@ void Building::Open() {
         });
     }
     SetIsOpened(true);
+    sound::PlayAt(SoundType::BuildingOpen, transform().position());
     if (particles) particles->SetActive(true);
     scene().log().Info(gameObject().name() + " Built");
 }

@@ -12,6 +12,7 @@
 #include "game/economy/MoneySpawner.h"
 #include "game/economy/Point.h"
 #include "game/shell/ParticleManager.h"
+#include "game/shell/SoundManager.h"
 
 namespace {
 constexpr glm::vec3 Up{0.0f, 1.0f, 0.0f};
@@ -235,6 +236,7 @@ void Customer::Update() {
             isArrivedToPoint = true;
             if (anim) anim->SetBool(point->animName, true);
             transform().SetRotation(point->transform().rotation());
+            sound::PlayAt(SoundType::Cheer, transform().position(), CheerVolume);
             return;
         }
         // A point that moved since the claim (one of a shop still growing into place) is

@@ -39,6 +39,7 @@ public:
     static constexpr float ArrivalDistance = 0.5f;  // path left below this counts as there
     static constexpr float StuckSeconds = 5.0f;     // no headway this long: give up the walk
     static constexpr float HeadwayDistance = 0.1f;  // what counts as headway
+    static constexpr float CheerVolume = 0.8f;      // many cheer: each a little under the other sounds
     static constexpr float CutOffSeconds = 0.5f;    // a partial path this long: the point is out of reach
     static constexpr float RetargetDistance = 0.25f; // the point moved this far: walk to where it is now
     static constexpr float SidestepAfterSeconds = 1.0f;  // no headway this long: step aside

@@ -15,6 +15,7 @@
 #include "game/shell/Inventory.h"
 #include "game/shell/SaveKeys.h"
 #include "game/shell/UIManager.h"
+#include "game/shell/SoundManager.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ void MoneySpawner::SpawnMoney(glm::vec3 position) {
     GameObject* bill = TakeBill();
     if (bill == nullptr) return;
     bill->transform().SetPosition(position);
-    scene().tweens().Jump(*bill, slot, PayJumpHeight, 1, PayJumpSeconds);
+    scene().tweens().Jump(*bill, slot, PayJumpHeight, 1, PayJumpSeconds).OnComplete([slot] { sound::PlayAt(SoundType::BillLand, slot); });
     bill->SetActive(true);
     SetMoneyCount(count + 1);
 }
@@ -145,6 +146,7 @@ void MoneySpawner::OnTriggerEnter(Collider& other) {
     const PlayerController* player = PlayerController::FromCollider(other);
     if (player == nullptr || moneys.empty()) return;
     scene().store().SetInt(SaveKeys::FirstMoneyCollected, 1);
+    sound::PlayAt(SoundType::BillsCollect, player->transform().position());
     Cut(CollectCameraIndex, CollectCameraDelay);
 
     const glm::vec3 destination = player->transform().position();

@@ -16,6 +16,7 @@
 #include "game/scrapyard/Stack.h"
 #include "game/shell/Inventory.h"
 #include "game/shell/SaveKeys.h"
+#include "game/shell/SoundManager.h"
 
 int CarRobot::carIndex() const {
     return scene().store().GetInt(SaveKeys::ForObject(gameObject().id(), SaveKeys::CarIndexSuffix), -1);
@@ -165,6 +166,9 @@ void CarRobot::GetParts() {
             .tweens()
             .Scale(*piece, PiecePopScale, PiecePopSeconds)
             .SetDelay(static_cast<float>(popped) * PiecePopSeconds)
+            .OnStart([target] {
+                if (const GameObject* p = target.Get()) sound::PlayAt(SoundType::PiecePop, p->transform().position());
+            })
             .OnComplete([target] {
                 if (GameObject* p = target.Get()) p->scene().tweens().Scale(*p, 1.0f, PiecePopSeconds);
             });
@@ -200,6 +204,8 @@ Sequence CarRobot::DoneCoroutine() {
         FinishCar();
         co_return;
     }
+    sound::PlayAt(SoundType::CarDone, built->transform().position());
+    sound::Buzz(DoneBuzzSeconds);
     const Ref<CarRobot> self = this;
     const Ref<GameObject> target = built;
     scene().tweens().Scale(*built, GrowScale, GrowSeconds).OnComplete([self, target] {

@@ -41,6 +41,7 @@ public:
     static constexpr float GrowSeconds = 0.5f;        // the finished car grows, then shrinks as long
     static constexpr float GrowScale = 1.2f;
     static constexpr int PopCheckFrames = 5;          // frames between checks that the pops have ended
+    static constexpr float DoneBuzzSeconds = 0.06f;
 
     Ref<CarRobotUI> ui;
     Ref<Animator> anim;

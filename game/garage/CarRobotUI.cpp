@@ -9,6 +9,7 @@
 #include "game/garage/CarList.h"
 #include "game/shell/Inventory.h"
 #include "game/shell/SaveKeys.h"
+#include "game/shell/SoundManager.h"
 
 void CarRobotUI::OpenCarUI() { Open(carPanel.Get(), carPop_); }
 void CarRobotUI::CloseCarUI() { Close(carPanel.Get(), carPop_, CarCloseStepSeconds); }
@@ -25,6 +26,7 @@ void CarRobotUI::Open(GameObject* panel, PopState& pop) {
     // panel pops back from where it is, and the close's remaining steps are dropped: it would
     // otherwise end hidden while the worker stands on the pad.
     if (!closing) {
+        sound::Play(SoundType::PanelOpen);
         panel->SetActive(true);
         panel->transform().SetLocalScale(glm::vec3(0.0f));
     }

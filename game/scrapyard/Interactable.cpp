@@ -1,9 +1,12 @@
 #include "game/scrapyard/Interactable.h"
 
+#include <algorithm>
+
 #include "engine/physics/Physics.h"
 #include "engine/tween/Tween.h"
 #include "game/player/PlayerController.h"
 #include "game/scrapyard/Stack.h"
+#include "game/shell/SoundManager.h"
 
 void Interactable::Interact() {}
 
@@ -21,6 +24,11 @@ void Interactable::Start() {
 void Interactable::GetHit(float damage) {
     if (isDead) return;
     health -= damage;
+    // Each blow rings a little higher as the pile gives (never the game's random numbers: a
+    // sound must not change what happens).
+    const float worn = totalHealth > 0.0f ? std::clamp(1.0f - health / totalHealth, 0.0f, 1.0f) : 1.0f;
+    sound::PlayAt(SoundType::Blow, transform().position(), 1.0f, 1.0f + BlowPitchRise * worn);
+    sound::Buzz(BlowBuzzSeconds);
     ManageParts();
     if (health <= 0.0f) Die();
 }
@@ -43,6 +51,7 @@ void Interactable::Die() {
     isDead = true;
 
     const glm::vec3 position = transform().position();
+    sound::PlayAt(SoundType::PileBreak, position);
     if (PlayerController* player = PlayerController::instance) {
         if (Stack* stack = player->gearStack.Get()) stack->SpawnItem(position, enginePartCount);
     }

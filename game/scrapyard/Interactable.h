@@ -32,6 +32,8 @@ public:
     static constexpr float SinkDelaySeconds = 2.0f;
     static constexpr float SinkSeconds = 0.5f;
     static constexpr float SinkDepth = 4.0f;
+    static constexpr float BlowPitchRise = 0.2f;     // the last blow rings this much higher than the first
+    static constexpr float BlowBuzzSeconds = 0.025f;
 
     virtual void Interact();          // does nothing; no caller in the game
 

@@ -11,6 +11,7 @@
 #include "game/shell/Inventory.h"
 #include "game/shell/PoolingSystem.h"
 #include "game/shell/SaveKeys.h"
+#include "game/shell/SoundManager.h"
 #include "game/shell/UIManager.h"
 
 namespace {
@@ -123,6 +124,7 @@ void Stack::RemoveItem() {
 }
 
 void Stack::SpawnItem(glm::vec3 position, int count) {
+    if (count > 0) sound::PlayAt(SoundType::PartsBurst, position);
     for (int i = 0; i < count; ++i) SpawnItem(position);
 }
 
@@ -147,6 +149,7 @@ void Stack::AddItem(GameObject& item) {
     const int parts = Inventory::enginePartCount();
     Inventory::SetEnginePartCount(parts > INT_MAX - 2 ? INT_MAX : parts + 2);
     if (UIManager* hud = UIManager::instance) hud->SpawnPartGained(transform().position(), 2);
+    sound::Pickup(transform().position());
 
     item.transform().SetParent(nullptr, true);
     if (ItemCount() < stackHeight) {
@@ -278,6 +281,7 @@ void Stack::GiveItems(glm::vec3 position, int amount) {
     // NOTE: the caller promises amount <= enginePartCount; if it asks for more than the column
     // holds, the column simply empties instead of reading below its bottom.
     lowestIndex = std::max(lowestIndex, 0);
+    sound::PlayAt(SoundType::PartsLeap, position);
     for (int i = shown - 1; i >= lowestIndex; --i) {
         GiveColumnItem(i, position, 0.5f * static_cast<float>(i) / static_cast<float>(given));
     }

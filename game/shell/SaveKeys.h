@@ -21,6 +21,7 @@
 //   building object id + "isOpened" 1 once open, 0                         the buildings
 //   "Cam" + index + "Activated"     1 once that event camera was shown, 0  CameraController
 //   "FirstCarBuilt", "FirstCarPlaced", "FirstMoneyCollected"   tutorial milestones, 0 / 1
+//   "SoundOn"                       1 sound and vibration on, 0 off; 1    SoundManager
 //
 // The save is a file anyone can edit, so every reader gives its key a range and a defined
 // outcome outside it (docs/save-format.md, "Values out of range"); values the game writes itself
@@ -65,6 +66,7 @@ public:
     static constexpr std::string_view FirstCarBuilt = "FirstCarBuilt";
     static constexpr std::string_view FirstCarPlaced = "FirstCarPlaced";
     static constexpr std::string_view FirstMoneyCollected = "FirstMoneyCollected";
+    static constexpr std::string_view SoundOn = "SoundOn";
 
     // Suffixes of per-object keys.
     static constexpr std::string_view CarIndexSuffix = "carIndex";

@@ -1,13 +1,33 @@
 #include "game/tracks/DonutTrack.h"
 
+#include <algorithm>
+
 #include "engine/tween/Tween.h"
 #include "engine/view/View.h"
 #include "game/garage/CarData.h"
 #include "game/garage/CarInventory.h"
 #include "game/garage/CarInventoryPanel.h"
+#include "game/shell/SoundManager.h"
 #include "game/tracks/TrackUI.h"
 
 void DonutTrack::SetCar(int index) { TrackBase::SetCar(index); }
+
+void DonutTrack::Update() {
+    TrackBase::Update();
+    constexpr float TyreVolume = 0.6f;
+    glm::vec3 centre;
+    float speed = 0.0f;
+    if (ParkedCars(centre, speed) == 0 || speed <= 0.0f) {
+        sound::StopLoop(tyreVoice_);
+        return;
+    }
+    tyreVoice_ = sound::KeepLoop(tyreVoice_, SoundType::Tyres, centre, TyreVolume, std::clamp(speed / DollySpeed, 0.5f, 1.5f));
+}
+
+void DonutTrack::OnDisable() {
+    TrackBase::OnDisable();
+    sound::StopLoop(tyreVoice_);
+}
 
 void DonutTrack::SetCar(GameObject& _car) {
     CarData* car = ParkCar(_car);

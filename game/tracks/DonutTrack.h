@@ -37,4 +37,10 @@ public:
                   Ref<GameObject> _rearRightWheel, Ref<GameObject> _rearLeftWheel);
     void SetDollies();    // logs "Dolly"; every cart back to its spaced start at speed 8
     void ResetMachine();  // empties selectedSlot, the car back to the owned-car list
+
+    void Update() override;     // the track's update, and the tyres' squeal while cars drift
+    void OnDisable() override;
+
+private:
+    VoiceHandle tyreVoice_;
 };

@@ -7,6 +7,7 @@
 #include "engine/view/View.h"
 #include "game/garage/CarData.h"
 #include "game/tracks/CarMovement.h"
+#include "game/shell/SoundManager.h"
 
 namespace {
 
@@ -147,13 +148,19 @@ Sequence DragTrack::Race() {
             cart->position = 0.0f;
             cart->speed = 0.0f;
         }
+        // Three beeps a second apart (a "ready" at the end of the wait, then red, then yellow) and
+        // the go with green.
         co_await wait::seconds(CountdownSeconds);
+        sound::PlayAt(SoundType::LampBeep, transform().position());
         co_await wait::seconds(LampStepSeconds);
         Light(red, true);
+        sound::PlayAt(SoundType::LampBeep, transform().position());
         co_await wait::seconds(LampStepSeconds);
         Light(yellow, true);
+        sound::PlayAt(SoundType::LampBeep, transform().position());
         co_await wait::seconds(LampStepSeconds);
         Light(green, true);
+        sound::PlayAt(SoundType::LampGo, transform().position());
         for (int lane = 0; lane < LaneCount; ++lane) {
             if (Launch(lane)) PuffSmokes(lane);
         }

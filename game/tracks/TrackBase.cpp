@@ -1,6 +1,7 @@
 #include "game/tracks/TrackBase.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/physics/Physics.h"
 #include "engine/store/KeyValueStore.h"
@@ -14,6 +15,7 @@
 #include "game/garage/CarUICard.h"
 #include "game/player/PlayerController.h"
 #include "game/shell/SaveKeys.h"
+#include "game/shell/SoundManager.h"
 #include "game/tracks/TrackUI.h"
 
 void TrackBase::Start() {
@@ -32,12 +34,50 @@ void TrackBase::Start() {
 }
 
 void TrackBase::Update() {
+    UpdateEngineSound();
     if (!moneyStack) return;
     moneyStack->moneyMult = GetActiveCarCount();
     moneyStack->isWorking = false;
     for (const Ref<CarData>& car : cars) {
         if (car) moneyStack->isWorking = true;
     }
+}
+
+void TrackBase::OnDisable() { sound::StopLoop(engineVoice_); }
+
+int TrackBase::ParkedCars(glm::vec3& centre, float& meanSpeed) const {
+    int count = 0;
+    centre = glm::vec3(0.0f);
+    meanSpeed = 0.0f;
+    for (std::size_t i = 0; i < cars.size() && i < dollies.size(); ++i) {
+        if (!cars[i] || !dollies[i]) continue;
+        ++count;
+        centre += cars[i]->transform().position();
+        meanSpeed += std::abs(dollies[i]->speed);
+    }
+    if (count > 0) {
+        centre /= static_cast<float>(count);
+        meanSpeed /= static_cast<float>(count);
+    }
+    return count;
+}
+
+void TrackBase::UpdateEngineSound() {
+    // Idling a little low and soft; a car at 20 m/s about half an octave up; more cars, louder.
+    constexpr float IdlePitch = 0.75f;
+    constexpr float PitchPerSpeed = 0.04f;
+    constexpr float IdleVolume = 0.3f;
+    constexpr float VolumePerSpeed = 0.02f;
+    glm::vec3 centre;
+    float speed = 0.0f;
+    const int count = ParkedCars(centre, speed);
+    if (count == 0) {
+        sound::StopLoop(engineVoice_);
+        return;
+    }
+    const float pitch = std::min(IdlePitch + PitchPerSpeed * speed, 2.0f);
+    const float volume = std::min((IdleVolume + VolumePerSpeed * speed) * (1.0f + 0.15f * static_cast<float>(count - 1)), 0.9f);
+    engineVoice_ = sound::KeepLoop(engineVoice_, SoundType::Engine, centre, volume, pitch);
 }
 
 void TrackBase::OnTriggerEnter(Collider& other) {

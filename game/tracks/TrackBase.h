@@ -24,6 +24,9 @@
 //   - A parking whose template is not in the catalogue is refused: it could not be saved.
 #include <vector>
 
+#include <glm/vec3.hpp>
+
+#include "engine/audio/Audio.h"
 #include "engine/core/Core.h"
 
 class CarData;
@@ -63,7 +66,8 @@ public:
     bool IsValidSlot(int slot) const;      // 0 <= slot < slotCount, with a cart and a car entry
 
     void Start() override;
-    void Update() override;
+    void Update() override;     // the stack's bill value and working flag; the engines' sound
+    void OnDisable() override;  // the engines fall silent
     void OnTriggerEnter(Collider& other) override;
     void OnTriggerExit(Collider& other) override;
 
@@ -76,4 +80,11 @@ protected:
     virtual void BeforeCarRemoved(int slot, CarData& car);
     // The slot card of selectedSlot shows what the slot now holds.
     void ShowSelectedCar();
+    // The parked cars (with a cart): how many, the middle of them, and their carts' mean speed.
+    int ParkedCars(glm::vec3& centre, float& meanSpeed) const;
+
+private:
+    // One engine loop for the whole track, where its cars are, higher and louder as they speed up.
+    void UpdateEngineSound();
+    VoiceHandle engineVoice_;
 };

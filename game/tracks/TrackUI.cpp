@@ -6,6 +6,7 @@
 #include "game/garage/CarList.h"
 #include "game/garage/CarUICard.h"
 #include "game/tracks/TrackBase.h"
+#include "game/shell/SoundManager.h"
 
 void TrackUI::SetUI(int slotCount) {
     if (!selectedCardPrefab) return;
@@ -63,6 +64,7 @@ void TrackUI::SetSlotEmpty(int slotIndex) {
 void TrackUI::OpenUI() {
     if (!panel) return;
     const std::uint32_t chain = ++popChain_;
+    sound::Play(SoundType::PanelOpen);
     panel->SetActive(true);
     panel->transform().SetLocalScale(glm::vec3(0.0f));
     Ref<TrackUI> self = this;

@@ -15,7 +15,7 @@ TEST_CASE("command line: defaults and every option") {
         const auto r = ParseCommandLine({"--headless", "--seconds", "2.5", "--dt", "0.02", "--input", "a.txt",
                                          "--save", "/tmp/s.db", "--seed", "42", "--action", "GiveMoney",
                                          "--action", "Reset@2.5", "--screenshot", "a.png", "--size", "540x960", "--bot",
-                                         "--report", "run.csv"});
+                                         "--sound", "a.wav", "--sound-rate", "11025", "--report", "run.csv"});
         REQUIRE(r.ok());
         CHECK(r.options.headless);
         CHECK(r.options.seconds == 2.5);
@@ -32,6 +32,8 @@ TEST_CASE("command line: defaults and every option") {
         CHECK(r.options.widthPixels == 540);
         CHECK(r.options.heightPixels == 960);
         CHECK(r.options.bot);
+        CHECK(r.options.soundPath == "a.wav");
+        CHECK(r.options.soundSampleRate == 11025);
         CHECK(r.options.reportPath == "run.csv");
     }
 }
@@ -66,6 +68,9 @@ TEST_CASE("command line: bad arguments name the problem") {
         {{"--action", "@3"}, "--action needs NAME or NAME@SECONDS, not '@3'"},
         {{"--action", "Go@soon"}, "--action needs NAME or NAME@SECONDS, not 'Go@soon'"},
         {{"--bot", "--seconds", "5"}, "--bot needs --headless"},
+        {{"--sound", "a.wav"}, "--sound needs --headless"},
+        {{"--headless", "--sound", ""}, "--sound needs a file path"},
+        {{"--sound-rate", "96000"}, "--sound-rate needs whole samples a second from 8000 to 48000, not '96000'"},
         {{"--headless", "--report", "run.csv"}, "--report needs --bot"},
         {{"--headless", "--bot", "--report", ""}, "--report needs a file path"},
     };

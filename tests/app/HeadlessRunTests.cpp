@@ -113,3 +113,17 @@ TEST_CASE("headless run: errors go to standard error with their level; a save lo
     CHECK(kept.exitCode == 0);
     CHECK(kept.err.empty());
 }
+
+TEST_CASE("headless run: --sound writes the run's mix as a WAV, and says so when it cannot") {
+    TempDir dir;
+    const std::string wav = dir.path + "/mix.wav";
+    const GameRun run = RunGame("--headless --seconds 2 --sound " + wav + " --sound-rate 11025 --save " + dir.path + "/s.db");
+    CHECK(run.exitCode == 0);
+    CHECK(run.output.find("Sound written to " + wav) != std::string::npos);
+    std::ifstream file(wav, std::ios::binary | std::ios::ate);
+    CHECK(static_cast<long long>(file.tellg()) == 44 + 2 * 2 * 11025);  // two seconds of 16-bit mono
+
+    const GameRun bad = RunGame("--headless --seconds 0.5 --sound " + dir.path + "/no/such/folder/mix.wav --save " + dir.path + "/s.db");
+    CHECK(bad.exitCode == 1);
+    CHECK(bad.output.find("cannot write the sound") != std::string::npos);
+}

@@ -32,6 +32,7 @@
 #include "game/scrapyard/Stack.h"
 #include "game/shell/Inventory.h"
 #include "game/shell/PoolingSystem.h"
+#include "engine/ui/Ui.h"
 
 // A folder of its own under /tmp, removed with everything in it.
 struct TempDir {
@@ -207,6 +208,26 @@ inline void WalkOutOfYard(GameDriver& game) {
         REQUIRE(game.WalkTo([spot] { return spot; },
                             [&game, spot] { return GroundDistance(game.WorkerPosition(), spot) < 0.6f; }, 10.0));
     }
+    game.LiftFinger();
+    game.Seconds(0.3);
+}
+
+// A tap where the player sees the element: press and release at the middle of its screen rect,
+// each in a frame of its own.
+inline void Tap(GameDriver& game, const GameObject& element) {
+    if (game.runtime.input.PointerHeld()) game.LiftFinger();
+    const UiRect* rect = element.GetComponent<UiRect>();
+    REQUIRE(rect != nullptr);
+    const glm::vec2 at = game.runtime.scene().Service<UiSystem>().ScreenRect(*rect).center();
+    game.runtime.input.PressPointer(at);
+    game.Frames(1);
+    game.runtime.input.ReleasePointer();
+    game.Frames(1);
+}
+
+// Walks to spot (within half a metre), lifts the finger and lets the worker settle.
+inline void WalkOnto(GameDriver& game, glm::vec3 spot) {
+    REQUIRE(game.WalkTo([spot] { return spot; }, [&game, spot] { return GroundDistance(game.WorkerPosition(), spot) < 0.5f; }, 12.0));
     game.LiftFinger();
     game.Seconds(0.3);
 }

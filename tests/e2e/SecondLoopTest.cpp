@@ -25,26 +25,6 @@
 
 namespace {
 
-// A tap where the player sees the element: press and release at the middle of its screen rect,
-// each in a frame of its own.
-void Tap(GameDriver& game, const GameObject& element) {
-    if (game.runtime.input.PointerHeld()) game.LiftFinger();
-    const UiRect* rect = element.GetComponent<UiRect>();
-    REQUIRE(rect != nullptr);
-    const glm::vec2 at = game.runtime.scene().Service<UiSystem>().ScreenRect(*rect).center();
-    game.runtime.input.PressPointer(at);
-    game.Frames(1);
-    game.runtime.input.ReleasePointer();
-    game.Frames(1);
-}
-
-// Walks to spot (within half a metre), lifts the finger and lets the worker settle.
-void WalkOnto(GameDriver& game, glm::vec3 spot) {
-    REQUIRE(game.WalkTo([spot] { return spot; }, [&game, spot] { return GroundDistance(game.WorkerPosition(), spot) < 0.5f; }, 12.0));
-    game.LiftFinger();
-    game.Seconds(0.3);
-}
-
 int Saved(GameDriver& game, std::string_view key) { return game.runtime.store->GetInt(key, -99); }
 int SavedRobot(GameDriver& game, std::string_view suffix) { return Saved(game, SaveKeys::ForObject(show::RobotId, suffix)); }
 

@@ -63,6 +63,8 @@ const int SpriteStar = 5;
 const int SpriteCheck = 6;
 const int SpriteArrow = 7;
 const int SpriteVehicle = 8;
+const int SpriteSpeaker = 9;
+const int SpriteSpeakerOff = 10;
 
 // Coverage of the inside of a distance in pixels (negative inside).
 float Cover(float dPixels) { return clamp(0.5 - dPixels, 0.0, 1.0); }
@@ -198,6 +200,23 @@ vec4 Sprite(int sprite, vec2 p, vec2 halfUnits, float unit) {
             color = Over(Paint(vec3(0.85, 0.86, 0.9), Cover((length(p - hub) - wheelR * 0.45) / unit)), color);
         }
         return color;
+    }
+    if (sprite == SpriteSpeaker || sprite == SpriteSpeakerOff) {
+        // The box and its cone on the left half; waves (or a cross) on the right.
+        float box = RoundedBox(p - vec2(-0.55, 0.0), vec2(0.15, 0.2), 0.04);
+        float cone = max(max(-0.42 - p.x, p.x + 0.05), (abs(p.y) - (0.2 + (p.x + 0.42) * 0.95)) * 0.72);
+        float body = min(box, cone);
+        float marks;
+        if (sprite == SpriteSpeaker) {
+            vec2 w = p - vec2(-0.05, 0.0);
+            float r = length(w);
+            float inArc = max(abs(atan(w.y, max(w.x, 1e-4))) - 0.8, -w.x);
+            marks = min(max(abs(r - 0.3) - 0.06, inArc), max(abs(r - 0.55) - 0.06, inArc));
+        } else {
+            vec2 c = p - vec2(0.45, 0.0);
+            marks = min(Segment(c, vec2(-0.2, -0.2), vec2(0.2, 0.2)), Segment(c, vec2(-0.2, 0.2), vec2(0.2, -0.2))) - 0.07;
+        }
+        return Paint(tint, Cover(min(body, marks) / unit));
     }
     return vec4(0.0);
 }

@@ -1,3 +1,8 @@
+#include <memory>
+
+#include "engine/audio/Audio.h"
+#include "game/content/GameSounds.h"
+#include "game/shell/SoundManager.h"
 #include "game/tracks/DonutTrack.h"
 #include "tests/game/tracks/TrackWorld.h"
 
@@ -137,4 +142,35 @@ TEST_CASE_FIXTURE(Arena, "resetting the selected slot hands its car back and kee
         CHECK(track->carIndexes == std::vector<int>{-1, 1, -1});
         CHECK(owned->cars == std::vector<int>{0});
     }
+}
+
+TEST_CASE_FIXTURE(Arena, "the arena is heard while its cars drift: one engine and one tyre loop, silent once it is empty") {
+    const auto dressed = configure;
+    configure = [dressed](Scene& s, DonutTrack& t) {
+        dressed(s, t);
+        MakeGameSounds(*s.audio());  // before the sound manager wakes and looks them up
+        s.CreateObject("Sounds").AddComponent<SoundManager>();
+    };
+    LaunchTrack();
+    auto output = std::make_unique<BufferOutput>(11025);
+    const BufferOutput& mix = *output;
+    runtime->audio.SetOutput(std::move(output));
+    RunFrames(2);
+    CHECK(runtime->audio.PlayingCount() == 0);
+
+    Own({0, 1});
+    Park(0);
+    track->selectedSlot = 1;
+    Park(1);
+    RunSeconds(2.0);
+    CHECK(mix.Count("engine") == 1);  // one loop for the track, kept, not restarted
+    CHECK(mix.Count("tyres") == 1);
+    CHECK(runtime->audio.PlayingCount() == 2);
+
+    for (int slot : {0, 1}) {
+        track->selectedSlot = slot;
+        track->ResetMachine();
+    }
+    RunFrames(2);
+    CHECK(runtime->audio.PlayingCount() == 0);
 }

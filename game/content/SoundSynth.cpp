@@ -1,0 +1,132 @@
+#include "game/content/SoundSynth.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace synth {
+namespace {
+
+constexpr float Pi = 3.14159265358979f;
+constexpr float Dt = 1.0f / SampleRate;
+
+float Level(const Envelope& e, float t) {
+    if (t < 0.0f || t > e.length) return 0.0f;
+    float level = 1.0f;
+    if (t < e.attack) {
+        level = t / e.attack;
+    } else if (e.decay > 0.0f && t > e.attack + e.hold) {
+        level = std::exp(-(t - e.attack - e.hold) / e.decay);
+    }
+    const float left = e.length - t;
+    if (left < e.release) level *= left / e.release;
+    return level;
+}
+
+float Shape(Wave wave, float phase) {  // phase in [0, 1)
+    switch (wave) {
+        case Wave::Sine: return std::sin(2.0f * Pi * phase);
+        case Wave::Triangle: return 4.0f * std::fabs(phase - 0.5f) - 1.0f;
+        case Wave::Square: return phase < 0.5f ? 0.7f : -0.7f;
+        case Wave::Saw: return 2.0f * phase - 1.0f;
+    }
+    return 0.0f;
+}
+
+// The first and last sample the envelope reaches, clamped to the sound.
+void Span(const Sound& sound, const Envelope& e, std::size_t& first, std::size_t& last) {
+    first = std::min(sound.samples.size(), static_cast<std::size_t>(std::max(e.start, 0.0f) * SampleRate));
+    last = std::min(sound.samples.size(), static_cast<std::size_t>((e.start + e.length) * SampleRate) + 1);
+}
+
+// One-pole coefficient for a corner frequency.
+float OnePole(float hz) { return 1.0f - std::exp(-2.0f * Pi * std::min(hz, SampleRate * 0.45f) * Dt); }
+
+}  // namespace
+
+void Tone(Sound& sound, const ToneShape& shape, const Envelope& e) {
+    std::size_t first = 0;
+    std::size_t last = 0;
+    Span(sound, e, first, last);
+    const float length = std::min(e.length, sound.seconds() - e.start);
+    const float ratio = shape.toHz / shape.fromHz;
+    float phase = 0.0f;
+    for (std::size_t i = first; i < last; ++i) {
+        const float t = static_cast<float>(i - first) * Dt;
+        float hz = shape.fromHz * std::pow(ratio, length > 0.0f ? std::min(t / length, 1.0f) : 0.0f);
+        if (shape.vibratoDepth > 0.0f) hz *= 1.0f + shape.vibratoDepth * std::sin(2.0f * Pi * shape.vibratoHz * t);
+        sound.samples[i] += Shape(shape.wave, phase) * shape.level * Level(e, t);
+        phase += hz * Dt;
+        phase -= std::floor(phase);
+    }
+}
+
+void Noise(Sound& sound, const NoiseShape& shape, const Envelope& e) {
+    std::size_t first = 0;
+    std::size_t last = 0;
+    Span(sound, e, first, last);
+    std::uint32_t state = shape.seed * 2654435761u + 1u;
+    const float lowPass = OnePole(shape.highHz);
+    const float highPass = OnePole(shape.lowHz);
+    // Two poles each way (12 dB an octave): gentle enough to stay soft, steep enough that a
+    // "1.5 to 7 kHz" hiss does not fizz on up to the top of hearing.
+    float low1 = 0.0f;
+    float low = 0.0f;      // low-passed noise
+    float lowest1 = 0.0f;
+    float lowest = 0.0f;   // what the high-pass takes away
+    for (std::size_t i = first; i < last; ++i) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        const float white = static_cast<float>(state) / 2147483648.0f - 1.0f;
+        low1 += (white - low1) * lowPass;
+        low += (low1 - low) * lowPass;
+        lowest1 += (low - lowest1) * highPass;
+        lowest += (lowest1 - lowest) * highPass;
+        const float t = static_cast<float>(i - first) * Dt;
+        float level = shape.level * Level(e, t);
+        if (shape.wobbleDepth > 0.0f) level *= 1.0f - shape.wobbleDepth * 0.5f * (1.0f + std::sin(2.0f * Pi * shape.wobbleHz * t));
+        // Band-passed noise loses loudness as the band narrows; the factor of 2 keeps levels comparable.
+        sound.samples[i] += (low - lowest) * 2.0f * level;
+    }
+}
+
+void Ring(Sound& sound, float hz, float level, float decaySeconds, float start) {
+    const float r = std::exp(-Dt / decaySeconds);
+    const float c = 2.0f * r * std::cos(2.0f * Pi * hz * Dt);
+    float y1 = 0.0f;
+    float y2 = 0.0f;
+    const auto first = static_cast<std::size_t>(std::max(start, 0.0f) * SampleRate);
+    const std::size_t length = std::min(sound.samples.size(), first + static_cast<std::size_t>(decaySeconds * 7.0f * SampleRate));
+    for (std::size_t i = first; i < length; ++i) {
+        const float kick = i == first ? 1.0f : 0.0f;
+        const float y = kick + c * y1 - r * r * y2;
+        y2 = y1;
+        y1 = y;
+        // The resonator's peak is about 1 / sin(w): scaled so level is the ring's height.
+        sound.samples[i] += y * level * std::sin(2.0f * Pi * hz * Dt);
+    }
+}
+
+void Finish(Sound& sound, float peak) {
+    float loudest = 0.0f;
+    for (const float x : sound.samples) loudest = std::max(loudest, std::fabs(x));
+    if (loudest <= 0.0f) return;
+    const float scale = peak / loudest;
+    for (float& x : sound.samples) x *= scale;
+}
+
+void MakeLoop(Sound& sound, float fadeSeconds) {
+    const auto fade = std::min(static_cast<std::size_t>(fadeSeconds * SampleRate), sound.samples.size() / 2);
+    if (fade == 0) return;
+    // The last fade samples blend into the first ones, then are cut: the loop point falls where
+    // the two sounded alike.
+    std::vector<float>& s = sound.samples;
+    const std::size_t body = s.size() - fade;
+    for (std::size_t i = 0; i < fade; ++i) {
+        const float w = static_cast<float>(i) / static_cast<float>(fade);
+        s[i] = s[i] * w + s[body + i] * (1.0f - w);
+    }
+    s.resize(body);
+}
+
+}  // namespace synth

@@ -1,0 +1,238 @@
+// The audio service on the buffer output: what plays when, for how long, how loud, what makes
+// way when the budget is full, and that the mix never clips and never allocates.
+#include <doctest/doctest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
+#include "engine/store/AllocationCounter.h"
+
+namespace {
+
+constexpr int Rate = 8000;
+constexpr double Frame = 1.0 / 50;  // 160 samples a frame at 8 kHz
+
+// A constant level: the mix then shows each voice's gain directly.
+std::vector<float> Flat(float seconds, float level = 0.5f) {
+    return std::vector<float>(static_cast<std::size_t>(seconds * Rate), level);
+}
+
+struct AudioFixture {
+    Log log;
+    BufferOutput* out = nullptr;
+    std::unique_ptr<Audio> audio;
+
+    explicit AudioFixture(int voices = Audio::DefaultVoiceCount, double recordSeconds = 10.0) {
+        log.SetEcho(false);
+        auto output = std::make_unique<BufferOutput>(Rate, recordSeconds);
+        out = output.get();
+        audio = std::make_unique<Audio>(std::move(output), log, voices);
+    }
+    void Run(double seconds) {
+        for (int i = 0; i < static_cast<int>(std::lround(seconds / Frame)); ++i) audio->Update(Frame);
+    }
+    float Peak(double from, double to) const {
+        const std::vector<float>& s = out->samples();
+        float peak = 0.0f;
+        for (auto i = static_cast<std::size_t>(from * Rate); i < std::min(s.size(), static_cast<std::size_t>(to * Rate)); ++i) {
+            peak = std::max(peak, std::fabs(s[i]));
+        }
+        return peak;
+    }
+};
+
+}  // namespace
+
+TEST_CASE("audio: a one-shot lasts its length over its pitch, is recorded when it starts, then ends") {
+    struct Case {
+        float pitch;
+        double lastsSeconds;
+    };
+    for (const Case c : {Case{1.0f, 0.5}, Case{2.0f, 0.25}, Case{0.5f, 1.0}}) {
+        CAPTURE(c.pitch);
+        AudioFixture f;
+        const SoundId beep = f.audio->AddSound("beep", Flat(0.5f), Rate);
+        CHECK(f.audio->AddSound("beep", Flat(0.1f), Rate) == beep);  // one sound per name
+        f.Run(0.2);
+        const VoiceHandle voice = f.audio->Play(beep, 1.0f, c.pitch);
+        REQUIRE(voice);
+        f.Run(c.lastsSeconds - 0.04);
+        CHECK(f.audio->IsPlaying(voice));
+        f.Run(0.08);
+        CHECK_FALSE(f.audio->IsPlaying(voice));
+        REQUIRE(f.out->events().size() == 1);
+        CHECK(f.out->events()[0].sound == "beep");
+        CHECK(f.out->events()[0].timeSeconds == doctest::Approx(0.2));
+        CHECK(f.out->events()[0].pitch == c.pitch);
+        // Silent before, sounding after its start, silent once over.
+        CHECK(f.Peak(0.0, 0.2) == 0.0f);
+        CHECK(f.Peak(0.21, 0.2 + c.lastsSeconds - 0.01) > 0.1f);
+        CHECK(f.Peak(0.2 + c.lastsSeconds + 0.01, 0.2 + c.lastsSeconds + 0.04) == 0.0f);
+        // A stale handle does nothing.
+        f.audio->SetVolume(voice, 5.0f);
+        f.audio->Stop(voice);
+        CHECK(f.audio->PlayingCount() == 0);
+    }
+}
+
+TEST_CASE("audio: far from the listener is quieter, and a loop follows its volume, pitch and place") {
+    AudioFixture f;
+    f.audio->SetDistanceRange(5.0f, 40.0f);
+    struct Case {
+        float distance;
+        float gain;
+    };
+    for (const Case c : {Case{0.0f, 1.0f}, Case{5.0f, 1.0f}, Case{10.0f, 0.5f}, Case{25.0f, 0.2f}, Case{36.0f, 5.0f / 36.0f * 0.4f},
+                         Case{40.0f, 0.0f}, Case{90.0f, 0.0f}}) {
+        CAPTURE(c.distance);
+        CHECK(f.audio->DistanceGain({c.distance, 0.0f, 0.0f}) == doctest::Approx(c.gain));
+    }
+    f.audio->SetListener({100.0f, 0.0f, 0.0f});
+    CHECK(f.audio->DistanceGain({100.0f, 0.0f, 10.0f}) == doctest::Approx(0.5f));
+
+    const SoundId hum = f.audio->AddSound("hum", Flat(0.1f), Rate);
+    const VoiceHandle loop = f.audio->LoopAt(hum, {100.0f, 0.0f, 0.0f});
+    f.Run(1.0);
+    CHECK(f.audio->IsPlaying(loop));  // loops never end by themselves
+    const float near = f.Peak(0.5, 1.0);
+    f.audio->SetPosition(loop, {110.0f, 0.0f, 0.0f});
+    f.Run(1.0);
+    CHECK(f.Peak(1.5, 2.0) == doctest::Approx(near * 0.5f).epsilon(0.02));
+    f.audio->SetVolume(loop, 0.0f);
+    f.Run(0.5);
+    CHECK(f.Peak(2.1, 2.5) == 0.0f);
+    f.audio->Stop(loop);
+    CHECK(f.audio->PlayingCount() == 0);
+}
+
+TEST_CASE("audio: a loop glides in when it starts and out when it stops, so neither clicks") {
+    AudioFixture f;
+    const SoundId hum = f.audio->AddSound("hum", Flat(0.3f), Rate);
+    const VoiceHandle loop = f.audio->Loop(hum);
+    f.Run(0.2);
+    // A glide spans one mix step: a frame's samples here (160, under the 512 of a block).
+    constexpr std::size_t Step = 160;
+    const std::vector<float>& s = f.out->samples();
+    const float level = 0.5f * Audio::Headroom;
+    CHECK(std::fabs(s[0]) < 0.01f);
+    CHECK(s[Step / 2] == doctest::Approx(level * 0.5f).epsilon(0.02));
+    CHECK(s[Step + 10] == doctest::Approx(level));
+    const std::size_t stoppedAt = s.size();
+    f.audio->Stop(loop);
+    CHECK_FALSE(f.audio->IsPlaying(loop));  // stale at once...
+    f.Run(0.2);
+    CHECK(s[stoppedAt] == doctest::Approx(level).epsilon(0.02));  // ...but faded, not cut
+    CHECK(std::fabs(s[stoppedAt + Step - 1]) < 0.01f);
+    CHECK(f.Peak(static_cast<double>(stoppedAt + Step) / Rate, 0.4) == 0.0f);
+}
+
+TEST_CASE("audio: a full budget takes the quietest one-shot, a sound's cap takes its oldest, loops stay") {
+    AudioFixture f(4);
+    const SoundId a = f.audio->AddSound("a", Flat(2.0f), Rate, 2);
+    const SoundId b = f.audio->AddSound("b", Flat(2.0f), Rate, 8);
+    const SoundId hum = f.audio->AddSound("hum", Flat(0.5f), Rate);
+
+    const VoiceHandle loop = f.audio->Loop(hum, 0.05f);
+    const VoiceHandle a1 = f.audio->Play(a, 0.9f);
+    const VoiceHandle a2 = f.audio->Play(a, 0.9f);
+    const VoiceHandle a3 = f.audio->Play(a, 0.9f);  // over a's cap of 2: a1 makes way
+    CHECK_FALSE(f.audio->IsPlaying(a1));
+    CHECK(f.audio->IsPlaying(a2));
+    CHECK(f.audio->IsPlaying(a3));
+
+    const VoiceHandle quiet = f.audio->Play(b, 0.3f);  // the fourth voice
+    CHECK(f.audio->PlayingCount() == 4);
+    CHECK_FALSE(f.audio->Play(b, 0.1f));              // quieter than every one-shot: not played
+    const VoiceHandle loud = f.audio->Play(b, 0.6f);  // takes the quietest one-shot, not the loop
+    CHECK(loud);
+    CHECK_FALSE(f.audio->IsPlaying(quiet));
+    CHECK(f.audio->IsPlaying(loop));
+    CHECK(f.audio->PlayingCount() == 4);
+    CHECK(f.audio->stats().taken == 2);
+    CHECK(f.audio->stats().refused == 1);
+    CHECK(f.out->Count("b") == 2);
+}
+
+TEST_CASE("audio: muted, nothing is mixed; one-shots end, loops come back when unmuted") {
+    AudioFixture f;
+    const SoundId hum = f.audio->AddSound("hum", Flat(0.2f), Rate);
+    const SoundId beep = f.audio->AddSound("beep", Flat(1.0f), Rate);
+    const VoiceHandle loop = f.audio->Loop(hum);
+    const VoiceHandle shot = f.audio->Play(beep);
+    f.Run(0.2);
+    const long long before = f.out->samplesWritten();
+
+    f.audio->SetMuted(true);
+    CHECK_FALSE(f.audio->IsPlaying(shot));
+    CHECK_FALSE(f.audio->Play(beep));
+    f.Run(1.0);
+    CHECK(f.out->samplesWritten() == before);  // not even silence was mixed
+
+    f.audio->SetMuted(false);
+    CHECK(f.audio->IsPlaying(loop));
+    f.Run(0.2);
+    CHECK(f.Peak(0.25, 0.4) > 0.1f);
+    CHECK(f.out->Count("beep") == 1);
+}
+
+TEST_CASE("audio: a pile of loud voices never clips, and playing allocates nothing") {
+    AudioFixture f;
+    std::vector<float> square(static_cast<std::size_t>(Rate / 2));
+    for (std::size_t i = 0; i < square.size(); ++i) square[i] = (i / 20) % 2 == 0 ? 1.0f : -1.0f;
+    const SoundId buzz = f.audio->AddSound("buzz", square, Rate, 16);
+    f.Run(0.1);
+
+    const AllocationCounter count;
+    for (int i = 0; i < 40; ++i) {
+        const VoiceHandle v = f.audio->PlayAt(buzz, {0.0f, 0.0f, static_cast<float>(i % 3)}, 1.0f, 1.0f + 0.01f * static_cast<float>(i));
+        f.audio->SetPitch(v, 1.02f);
+        f.Run(Frame);
+    }
+    f.Run(0.3);
+    CHECK(count.Allocations() == 0);
+
+    CHECK(f.Peak(0.0, 2.0) <= Audio::Ceiling + 1e-6f);
+    CHECK(f.Peak(0.2, 0.6) > 0.5f);  // limited, not silenced
+}
+
+TEST_CASE("audio: without an output the voices run on by game time, silently") {
+    Log log;
+    log.SetEcho(false);
+    Audio audio(nullptr, log);
+    const SoundId beep = audio.AddSound("beep", std::vector<float>(4410, 0.5f), 44100);
+    const VoiceHandle v = audio.Play(beep);
+    audio.Update(0.05);
+    CHECK(audio.IsPlaying(v));
+    audio.Update(0.06);
+    CHECK_FALSE(audio.IsPlaying(v));
+}
+
+TEST_CASE("audio: the mix saved as a mono 16-bit WAV") {
+    const std::vector<float> samples{0.0f, 0.5f, -0.5f, 1.0f, -2.0f};
+    const std::string path = "/tmp/scrapworks-audio-test.wav";
+    std::string error;
+    REQUIRE(WriteWav(path, samples, 22050, error));
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    REQUIRE(file != nullptr);
+    unsigned char bytes[64] = {};
+    const std::size_t read = std::fread(bytes, 1, sizeof bytes, file);
+    std::fclose(file);
+    std::remove(path.c_str());
+    REQUIRE(read == 44 + samples.size() * 2);
+    CHECK(std::string(reinterpret_cast<char*>(bytes), 4) == "RIFF");
+    CHECK(std::string(reinterpret_cast<char*>(bytes + 8), 4) == "WAVE");
+    CHECK((bytes[24] | bytes[25] << 8) == 22050);
+    CHECK((bytes[22] | bytes[23] << 8) == 1);   // mono
+    CHECK((bytes[34] | bytes[35] << 8) == 16);  // bits
+    const auto sample = [&](int i) { return static_cast<short>(bytes[44 + 2 * i] | bytes[45 + 2 * i] << 8); };
+    CHECK(sample(1) == 16384);
+    CHECK(sample(3) == 32767);
+    CHECK(sample(4) == -32767);  // clamped
+    CHECK_FALSE(WriteWav("/nonexistent-folder/x.wav", samples, 22050, error));
+    CHECK(error.find("/nonexistent-folder/x.wav") != std::string::npos);
+}
