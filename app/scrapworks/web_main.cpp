@@ -123,6 +123,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* PageGameState() {
     if (Scene* scene = runtime.scenes.current(); scene != nullptr) {
         const DebugPanel* panel = scene->FindService<DebugPanel>();
         AppendNumber(out, "debugPanel", panel != nullptr && panel->isVisible() ? 1 : 0);
+        // Where its buttons start: the panel keeps clear of the HUD's band under the counters.
+        AppendNumber(out, "debugTopClearance", panel != nullptr ? panel->topClearancePixels() : 0.0f);
     }
     const bool inGame = PlayerController::instance != nullptr && ScrapyardSpawner::instance != nullptr;
     if (inGame) {

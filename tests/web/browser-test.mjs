@@ -213,8 +213,9 @@ async function playByTouch(browser, url) {
   const before = await state(page);
   const box = await page.locator('#canvas').boundingBox();
   const scaleX = box.width / before.screenWidth, scaleY = box.height / before.screenHeight;
-  const height = 0.045 * before.screenHeight, margin = 0.3 * height;
-  await finger.tap(box.x + (margin + 0.2 * before.screenWidth) * scaleX, box.y + (margin + height / 2) * scaleY);
+  // The panel starts under the HUD's band (DebugPanel::ButtonBox), as the page reports it.
+  const height = 0.045 * before.screenHeight, margin = 0.3 * height, top = before.debugTopClearance || 0;
+  await finger.tap(box.x + (margin + 0.2 * before.screenWidth) * scaleX, box.y + (top + margin + height / 2) * scaleY);
   const afterTap = await until(page, (s) => s.gold > before.gold, 20);
   await page.waitForTimeout(1500);  // time for a second, synthesised press to arrive, if any
   const settled = await state(page);
