@@ -9,18 +9,30 @@ namespace {
 constexpr float Pi = 3.14159265358979f;
 constexpr float Dt = 1.0f / SampleRate;
 
-float Level(const Envelope& e, float t) {
-    if (t < 0.0f || t > e.length) return 0.0f;
-    float level = 1.0f;
-    if (t < e.attack) {
-        level = t / e.attack;
-    } else if (e.decay > 0.0f && t > e.attack + e.hold) {
-        level = std::exp(-(t - e.attack - e.hold) / e.decay);
+// An envelope's level at samples taken one after another: a linear attack, a hold, an
+// exponential decay (one factor a sample) and a linear release at the end.
+class EnvelopeWalk {
+public:
+    explicit EnvelopeWalk(const Envelope& e) : e_(e), factor_(e.decay > 0.0f ? std::exp(-Dt / e.decay) : 1.0f) {}
+    float Next(float t) {
+        if (t < 0.0f || t > e_.length) return 0.0f;
+        float level = 1.0f;
+        if (t < e_.attack) {
+            level = t / e_.attack;
+        } else if (e_.decay > 0.0f && t > e_.attack + e_.hold) {
+            level = decayed_;
+            decayed_ *= factor_;
+        }
+        const float left = e_.length - t;
+        if (left < e_.release) level *= left / e_.release;
+        return level;
     }
-    const float left = e.length - t;
-    if (left < e.release) level *= left / e.release;
-    return level;
-}
+
+private:
+    const Envelope& e_;
+    float factor_;
+    float decayed_ = 1.0f;
+};
 
 float Shape(Wave wave, float phase) {  // phase in [0, 1)
     switch (wave) {
@@ -49,12 +61,17 @@ void Tone(Sound& sound, const ToneShape& shape, const Envelope& e) {
     Span(sound, e, first, last);
     const float length = std::min(e.length, sound.seconds() - e.start);
     const float ratio = shape.toHz / shape.fromHz;
+    // The glide from fromHz to toHz is exponential: one factor a sample, not a power each.
+    const float glide = length > 0.0f ? std::pow(ratio, Dt / length) : 1.0f;
+    float glided = shape.fromHz;
+    EnvelopeWalk walk(e);
     float phase = 0.0f;
     for (std::size_t i = first; i < last; ++i) {
         const float t = static_cast<float>(i - first) * Dt;
-        float hz = shape.fromHz * std::pow(ratio, length > 0.0f ? std::min(t / length, 1.0f) : 0.0f);
+        float hz = glided;
+        if (t < length) glided *= glide; else glided = length > 0.0f ? shape.toHz : shape.fromHz;
         if (shape.vibratoDepth > 0.0f) hz *= 1.0f + shape.vibratoDepth * std::sin(2.0f * Pi * shape.vibratoHz * t);
-        sound.samples[i] += Shape(shape.wave, phase) * shape.level * Level(e, t);
+        sound.samples[i] += Shape(shape.wave, phase) * shape.level * walk.Next(t);
         phase += hz * Dt;
         phase -= std::floor(phase);
     }
@@ -73,6 +90,7 @@ void Noise(Sound& sound, const NoiseShape& shape, const Envelope& e) {
     float low = 0.0f;      // low-passed noise
     float lowest1 = 0.0f;
     float lowest = 0.0f;   // what the high-pass takes away
+    EnvelopeWalk walk(e);
     for (std::size_t i = first; i < last; ++i) {
         state ^= state << 13;
         state ^= state >> 17;
@@ -83,7 +101,7 @@ void Noise(Sound& sound, const NoiseShape& shape, const Envelope& e) {
         lowest1 += (low - lowest1) * highPass;
         lowest += (lowest1 - lowest) * highPass;
         const float t = static_cast<float>(i - first) * Dt;
-        float level = shape.level * Level(e, t);
+        float level = shape.level * walk.Next(t);
         if (shape.wobbleDepth > 0.0f) level *= 1.0f - shape.wobbleDepth * 0.5f * (1.0f + std::sin(2.0f * Pi * shape.wobbleHz * t));
         // Band-passed noise loses loudness as the band narrows; the factor of 2 keeps levels comparable.
         sound.samples[i] += (low - lowest) * 2.0f * level;

@@ -15,7 +15,9 @@
 
 namespace synth {
 
-inline constexpr int SampleRate = 44100;
+// Half the usual rate: these short, soft toy sounds hold nothing above 11 kHz worth having, the
+// headless mix runs at this rate anyway, and making every sound at start costs half as much.
+inline constexpr int SampleRate = 22050;
 
 struct Sound {
     explicit Sound(float seconds) : samples(static_cast<std::size_t>(seconds * SampleRate), 0.0f) {}
