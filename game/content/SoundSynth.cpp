@@ -34,9 +34,17 @@ private:
     float decayed_ = 1.0f;
 };
 
+// sin(2 pi phase) for phase in [0, 1), to about a thousandth (a parabola, then one refining
+// step): far below what these soft sounds could let anyone hear, at a fraction of sin's cost.
+float FastSine(float phase) {
+    const float x = 0.5f - phase;                      // sin(2 pi p) = sin(2 pi (0.5 - p)), x in (-0.5, 0.5]
+    const float y = 8.0f * x * (1.0f - 2.0f * std::fabs(x));
+    return 0.225f * (y * std::fabs(y) - y) + y;
+}
+
 float Shape(Wave wave, float phase) {  // phase in [0, 1)
     switch (wave) {
-        case Wave::Sine: return std::sin(2.0f * Pi * phase);
+        case Wave::Sine: return FastSine(phase);
         case Wave::Triangle: return 4.0f * std::fabs(phase - 0.5f) - 1.0f;
         case Wave::Square: return phase < 0.5f ? 0.7f : -0.7f;
         case Wave::Saw: return 2.0f * phase - 1.0f;
@@ -72,8 +80,8 @@ void Tone(Sound& sound, const ToneShape& shape, const Envelope& e) {
         if (t < length) glided *= glide; else glided = length > 0.0f ? shape.toHz : shape.fromHz;
         if (shape.vibratoDepth > 0.0f) hz *= 1.0f + shape.vibratoDepth * std::sin(2.0f * Pi * shape.vibratoHz * t);
         sound.samples[i] += Shape(shape.wave, phase) * shape.level * walk.Next(t);
-        phase += hz * Dt;
-        phase -= std::floor(phase);
+        phase += hz * Dt;  // under a cycle a sample: hz stays below the sample rate
+        if (phase >= 1.0f) phase -= std::floor(phase);
     }
 }
 
