@@ -32,27 +32,23 @@ std::shared_ptr<Material> ColumnFade::FadedCopy(const std::shared_ptr<Material>&
     return faded;
 }
 
-void ColumnFade::FadeItem(GameObject& item) {
+void ColumnFade::FadeItem(GameObject& item, std::size_t index) {
     found_.clear();
     item.GetComponentsInChildren<MeshRenderer>(found_, true);
     for (MeshRenderer* renderer : found_) {
         if (!renderer->material) continue;
-        const bool swapped = std::any_of(copies_.begin(), copies_.end(), [&](const Copy& c) { return c.faded == renderer->material; });
-        if (swapped) continue;
-        swaps_.push_back({renderer, &item, renderer->material});
+        swaps_.push_back({renderer, index, renderer->material});
         renderer->material = FadedCopy(renderer->material);
     }
 }
 
-void ColumnFade::RestoreLeavers(bool all) {
-    const Stack* column = stack.Get();
-    std::erase_if(swaps_, [&](Swap& swap) {
-        GameObject* item = swap.item.Get();
-        const bool keep = !all && item != nullptr && column != nullptr && column->Contains(*item);
-        if (keep) return false;
+void ColumnFade::RestoreFrom(std::size_t index) {
+    std::erase_if(swaps_, [index](Swap& swap) {
+        if (swap.index < index) return false;
         if (MeshRenderer* renderer = swap.renderer.Get()) renderer->material = swap.original;
         return true;
     });
+    if (faded_.size() > index) faded_.resize(index);
 }
 
 void ColumnFade::LateUpdate() {
@@ -60,15 +56,19 @@ void ColumnFade::LateUpdate() {
     const float step = (1.0f - FadedAlpha) * scene().time().deltaTime() / FadeSeconds;
     alpha_ = goal < alpha_ ? std::max(goal, alpha_ - step) : std::min(goal, alpha_ + step);
 
-    if (alpha_ >= 1.0f) {
-        if (!swaps_.empty()) RestoreLeavers(true);
+    const Stack* column = stack.Get();
+    if (alpha_ >= 1.0f || column == nullptr) {
+        if (!swaps_.empty() || !faded_.empty()) RestoreFrom(0);
         return;
     }
-    RestoreLeavers(false);
     for (Copy& copy : copies_) copy.faded->baseColor.a = copy.original->baseColor.a * alpha_;
-    if (Stack* column = stack.Get()) {
-        for (int i = 0; i < column->ItemCount(); ++i) {
-            if (GameObject* item = column->ItemAt(i)) FadeItem(*item);
-        }
+    const std::size_t count = static_cast<std::size_t>(column->ItemCount());
+    std::size_t same = 0;
+    while (same < faded_.size() && same < count && faded_[same].Get() == column->ItemAt(static_cast<int>(same))) ++same;
+    RestoreFrom(same);
+    for (std::size_t i = same; i < count; ++i) {
+        GameObject* item = column->ItemAt(static_cast<int>(i));
+        if (item != nullptr) FadeItem(*item, i);
+        faded_.emplace_back(item);
     }
 }

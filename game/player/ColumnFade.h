@@ -6,7 +6,9 @@
 //
 // The parts on the column share their materials with every other part; while faded, each of
 // them draws with a see-through copy of its material instead (made once per material), and
-// gets its own back the moment it leaves the column (to the robot, say) or the fade ends.
+// gets its own back the moment it leaves the column (to the robot, say) or the fade ends. The
+// column only grows and shrinks at its top, so a faded frame compares the column with what it
+// faded, item by item, and touches only what changed above the first difference.
 //
 // Scene data: stack (the carried column), worker (whose facing counts).
 #include <memory>
@@ -36,7 +38,7 @@ public:
 private:
     struct Swap {
         Ref<MeshRenderer> renderer;
-        Ref<GameObject> item;                // the column item it belongs to
+        std::size_t index;                   // of the column item it belongs to
         std::shared_ptr<Material> original;
     };
     struct Copy {
@@ -44,10 +46,11 @@ private:
         std::shared_ptr<Material> faded;
     };
     std::shared_ptr<Material> FadedCopy(const std::shared_ptr<Material>& original);
-    void FadeItem(GameObject& item);
-    void RestoreLeavers(bool all);
+    void FadeItem(GameObject& item, std::size_t index);
+    void RestoreFrom(std::size_t index);  // the items faded at index and above get their own back
 
     float alpha_ = 1.0f;
+    std::vector<Ref<GameObject>> faded_;  // column item i, as it stood when it was faded
     std::vector<Swap> swaps_;
     std::vector<Copy> copies_;
     std::vector<MeshRenderer*> found_;  // reused

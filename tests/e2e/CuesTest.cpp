@@ -195,6 +195,13 @@ TEST_CASE("a tall column walking away from the camera turns see-through, and sol
         CHECK(look->material->baseColor.a == doctest::Approx(solid->baseColor.a * ColumnFade::FadedAlpha));
     }
     CHECK_FALSE(solid->transparent);  // the shared material itself is never touched
+    // A part that leaves the column while it is faded gets its own material back at once.
+    GameObject* top = column.ItemAt(column.ItemCount() - 1);
+    REQUIRE(top != nullptr);
+    column.RemoveItem();
+    game.Frames(1);
+    CHECK(top->GetComponentInChildren<MeshRenderer>(true)->material == solid);
+    CHECK(column.ItemAt(0)->GetComponentInChildren<MeshRenderer>(true)->material->transparent);
 
     walk({0.0f, 0.0f, -1.0f}, 0.6);  // towards the camera
     CHECK(fade.alpha() == doctest::Approx(1.0f));
