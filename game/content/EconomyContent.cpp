@@ -198,16 +198,9 @@ GameObject& Confetti(Scene& scene, GameObject& parent, glm::vec3 localPosition) 
 }
 
 // A price label on the overlay, riding over its building's plot.
-UiText& PriceLabel(Scene& scene, GameObject& labels, WorldLabels& riders, GameObject& anchor) {
-    GameObject& pill = scene.CreateObject("Price", &labels);
-    UiRect& rect = pill.AddComponent<UiRect>();
-    rect.anchor = {0.0f, 0.0f};
-    rect.pivot = {0.5f, 0.0f};
-    rect.size = {340.0f, 84.0f};
-    rect.blocksPointer = false;
-    UiImage& panel = pill.AddComponent<UiImage>();
-    panel.color = LabelPanel;
-    panel.cornerRadiusPixels = 42.0f;
+UiText& PriceLabel(Scene& scene, WorldLabels& riders, GameObject& anchor) {
+    UiText& text = riders.AddPill(anchor, {"Price", {340.0f, 84.0f}, LabelPanel, 42.0f, {0.0f, 2.6f, 0.0f}});
+    GameObject& pill = text.transform().parent()->gameObject();
     GameObject& coin = scene.CreateObject("Coin", &pill);
     UiRect& coinRect = coin.AddComponent<UiRect>();
     coinRect.anchor = {0.0f, 0.5f};
@@ -217,16 +210,10 @@ UiText& PriceLabel(Scene& scene, GameObject& labels, WorldLabels& riders, GameOb
     UiImage& icon = coin.AddComponent<UiImage>();
     icon.sprite = "coin";
     icon.color = palette::CoinIcon;
-    GameObject& textObject = scene.CreateObject("Text", &pill);
-    UiRect& textRect = textObject.AddComponent<UiRect>();
-    textRect.size = {250.0f, 84.0f};
-    textRect.blocksPointer = false;
-    textObject.transform().SetLocalPosition({34.0f, 0.0f, 0.0f});
-    UiText& text = textObject.AddComponent<UiText>();
-    text.fontSizePixels = 42.0f;
-    text.color = palette::CounterText;
+    // The text takes the room right of the coin.
+    text.gameObject().GetComponent<UiRect>()->size = {250.0f, 84.0f};
+    text.transform().SetLocalPosition({34.0f, 0.0f, 0.0f});
     text.fit = UiTextFit::Shrink;
-    riders.labels.push_back({&anchor, &rect, {0.0f, 2.6f, 0.0f}});
     return text;
 }
 
@@ -235,7 +222,7 @@ struct BuildingParts {
     Building* building = nullptr;
     GameObject* open = nullptr;
 };
-BuildingParts UnlockableBuilding(Scene& scene, const ContentKit& kit, GameObject& labels, WorldLabels& riders, const char* name,
+BuildingParts UnlockableBuilding(Scene& scene, const ContentKit& kit, WorldLabels& riders, const char* name,
                                  int id, int cost, glm::vec3 position, glm::vec2 plot, glm::vec4 accent, PlotEmblem emblem,
                                  glm::vec3 openOffset) {
     GameObject& root = scene.CreateObject(name);
@@ -258,7 +245,7 @@ BuildingParts UnlockableBuilding(Scene& scene, const ContentKit& kit, GameObject
     building.closedObject = &closed;
     building.openObject = &open;
     building.particles = &Confetti(scene, root, {0.0f, 1.0f, 0.0f});
-    building.costText = &PriceLabel(scene, labels, riders, closed);
+    building.costText = &PriceLabel(scene, riders, closed);
     return {&building, &open};
 }
 
@@ -275,8 +262,8 @@ struct ShopKind {
     float stackSide;  // towards the middle of the lot
 };
 
-void BuildShop(Scene& scene, const ContentKit& kit, GameObject& labels, WorldLabels& riders, const ShopKind& kind) {
-    const BuildingParts parts = UnlockableBuilding(scene, kit, labels, riders, kind.name, kind.id, kind.cost, kind.position,
+void BuildShop(Scene& scene, const ContentKit& kit, WorldLabels& riders, const ShopKind& kind) {
+    const BuildingParts parts = UnlockableBuilding(scene, kit, riders, kind.name, kind.id, kind.cost, kind.position,
                                                    economy::ShopPlot, kind.awning, PlotEmblem::Coin, glm::vec3(0.0f));
     GameObject& open = *parts.open;
     // The kiosk stands at the back of the plot, its counter facing the gate and the camera.
@@ -294,9 +281,9 @@ void BuildShop(Scene& scene, const ContentKit& kit, GameObject& labels, WorldLab
     }
 }
 
-void BuildTrackBuilding(Scene& scene, const ContentKit& kit, GameObject& labels, WorldLabels& riders, const char* name, int id,
+void BuildTrackBuilding(Scene& scene, const ContentKit& kit, WorldLabels& riders, const char* name, int id,
                         int cost, glm::vec3 plot, glm::vec3 trackCentre, glm::vec4 accent, PlotEmblem emblem, GameObject* track) {
-    const BuildingParts parts = UnlockableBuilding(scene, kit, labels, riders, name, id, cost, plot, economy::TrackPlot, accent,
+    const BuildingParts parts = UnlockableBuilding(scene, kit, riders, name, id, cost, plot, economy::TrackPlot, accent,
                                                    emblem, trackCentre - plot);
     // The show grows in about its own middle, and stays off (points, stack, cars) until bought.
     if (track != nullptr) track->transform().SetParent(&parts.open->transform(), true);
@@ -313,10 +300,10 @@ void BuildBuildings(Scene& scene, const ContentKit& kit, const TrackObjects& tra
         {"Souvenirs", economy::SouvenirsId, economy::SouvenirsStackId, economy::SouvenirsCost, economy::SouvenirsBill, layout::Souvenirs,
          {0.44f, 0.66f, 0.98f, 1}, {1.0f, 0.94f, 0.62f, 1}, ShopSign::Star, -1.0f},
     };
-    for (const ShopKind& shop : shops) BuildShop(scene, kit, labels, riders, shop);
-    BuildTrackBuilding(scene, kit, labels, riders, "Donut Arena", economy::DonutArenaId, economy::DonutArenaCost, economy::DonutArenaPlot,
+    for (const ShopKind& shop : shops) BuildShop(scene, kit, riders, shop);
+    BuildTrackBuilding(scene, kit, riders, "Donut Arena", economy::DonutArenaId, economy::DonutArenaCost, economy::DonutArenaPlot,
                        layout::DonutArena, {0.98f, 0.60f, 0.22f, 1}, PlotEmblem::Ring, tracks.donutArena);
-    BuildTrackBuilding(scene, kit, labels, riders, "Circuit", economy::CircuitId, economy::CircuitCost, economy::CircuitPlot,
+    BuildTrackBuilding(scene, kit, riders, "Circuit", economy::CircuitId, economy::CircuitCost, economy::CircuitPlot,
                        layout::Circuit, {0.62f, 0.44f, 0.92f, 1}, PlotEmblem::Flag, tracks.circuit);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/ui/Ui.h"
 #include "engine/view/View.h"
+#include "game/content/Palette.h"
 #include "game/shell/UIManager.h"
 
 namespace {
@@ -52,6 +53,28 @@ void CustomerPose::LateUpdate() {
     if (body) body->transform().SetLocalPosition({0.0f, hipHeight + lift, 0.0f});
     if (leftLeg) leftLeg->transform().SetLocalPosition({-0.15f, hipHeight + lift, 0.0f});
     if (rightLeg) rightLeg->transform().SetLocalPosition({0.15f, hipHeight + lift, 0.0f});
+}
+
+UiText& WorldLabels::AddPill(GameObject& anchor, const PillLook& look) {
+    Scene& world = scene();
+    GameObject& pill = world.CreateObject(look.name, &gameObject());
+    UiRect& rect = pill.AddComponent<UiRect>();
+    rect.anchor = {0.0f, 0.0f};
+    rect.pivot = {0.5f, 0.0f};
+    rect.size = look.sizePixels;
+    rect.blocksPointer = false;
+    UiImage& panel = pill.AddComponent<UiImage>();
+    panel.color = look.color;
+    panel.cornerRadiusPixels = look.sizePixels.y * 0.5f;
+    GameObject& textObject = world.CreateObject("Text", &pill);
+    UiRect& textRect = textObject.AddComponent<UiRect>();
+    textRect.size = look.sizePixels;
+    textRect.blocksPointer = false;
+    UiText& text = textObject.AddComponent<UiText>();
+    text.fontSizePixels = look.fontSizePixels;
+    text.color = palette::CounterText;
+    labels.push_back({&anchor, &rect, look.lift});
+    return text;
 }
 
 void WorldLabels::LateUpdate() {

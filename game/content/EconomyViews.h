@@ -3,7 +3,9 @@
 // on their buildings, and the guidance arrow's picture made of several overlay pieces.
 #include <vector>
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include "engine/core/Core.h"
 
@@ -11,6 +13,7 @@ class Animator;
 class UiImage;
 class UiRect;
 class UiSystem;
+class UiText;
 struct UiPixelRect;
 
 // CustomerPose — turns a customer's joints to what its Animator says: a bouncy walk while
@@ -45,6 +48,17 @@ public:
         glm::vec3 lift{0.0f};     // above the anchor, world units
     };
     std::vector<Entry> labels;
+
+    // How a pill looks: a panel with round ends and a line of text across it.
+    struct PillLook {
+        const char* name;
+        glm::vec2 sizePixels;      // reference pixels
+        glm::vec4 color;           // of the panel
+        float fontSizePixels;
+        glm::vec3 lift{0.0f};      // above the anchor, world units
+    };
+    // A pill made under this object and kept over anchor (an entry of labels); returns its text.
+    UiText& AddPill(GameObject& anchor, const PillLook& look);
 
     void LateUpdate() override;
 

@@ -62,29 +62,6 @@ void BuildTrail(Scene& scene, GameObject& worker) {
     }
 }
 
-// A label on the overlay that rides over a world point while its anchor is active.
-void SignLabel(Scene& scene, GameObject& labels, WorldLabels& riders, GameObject& anchor, const char* words, glm::vec4 panelColor,
-               float lift) {
-    GameObject& pill = scene.CreateObject("Sign", &labels);
-    UiRect& rect = pill.AddComponent<UiRect>();
-    rect.anchor = {0.0f, 0.0f};
-    rect.pivot = {0.5f, 0.0f};
-    rect.size = {260.0f, 80.0f};
-    rect.blocksPointer = false;
-    UiImage& panel = pill.AddComponent<UiImage>();
-    panel.color = panelColor;
-    panel.cornerRadiusPixels = 40.0f;
-    GameObject& textObject = scene.CreateObject("Text", &pill);
-    UiRect& textRect = textObject.AddComponent<UiRect>();
-    textRect.size = rect.size;
-    textRect.blocksPointer = false;
-    UiText& text = textObject.AddComponent<UiText>();
-    text.text = words;
-    text.fontSizePixels = 44.0f;
-    text.color = palette::CounterText;
-    riders.labels.push_back({&anchor, &rect, {0.0f, lift, 0.0f}});
-}
-
 GameObject& Anchor(Scene& scene, GameObject& parent, const char* name, glm::vec3 localPosition) {
     GameObject& anchor = scene.CreateObject(name, &parent);
     anchor.transform().SetLocalPosition(localPosition);
@@ -150,13 +127,13 @@ void BuildHintsObject(Scene& scene, const ContentKit& kit) {
     scene.FindComponents<MoneySpawner>(stacks, true);
     for (MoneySpawner* stack : stacks) {
         GameObject& sign = Anchor(scene, stack->gameObject(), "Full Sign", {0.0f, 0.0f, 0.0f});
-        SignLabel(scene, root, riders, sign, "FULL", FullPanel, 2.4f);
+        riders.AddPill(sign, {"Sign", {260.0f, 80.0f}, FullPanel, 44.0f, {0.0f, 2.4f, 0.0f}}).text = "FULL";
         hints.stacks.push_back({stack, &sign});
     }
 
     if (CarRobot* robot = scene.FindComponent<CarRobot>()) {
         GameObject& sign = Anchor(scene, robot->gameObject(), "Park Sign", show::RobotPadOffset);
-        SignLabel(scene, root, riders, sign, "Park it!", ParkPanel, 2.2f);
+        riders.AddPill(sign, {"Sign", {260.0f, 80.0f}, ParkPanel, 44.0f, {0.0f, 2.2f, 0.0f}}).text = "Park it!";
         hints.parkSign = &sign;
     }
 }
