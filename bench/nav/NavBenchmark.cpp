@@ -21,29 +21,35 @@ struct Result {
     int stuck = 0;  // on their way, yet moved under half a metre over the last five seconds
 };
 
-// The benchmarks' yard: a 60 x 80 ground of 0.5 m cells with a dozen boxes turned at random.
-void BuildYard(Scene& scene, Random& random) {
-    GameObject& ground = scene.CreateObject("Ground");
-    NavSurface& surface = ground.AddComponent<NavSurface>();
-    surface.size = {60, 80};
-    surface.cellSize = 0.5f;
-    for (int i = 0; i < 12; ++i) {
-        GameObject& box = scene.CreateObject("Box");
-        box.transform().SetPosition({random.Range(-24.0f, 24.0f), 0, random.Range(-34.0f, 34.0f)});
-        box.transform().SetEulerAngles({0, random.Range(0.0f, 90.0f), 0});
-        box.AddComponent<NavObstacle>().size = {random.Range(2.0f, 8.0f), 2, random.Range(2.0f, 8.0f)};
+// The benchmarks' yard: a 60 x 80 ground of 0.5 m cells with a dozen boxes turned at random,
+// in a scene of its own, with the world begun (agents join as they are added).
+struct Yard {
+    Context context;
+    Scene scene{context};
+    Random& random = context.random;
+
+    Yard() {
+        context.log.SetEcho(false);
+        context.random.Seed(7);
+        GameObject& ground = scene.CreateObject("Ground");
+        NavSurface& surface = ground.AddComponent<NavSurface>();
+        surface.size = {60, 80};
+        surface.cellSize = 0.5f;
+        for (int i = 0; i < 12; ++i) {
+            GameObject& box = scene.CreateObject("Box");
+            box.transform().SetPosition({random.Range(-24.0f, 24.0f), 0, random.Range(-34.0f, 34.0f)});
+            box.transform().SetEulerAngles({0, random.Range(0.0f, 90.0f), 0});
+            box.AddComponent<NavObstacle>().size = {random.Range(2.0f, 8.0f), 2, random.Range(2.0f, 8.0f)};
+        }
+        scene.Begin();
     }
-}
+};
 
 Result Run(int agentCount, int frames) {
-    Context context;
-    context.log.SetEcho(false);
-    context.random.Seed(7);
-    Random& random = context.random;
-    Scene scene(context);
-
-    BuildYard(scene, random);
-    scene.Begin();  // the ground and boxes join the world; agents join as they are added
+    Yard yard;
+    Context& context = yard.context;
+    Random& random = yard.random;
+    Scene& scene = yard.scene;
     NavWorld& nav = scene.navigation();
     // Points a walker at `from` can reach: never a gap between two boxes it could not leave.
     auto somewhere = [&](glm::vec3 from) {
@@ -116,14 +122,9 @@ struct QueryResult {
     double buildMs = 0.0;        // the grid's build: cells, clearance, corner graph
 };
 QueryResult Queries(int count) {
-    Context context;
-    context.log.SetEcho(false);
-    context.random.Seed(7);
-    Random& random = context.random;
-    Scene scene(context);
-    BuildYard(scene, random);
-    scene.Begin();
-    NavWorld& nav = scene.navigation();
+    Yard yard;
+    Random& random = yard.random;
+    NavWorld& nav = yard.scene.navigation();
     // The grid is built on first use: the cells, their clearance and the corner graph.
     const auto buildStart = std::chrono::steady_clock::now();
     nav.IsWalkable({0, 0, 0});
