@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/audio/Audio.h"
+
 namespace {
 
 // A frame time below this is a typo, not a wish: 10 s of it would already be 100000 frames.
@@ -101,6 +103,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
                 result.error = "--sound needs a file path";
                 return result;
             }
+        } else if (a == "--sound-marks") {
+            o.soundMarks = true;
         } else if (a == "--sound-rate") {
             double rate = 0;
             if (!value(text)) return result;
@@ -146,6 +150,12 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
         result.error = "--bot needs --headless";
     } else if (!o.soundPath.empty() && !o.headless) {
         result.error = "--sound needs --headless";
+    } else if (o.soundMarks && o.soundPath.empty()) {
+        result.error = "--sound-marks needs --sound";
+    } else if (!o.soundPath.empty() && o.seconds > WavFileOutput::LongestSeconds(o.soundSampleRate)) {
+        result.error = "--seconds " + Number(o.seconds) + " is too long for --sound: a WAV file at " +
+                       std::to_string(o.soundSampleRate) + " Hz holds at most " +
+                       Number(std::floor(WavFileOutput::LongestSeconds(o.soundSampleRate))) + " s";
     } else if (!o.reportPath.empty() && !o.bot) {
         result.error = "--report needs --bot";
     } else if (o.seconds / o.frameSeconds > static_cast<double>(kMostFrames)) {

@@ -3,7 +3,7 @@
 //
 //   scrapworks [--headless] [--seconds N] [--dt S] [--input FILE] [--save PATH] [--seed N]
 //              [--action NAME[@SECONDS]]... [--screenshot FILE.png] [--size WxH] [--bot]
-//              [--sound FILE.wav] [--sound-rate HZ] [--report FILE.csv]
+//              [--sound FILE.wav] [--sound-rate HZ] [--sound-marks] [--report FILE.csv]
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,6 +27,7 @@ struct CommandLine {
     bool bot = false;               // headless: a scripted player plays, then reports its milestones
     std::string soundPath;          // headless: write the run's sound mix here as a WAV
     int soundSampleRate = 22050;    // ...at this rate (headless runs always mix, at this rate)
+    bool soundMarks = false;        // ...with a cue marker, named, where each sound starts
     std::string reportPath;         // with --bot: the run's figures as CSV (BotReport); empty: none
 };
 

@@ -40,11 +40,12 @@ bool WriteScreenshot(Runtime& runtime, const CommandLine& options) {
     return true;
 }
 
-// Headless runs mix by game time into memory; with --sound the whole run is kept and saved.
+// Headless runs mix by game time; with --sound the mix went into the file as it was made, and
+// the file is finished here (its header, the markers), every write checked.
 bool WriteSound(Runtime& runtime, const CommandLine& options) {
-    const auto* mix = dynamic_cast<const BufferOutput*>(runtime.audio.output());
+    auto* mix = dynamic_cast<WavFileOutput*>(runtime.audio.output());
     std::string error;
-    if (mix == nullptr || !WriteWav(options.soundPath, mix->samples(), mix->sampleRate(), error)) {
+    if (mix == nullptr || !mix->Close(error)) {
         std::fprintf(stderr, "scrapworks: cannot write the sound: %s\n", mix == nullptr ? "no mix" : error.c_str());
         return false;
     }
@@ -128,9 +129,18 @@ int main(int argc, char** argv) {
     if (window != nullptr) {
         // No sound device is fine: the game then plays silent (the device says so in one line).
         runtime.audio.SetOutput(OpenAudioDevice(runtime.context.log));
+    } else if (options.soundPath.empty()) {
+        runtime.audio.SetOutput(std::make_unique<BufferOutput>(options.soundSampleRate));
     } else {
-        const double kept = options.soundPath.empty() ? 0.0 : options.seconds + 1.0;
-        runtime.audio.SetOutput(std::make_unique<BufferOutput>(options.soundSampleRate, kept));
+        // Opened before anything runs: a path that is not a file is refused at once, untouched.
+        std::string error;
+        bool refused = false;
+        auto wav = WavFileOutput::Open(options.soundPath, options.soundSampleRate, options.soundMarks, error, refused);
+        if (wav == nullptr) {
+            std::fprintf(stderr, "scrapworks: %s%s\n", refused ? "error: --sound: " : "cannot write the sound: ", error.c_str());
+            return refused ? 2 : 1;
+        }
+        runtime.audio.SetOutput(std::move(wav));
     }
     runtime.input.SetScreenSize(options.widthPixels, options.heightPixels);
     runtime.OpenSave(options.savePath.empty() ? KeyValueStore::DefaultSavePath() : options.savePath);

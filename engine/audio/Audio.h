@@ -13,26 +13,37 @@
 //   audio.SetListener(cameraTarget);                            // every frame
 //   audio.SetMuted(true);                                       // nothing is mixed at all
 //
-// The mix. Every sound is mono, any sample rate; a voice plays it at `pitch` times its speed
-// (linear interpolation), at `volume` times the distance gain. Gains glide over one mix step (at
-// most BlockSamples), so changing them never clicks; for the same reason a loop glides in when it
-// starts (and when unmuted) and a stopped voice glides out over the next step. The sum goes
-// through a fixed Headroom gain and a peak limiter (instant attack, 120 ms release) whose Ceiling
-// is below full scale: a busy scene gets quieter, never clipped. The runner calls Update(deltaSeconds) once a frame after the scene's frame; it mixes
-// as many samples as the output asks for and hands them over. The mix runs on the calling
-// thread; there are no other threads here.
+// The mix. Every sound is mono, any sample rate, kept as 16-bit samples; a voice plays it at
+// `pitch` times its speed (linear interpolation), at `volume` times the distance gain. Nothing
+// starts or stops with a step: a one-shot rises over AttackSeconds, a loop glides in over one mix
+// step, a changed gain glides over one step (at least MinGlideSeconds), a stopped voice glides
+// out, and a voice that loses its place mid-sound (taken, or a loop parked) fades out over
+// TailSeconds. Voices quieter than SilentGain (far away, or at volume 0) are not mixed, only moved
+// on. At output rates of 32 kHz and above the voices are summed at half the rate (the game's
+// sounds hold nothing above 11 kHz) and the sum is resampled once to the output's rate. The sum
+// goes through a fixed Headroom gain and a peak limiter (instant attack, 120 ms release) whose
+// Ceiling is below full scale: a busy scene gets quieter, never clipped. The runner calls
+// Update(deltaSeconds) once a frame after the scene's frame; it mixes as many samples as the
+// output asks for and hands them over. The mix runs on the calling thread; there are no other
+// threads here.
 //
 // Distance. A voice started with a position is at full volume within nearDistance of the
 // listener, falls as nearDistance / distance beyond it, and fades out to silence between 75% of
 // farDistance and farDistance (SetDistanceRange; 8 and 70 units until set). Voices without a
 // position (interface sounds) ignore the listener.
 //
-// The voice budget. At most voiceCount voices play at once (16 unless told). A sound may also
-// cap its own instances (AddSound's maxInstances): a new instance over that cap takes the place
-// of the sound's oldest one. When every voice is busy, a new one takes the place of the quietest
-// one-shot (the oldest among equals) when it is at least as loud; otherwise it is not played
-// (Play returns an empty handle). A loop always gets a voice (it would never ask again), and loops
-// are taken only when every voice is a loop.
+// The voice budget. At most voiceCount voices are heard at once (16 unless told). A sound may
+// also cap how many of it are heard at once (AddSound's maxInstances), and rank above others
+// (AddSound's priority: a voice is never taken for one of a lower priority). A one-shot over its
+// sound's cap takes the place of the sound's oldest one. When every voice is busy, a new one-shot
+// takes the place of the quietest one-shot (the oldest among equals) when it is at least as loud,
+// and of the quietest loop only when every voice is a loop; otherwise it is not played (Play
+// returns an empty handle). A loop is never refused for the budget: without a voice (over the
+// budget or its sound's cap, or when a louder one needs its place) it is parked, silent, its
+// handle good and its place in the sound moving on, until a voice frees; then the parked loops
+// get the free voices by priority, then by gain (volume and distance). A parked loop also takes
+// the voice of a heard loop of its sound (or any loop, when the budget is full) that is silent,
+// of a lower priority, or under half its gain. So a busy world never restarts its loops.
 //
 // Muted. SetMuted(true) ends every one-shot; later one-shots are not started; loops keep their
 // settings and place but are silent; nothing is mixed or handed to the output. Unmuting brings
@@ -44,10 +55,11 @@
 // Outputs (AudioOutput): OpenAudioDevice(log) is the platform's sound device (desktop: OpenAL
 // Soft; web: the browser's Web Audio through the toolchain's OpenAL, which needs
 // ResumeAudioAfterGesture() from the page's first touch); BufferOutput mixes by game time into
-// memory and records what started when (headless runs and tests; WriteWav saves it); with no
+// memory and records what started when (tests; WriteWav saves it); WavFileOutput streams it into a
+// WAV file by game time (headless runs with --sound); with no
 // output at all the voices still run on by game time, silently.
 //
-// Contents: SoundId, VoiceHandle, AudioEvent, AudioOutput, Audio, BufferOutput, WriteWav,
+// Contents: SoundId, VoiceHandle, AudioEvent, AudioOutput, Audio, BufferOutput, WavFileOutput, WriteWav,
 // OpenAudioDevice, ResumeAudioAfterGesture.
 #include <cstdint>
 #include <memory>
@@ -106,6 +118,11 @@ public:
     static constexpr int BlockSamples = 512;        // one mix step
     static constexpr float Headroom = 0.85f;        // the sum's gain before the limiter
     static constexpr float Ceiling = 0.9f;          // the limiter's peak, below full scale (1)
+    static constexpr float AttackSeconds = 0.002f;  // a one-shot's rise from silence
+    static constexpr float MinGlideSeconds = 0.004f;
+    static constexpr float TailSeconds = 0.004f;    // the fade of a voice that lost its place
+    static constexpr float SilentGain = 0.0005f;    // quieter voices are not mixed (-66 dB)
+    static constexpr int TailCount = 8;
 
     // output may be null (silent: voices run on by game time). log gets the few lines Audio says.
     Audio(std::unique_ptr<AudioOutput> output, Log& log, int voiceCount = DefaultVoiceCount);
@@ -114,8 +131,10 @@ public:
     Audio& operator=(const Audio&) = delete;
 
     // Sounds. A sound is kept for the Audio's life. Names are unique: adding a name again gives
-    // the existing sound. maxInstances (at least 1) caps how many of it play at once.
-    SoundId AddSound(std::string_view name, std::span<const float> samples, int sampleRate, int maxInstances = 4);
+    // the existing sound. maxInstances (at least 1) caps how many of it are heard at once;
+    // priority ranks it in the voice budget (higher first). Samples are kept as 16 bits.
+    SoundId AddSound(std::string_view name, std::span<const float> samples, int sampleRate, int maxInstances = 4,
+                     int priority = 0);
     SoundId FindSound(std::string_view name) const;  // the empty id when there is none
     std::string_view SoundName(SoundId sound) const;
     float SoundSeconds(SoundId sound) const;         // its length at pitch 1
@@ -130,8 +149,11 @@ public:
     void SetPosition(VoiceHandle voice, glm::vec3 position);  // a voice without one gets one
     void Stop(VoiceHandle voice);  // the handle is stale at once; the sound fades out over one step
     void StopAll();                // at once, without a fade (a scene ending)
-    bool IsPlaying(VoiceHandle voice) const;
-    int PlayingCount() const;
+    bool IsPlaying(VoiceHandle voice) const;  // parked loops play on, unheard
+    bool IsHeard(VoiceHandle voice) const;    // playing and holding a voice
+    int PlayingCount() const;                 // parked loops included
+    int AudibleCount() const;                 // voices heard now (at most the voice count)
+    std::size_t SoundBytes() const;           // what the sounds' samples take
 
     // The listener and the distance rule (see "Distance" above).
     void SetListener(glm::vec3 position) { listener_ = position; }
@@ -159,26 +181,38 @@ public:
         int started = 0;  // voices started
         int taken = 0;    // voices ended early to make room
         int refused = 0;  // plays not started: too quiet for a full budget, or muted
+        int parked = 0;   // loops that lost (or never got) a voice for a while
     };
     const Stats& stats() const { return stats_; }
 
 private:
     struct Sound;
     struct Voice;
+    struct Tail;
     VoiceHandle Start(SoundId sound, float volume, float pitch, bool loop, bool positional, glm::vec3 position);
     Voice* Find(VoiceHandle handle);
     const Voice* Find(VoiceHandle handle) const;
-    int FreeVoiceFor(const Sound& sound, std::uint16_t soundIndex, float gain, bool loop);
     void End(Voice& voice);
+    void Silence(Voice& voice);  // off its voice: fades out through a tail
+    void Park(Voice& voice);
     float TargetGain(const Voice& voice) const;
+    bool Outranks(const Voice& a, float gainA, const Voice& b, float gainB) const;
+    void Assign();
     void Mix(int samples);
+    void MixBlock(float* out, int count, double mixRate);
     void Advance(int samples);
 
     std::unique_ptr<AudioOutput> output_;
     Log* log_;
     std::vector<Sound> sounds_;
-    std::vector<Voice> voices_;
+    std::vector<Voice> voices_;  // voiceCount_ heard at most; the rest hold parked loops
+    std::vector<Tail> tails_;
     std::vector<float> block_;
+    std::vector<float> upsampled_;
+    int voiceCount_ = DefaultVoiceCount;
+    float carried_[2] = {};        // upsampled samples the output did not want yet
+    int carriedCount_ = 0;
+    float previous_ = 0.0f;        // the last mixed sample, the start of the next upsampling line
     glm::vec3 listener_{0.0f};
     float nearDistance_ = 8.0f;
     float farDistance_ = 70.0f;
@@ -218,6 +252,57 @@ private:
     std::size_t eventCapacity_;
     std::vector<float> samples_;
     std::vector<AudioEvent> events_;
+};
+
+// Streams the mix into a mono 16-bit PCM WAV file as it is made, by game time like BufferOutput:
+// nothing of the run is held in memory but a small buffer. The header is written last (its sizes
+// patched in when the run ends), so the file is whole only after Close. With markers, every voice
+// started is also kept (up to MaxMarkers) and written after the samples as a cue point labelled
+// with the sound's name, where sound editors and tools/sound-report.py find it.
+//
+//   std::string error;  bool refused = false;
+//   auto wav = WavFileOutput::Open(path, 22050, false, error, refused);  // null: error says why
+//   ...   if (!wav->Close(error)) { ... }                                 // every write checked
+//
+// Open writes only a new file or an existing regular one (emptied): a device, a FIFO, a socket or
+// a folder is refused (refused is set) and left exactly as it is; it never blocks. A write that
+// fails is remembered, later ones are dropped, and Close reports the first failure (or the close's).
+class WavFileOutput final : public AudioOutput {
+public:
+    static constexpr std::size_t MaxMarkers = 65536;
+
+    static std::unique_ptr<WavFileOutput> Open(const std::string& path, int sampleRate, bool markers, std::string& error,
+                                               bool& refused);
+    // The longest run (game seconds) whose file the 32-bit sizes of a WAV header can describe.
+    static double LongestSeconds(int sampleRate);
+    ~WavFileOutput() override;
+
+    int sampleRate() const override { return sampleRate_; }
+    int SamplesWanted(double frameSeconds) override;
+    void Write(std::span<const float> samples) override;
+    void OnStarted(const AudioEvent& event) override;
+    bool Close(std::string& error);
+    long long samplesWritten() const { return written_; }
+
+private:
+    static constexpr std::size_t PendingBytes = 16384;
+    struct Mark {
+        std::uint32_t sample;
+        std::string_view name;
+    };
+    WavFileOutput(std::string path, int fd, int sampleRate, bool markers);
+    void Put(const unsigned char* bytes, std::size_t count);
+    void Flush();
+
+    std::string path_;
+    int fd_;
+    int sampleRate_;
+    bool markers_;
+    double owed_ = 0.0;
+    long long written_ = 0;
+    std::vector<unsigned char> pending_;
+    std::vector<Mark> marks_;
+    std::string error_;  // the first failure
 };
 
 // Writes samples as a mono 16-bit PCM WAV file. False, with the reason in error, when it cannot.

@@ -134,7 +134,11 @@ void BuildHud(Scene& scene) {
     hud.partGainedPrefab = &PopupTemplate(scene, "PartGained", "gear", palette::GearIcon, palette::PartPopupText);
     hud.moneyGainedPrefab = &PopupTemplate(scene, "MoneyGained", "coin", palette::CoinIcon, palette::MoneyPopupText);
 
-    // The sounds are made once per run (the audio outlives scenes) before anything can play.
-    if (Audio* audio = scene.audio()) MakeGameSounds(*audio);
-    hud.bandElements.emplace_back(&SoundButton(scene, canvas, canvas.AddComponent<SoundManager>()));
+    // The sounds are made once per run (the audio outlives scenes): the first second's before
+    // anything can play, the rest one a frame after the first frame.
+    if (Audio* audio = scene.audio()) MakeFirstGameSounds(*audio);
+    SoundManager& sounds = canvas.AddComponent<SoundManager>();
+    sounds.ambience = true;
+    sounds.makeNextSound = MakeNextGameSound;
+    hud.bandElements.emplace_back(&SoundButton(scene, canvas, sounds));
 }

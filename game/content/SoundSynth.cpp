@@ -123,17 +123,36 @@ void Ring(Sound& sound, float hz, float level, float decaySeconds, float start) 
     float y2 = 0.0f;
     const auto first = static_cast<std::size_t>(std::max(start, 0.0f) * SampleRate);
     const std::size_t length = std::min(sound.samples.size(), first + static_cast<std::size_t>(decaySeconds * 7.0f * SampleRate));
+    // Struck softly: the ring rises over its first RingRise seconds instead of jumping in.
+    const float rise = 1.0f / (RingRise * SampleRate);
+    const float height = level * std::sin(2.0f * Pi * hz * Dt);
     for (std::size_t i = first; i < length; ++i) {
         const float kick = i == first ? 1.0f : 0.0f;
         const float y = kick + c * y1 - r * r * y2;
         y2 = y1;
         y1 = y;
         // The resonator's peak is about 1 / sin(w): scaled so level is the ring's height.
-        sound.samples[i] += y * level * std::sin(2.0f * Pi * hz * Dt);
+        sound.samples[i] += y * height * std::min(1.0f, static_cast<float>(i - first + 1) * rise);
     }
 }
 
 void Finish(Sound& sound, float peak) {
+    std::vector<float>& s = sound.samples;
+    // Every sound starts and ends at silence, whatever its parts do.
+    const auto edge = std::min(static_cast<std::size_t>(EdgeSeconds * SampleRate), s.size() / 2);
+    for (std::size_t i = 0; i < edge; ++i) {
+        const float w = static_cast<float>(i) / static_cast<float>(edge);
+        s[i] *= w;
+        s[s.size() - 1 - i] *= w;
+    }
+    float loudest = 0.0f;
+    for (const float x : s) loudest = std::max(loudest, std::fabs(x));
+    if (loudest <= 0.0f) return;
+    const float scale = peak / loudest;
+    for (float& x : s) x *= scale;
+}
+
+void FinishLoop(Sound& sound, float peak) {
     float loudest = 0.0f;
     for (const float x : sound.samples) loudest = std::max(loudest, std::fabs(x));
     if (loudest <= 0.0f) return;

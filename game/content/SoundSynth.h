@@ -18,6 +18,8 @@ namespace synth {
 // Half the usual rate: these short, soft toy sounds hold nothing above 11 kHz worth having, the
 // headless mix runs at this rate anyway, and making every sound at start costs half as much.
 inline constexpr int SampleRate = 22050;
+inline constexpr float RingRise = 0.0015f;    // a ring's soft strike
+inline constexpr float EdgeSeconds = 0.002f;  // Finish's fade at both ends of a one-shot
 
 struct Sound {
     explicit Sound(float seconds) : samples(static_cast<std::size_t>(seconds * SampleRate), 0.0f) {}
@@ -61,8 +63,10 @@ void Noise(Sound& sound, const NoiseShape& shape, const Envelope& envelope);
 // A band-pass ring (two-pole resonator) struck by a click: metal, bells, wood.
 void Ring(Sound& sound, float hz, float level, float decaySeconds, float start = 0.0f);
 
-// Scales the sound so its loudest sample is peak.
+// Scales a one-shot so its loudest sample is peak, its ends faded to silence (no click).
 void Finish(Sound& sound, float peak);
+// The same for a loop, whose ends run into each other (no fade).
+void FinishLoop(Sound& sound, float peak);
 // Makes the end run into the start (a crossfade of fadeSeconds), so the sound loops without a seam.
 void MakeLoop(Sound& sound, float fadeSeconds);
 

@@ -12,10 +12,26 @@
 void SoundManager::Awake() {
     instance = this;
     SaveKeys::Bind(scene());
+    FindSounds();
+    SetSoundOn(isSoundOn());
+}
+
+void SoundManager::FindSounds() {
     if (const Audio* audio = scene().audio()) {
         for (int i = 0; i < SoundTypeCount; ++i) sounds_[i] = audio->FindSound(SoundNames[i]);
     }
-    SetSoundOn(isSoundOn());
+}
+
+void SoundManager::Update() {
+    // The first frame is the one a player waits for: the rest of the sounds come after it.
+    if (firstFrame_) {
+        firstFrame_ = false;
+        return;
+    }
+    Audio* audio = scene().audio();
+    if (makeNextSound == nullptr || audio == nullptr) return;
+    if (!makeNextSound(*audio)) makeNextSound = nullptr;
+    FindSounds();
 }
 
 void SoundManager::OnDestroy() {
@@ -49,6 +65,15 @@ VoiceHandle SoundManager::Play(SoundType type, float volume, float pitch) {
 
 VoiceHandle SoundManager::PlayAt(SoundType type, glm::vec3 position, float volume, float pitch) {
     Audio* audio = scene().audio();
+    if (type == SoundType::BillLand && audio != nullptr) {
+        const double now = scene().time().timeAsDouble();
+        if (lastTickSeconds_ >= 0.0 && now - lastTickSeconds_ < TickGapSeconds) return {};
+        lastTickSeconds_ = now;
+        tickNoise_ ^= tickNoise_ << 13;
+        tickNoise_ ^= tickNoise_ >> 17;
+        tickNoise_ ^= tickNoise_ << 5;
+        pitch *= 0.94f + 0.12f * static_cast<float>(tickNoise_ % 1000u) / 1000.0f;  // +-6 %
+    }
     return audio != nullptr ? audio->PlayAt(sounds_[static_cast<int>(type)], position, volume, pitch) : VoiceHandle{};
 }
 
@@ -81,6 +106,9 @@ void SoundManager::Buzz(float seconds) {
 
 void SoundManager::LateUpdate() {
     Audio* audio = scene().audio();
+    if (ambience && audio != nullptr && !audio->IsPlaying(ambienceVoice_)) {
+        ambienceVoice_ = audio->Loop(sounds_[static_cast<int>(SoundType::Ambience)], AmbienceVolume);
+    }
     const ViewSystem* view = scene().FindService<ViewSystem>();
     const Camera* camera = view != nullptr ? view->mainCamera() : nullptr;
     if (audio == nullptr || camera == nullptr) return;

@@ -23,6 +23,13 @@
 //
 // Streaks: a pickup within StreakGapSeconds of the previous one is a step up the streak (one
 // semitone each, at most an octave); from its second step on each pickup also buzzes.
+//
+// Money ticks: bills landing closer than TickGapSeconds after the last one fold into it, and each
+// lands a little higher or lower, so a stack filling fast is a shower, not a rattle.
+//
+// The yard's air (ambience, set by the game's content): a quiet loop under everything, from the
+// first frame. The sounds not made before the scene starts (makeNextSound, set by the content)
+// are made one a frame from the second frame on.
 #include <glm/vec3.hpp>
 
 #include "engine/audio/Audio.h"
@@ -37,10 +44,14 @@ public:
     static constexpr float StreakGapSeconds = 0.6f;
     static constexpr int StreakSteps = 12;            // semitones up at most
     static constexpr float StreakBuzzSeconds = 0.015f;
+    static constexpr float TickGapSeconds = 0.09f;
+    static constexpr float AmbienceVolume = 1.0f;
 
     static inline SingleInstance<SoundManager> instance;
 
     Ref<UiImage> soundIcon;  // the button's picture: its sprite shows the setting
+    bool ambience = false;   // plays the yard's air
+    bool (*makeNextSound)(Audio&) = nullptr;  // makes one more sound; false when all are made
 
     bool isSoundOn() const;          // the saved setting
     void SetSoundOn(bool on);        // saves it and applies it to the audio and the haptics
@@ -54,15 +65,21 @@ public:
     void Buzz(float seconds);
 
     void Awake() override;       // registers the instance, finds the sounds, applies the setting
-    void LateUpdate() override;  // the listener
+    void Update() override;      // the sounds still to make, one a frame
+    void LateUpdate() override;  // the listener, the yard's air
     void OnDestroy() override;   // the scene's loops end with it
 
 private:
     void ShowSetting();
+    void FindSounds();
 
     SoundId sounds_[SoundTypeCount] = {};
     double lastPickupSeconds_ = -1.0;
     int streak_ = 0;
+    double lastTickSeconds_ = -1.0;
+    std::uint32_t tickNoise_ = 0x9e3779b9u;  // its own, so the game's random numbers stay the game's
+    VoiceHandle ambienceVoice_;
+    bool firstFrame_ = true;
 };
 
 // The game's calls (see above); each does nothing without a live manager.

@@ -23,13 +23,15 @@ enum class SoundType : std::uint8_t {
     BuildingOpen,  // a building opening
     PanelOpen,     // a panel popping open
     ButtonTap,     // any button pressed
+    Ambience,      // loop: the yard's air under everything (wind, far birds)
 };
 
-inline constexpr int SoundTypeCount = 18;
+inline constexpr int SoundTypeCount = 19;
 
 inline constexpr std::string_view SoundNames[SoundTypeCount] = {
     "blow",  "pileBreak", "partsBurst", "pickup",   "partsLeap",    "piecePop",  "carDone",      "lampBeep",  "lampGo",
     "engine", "tyres",    "cheer",      "billLand", "billsCollect", "priceTick", "buildingOpen", "panelOpen", "buttonTap",
+    "ambience",
 };
 
 inline constexpr std::string_view SoundName(SoundType type) { return SoundNames[static_cast<int>(type)]; }

@@ -1,10 +1,12 @@
 // Runs the real executable headless, the way a player's script or CI would.
 #include <doctest/doctest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <sys/wait.h>
@@ -126,4 +128,61 @@ TEST_CASE("headless run: --sound writes the run's mix as a WAV, and says so when
     const GameRun bad = RunGame("--headless --seconds 0.5 --sound " + dir.path + "/no/such/folder/mix.wav --save " + dir.path + "/s.db");
     CHECK(bad.exitCode == 1);
     CHECK(bad.output.find("cannot write the sound") != std::string::npos);
+}
+
+TEST_CASE("headless run: --sound streams into the file, refuses what is not a file or too long for a WAV, and reports a failed write") {
+    TempDir dir;
+    const std::string save = " --save " + dir.path + "/s.db";
+    const auto readAll = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    };
+    const auto word = [](const std::string& bytes, std::size_t at) {
+        return static_cast<unsigned>(static_cast<unsigned char>(bytes[at])) | static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 1])) << 8 |
+               static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 2])) << 16 | static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 3])) << 24;
+    };
+
+    SUBCASE("a tiny run with markers: the header's sizes match the file, and each start is a named cue") {
+        const std::string wav = dir.path + "/mix.wav";
+        const GameRun run = RunGame("--headless --bot --seconds 3 --sound " + wav + " --sound-marks --sound-rate 8000" + save);
+        CHECK(run.exitCode == 0);
+        const std::string bytes = readAll(wav);
+        REQUIRE(bytes.size() > 44);
+        CHECK(word(bytes, 4) == bytes.size() - 8);  // RIFF: the whole file
+        CHECK(word(bytes, 40) == 3 * 8000 * 2);      // data: three seconds of 16-bit mono
+        const std::size_t cue = 44 + word(bytes, 40);
+        REQUIRE(bytes.size() > cue + 12);
+        CHECK(bytes.substr(cue, 4) == "cue ");
+        CHECK(word(bytes, cue + 8) >= 1);
+        CHECK(bytes.find("labl") != std::string::npos);
+        CHECK(bytes.find("ambience") != std::string::npos);  // the yard under everything, from the start
+    }
+    SUBCASE("a run too long for a WAV header is refused before it starts, and nothing is made") {
+        const GameRun run = RunGame("--headless --seconds 1000000 --sound " + dir.path + "/long.wav" + save);
+        CHECK(run.exitCode == 2);
+        CHECK(run.output == "scrapworks: error: --seconds 1000000 is too long for --sound: a WAV file at 22050 Hz holds at most 97289 s\n");
+        CHECK_FALSE(std::ifstream(dir.path + "/long.wav").good());
+        CHECK(RunGame("--headless --seconds 90000 --sound-rate 44100 --sound " + dir.path + "/long.wav" + save).exitCode == 2);
+    }
+    SUBCASE("a FIFO, a folder or a device is refused with one line, not waited on, and left as it is") {
+        REQUIRE(RunCommand("mkfifo " + dir.path + "/fifo && mkdir " + dir.path + "/folder").exitCode == 0);
+        for (const std::string& path : {dir.path + "/fifo", dir.path + "/folder", std::string("/dev/null")}) {
+            CAPTURE(path);
+            const GameRun run = RunGame("--headless --seconds 1 --sound " + path + save);
+            CHECK(run.exitCode == 2);
+            CHECK(run.output.find("scrapworks: error: --sound: " + path + " is ") == 0);
+            CHECK(std::count(run.output.begin(), run.output.end(), '\n') == 1);
+        }
+        CHECK(RunCommand("test -p " + dir.path + "/fifo && test -d " + dir.path + "/folder && test -c /dev/null").exitCode == 0);
+        CHECK(RunCommand("ls " + dir.path).output == "fifo\nfolder\n");  // nothing renamed, nothing made
+    }
+    SUBCASE("a write that fails (the file size limit here) exits 1 with the reason") {
+        // The limit's signal ignored, so the write fails the way a full disk makes it fail.
+        const GameRun run = RunCommand("trap '' XFSZ; ulimit -f 64; " + std::string(SCRAPWORKS_BINARY) + " --headless --seconds 4 --sound " +
+                                       dir.path + "/big.wav --save /tmp/scrapworks-xfsz-" + std::to_string(getpid()) + ".db 2>&1");
+        std::remove(("/tmp/scrapworks-xfsz-" + std::to_string(getpid()) + ".db").c_str());
+        CHECK(run.exitCode == 1);
+        CHECK(run.output.find("scrapworks: cannot write the sound: " + dir.path + "/big.wav: File too large") != std::string::npos);
+        CHECK(run.output.find("Sound written") == std::string::npos);
+    }
 }

@@ -3,25 +3,80 @@
 
 #include "engine/audio/detail/AudioParts.h"
 
-bool audio_detail::MixVoice(std::span<const float> sound, bool loop, double step, float gain, float glide,
-                            double& cursor, float* out, int count) {
-    const std::size_t length = sound.size();
-    const double end = static_cast<double>(length);
-    for (int i = 0; i < count; ++i) {
-        if (cursor >= end) {
-            if (!loop) return false;
-            cursor = std::fmod(cursor, end);
+namespace {
+
+// The cursor in fixed point inside a block: 32 bits of whole samples, 32 of fraction. Whole
+// samples stay far below 2^20, so the value converts to a double and back without loss.
+constexpr double FixedOne = 4294967296.0;
+constexpr std::uint64_t FractionMask = 0xffffffffu;
+constexpr float FractionScale = 1.0f / 4294967296.0f;
+
+}  // namespace
+
+bool audio_detail::MixVoice(std::span<const std::int16_t> sound, std::size_t length, bool loop, double step, float scale,
+                            float& gain, float glide, int glideCount, double& cursor, float* out, int count) {
+    const std::int16_t* s = sound.data();
+    const std::uint64_t end = static_cast<std::uint64_t>(length) << 32;
+    std::uint64_t pos = static_cast<std::uint64_t>(cursor * FixedOne);
+    const std::uint64_t inc = std::max<std::uint64_t>(1, static_cast<std::uint64_t>(step * FixedOne + 0.5));
+    float g = gain;
+    int i = 0;
+    while (i < count) {
+        if (pos >= end) {
+            if (!loop) {
+                gain = g;
+                cursor = static_cast<double>(pos) / FixedOne;
+                return false;
+            }
+            pos %= end;
         }
-        const std::size_t at = static_cast<std::size_t>(cursor);
-        const float frac = static_cast<float>(cursor - static_cast<double>(at));
-        const float a = sound[at];
-        // Past the end a loop reads its start again; a one-shot reads silence.
-        const float b = at + 1 < length ? sound[at + 1] : (loop ? sound[0] : 0.0f);
-        out[i] += (a + (b - a) * frac) * gain;
-        gain += glide;
-        cursor += step;
+        // The run of samples that reads inside the sound (its guard sample included).
+        const std::uint64_t room = (end - pos + inc - 1) / inc;
+        const int n = static_cast<int>(std::min<std::uint64_t>(room, static_cast<std::uint64_t>(count - i)));
+        const int ramp = std::clamp(glideCount - i, 0, n);
+        float* o = out + i;
+        int k = 0;
+        for (; k < ramp; ++k) {
+            const std::size_t at = static_cast<std::size_t>(pos >> 32);
+            const float frac = static_cast<float>(pos & FractionMask) * FractionScale;
+            const float a = s[at];
+            o[k] += (a + (static_cast<float>(s[at + 1]) - a) * frac) * (g * scale);
+            g += glide;
+            pos += inc;
+        }
+        const float held = g * scale;
+        if (inc == (std::uint64_t{1} << 32) && (pos & FractionMask) == 0) {
+            // At the sound's own rate: a straight copy, no interpolation.
+            const std::int16_t* from = s + (pos >> 32);
+            for (int j = k; j < n; ++j) o[j] += static_cast<float>(from[j - k]) * held;
+            pos += inc * static_cast<std::uint64_t>(n - k);
+        } else {
+            for (; k < n; ++k) {
+                const std::size_t at = static_cast<std::size_t>(pos >> 32);
+                const float frac = static_cast<float>(pos & FractionMask) * FractionScale;
+                const float a = s[at];
+                o[k] += (a + (static_cast<float>(s[at + 1]) - a) * frac) * held;
+                pos += inc;
+            }
+        }
+        i += n;
     }
-    if (!loop && cursor >= end) return false;
+    gain = g;
+    if (!loop && pos >= end) {
+        cursor = static_cast<double>(pos) / FixedOne;
+        return false;
+    }
+    if (loop && pos >= end) pos %= end;
+    cursor = static_cast<double>(pos) / FixedOne;
+    return true;
+}
+
+bool audio_detail::SkipVoice(std::size_t length, bool loop, double step, double& cursor, int count) {
+    const double end = static_cast<double>(length);
+    cursor += step * count;
+    if (cursor < end) return true;
+    if (!loop) return false;
+    cursor = std::fmod(cursor, end);
     return true;
 }
 
@@ -33,5 +88,15 @@ void audio_detail::Limit(float* samples, int count, float gain, float ceiling, f
         // The envelope is never below this sample's level, so the result never passes the ceiling.
         if (envelope > ceiling) x *= ceiling / envelope;
         samples[i] = x;
+    }
+}
+
+void audio_detail::Upsample(const float* in, int count, int factor, float& previous, float* out) {
+    const float share = 1.0f / static_cast<float>(factor);
+    for (int i = 0; i < count; ++i) {
+        const float x = in[i];
+        const float d = (x - previous) * share;
+        for (int j = 0; j < factor; ++j) out[factor * i + j] = previous + d * static_cast<float>(j + 1);
+        previous = x;
     }
 }

@@ -236,3 +236,102 @@ TEST_CASE("audio: the mix saved as a mono 16-bit WAV") {
     CHECK_FALSE(WriteWav("/nonexistent-folder/x.wav", samples, 22050, error));
     CHECK(error.find("/nonexistent-folder/x.wav") != std::string::npos);
 }
+
+TEST_CASE("audio: no voice starts or loses its place with a step, at the device rate too") {
+    // 44.1 kHz sums at half the rate and resamples once; 8 kHz sums at its own rate.
+    for (const int rate : {8000, 44100}) {
+        CAPTURE(rate);
+        Log log;
+        log.SetEcho(false);
+        auto output = std::make_unique<BufferOutput>(rate, 3.0);
+        const BufferOutput& out = *output;
+        Audio audio(std::move(output), log, 2);
+        // Made at 22050 like the game's sounds: a flat level is the worst case for a step.
+        const SoundId tone = audio.AddSound("tone", std::vector<float>(22050, 0.6f), 22050, 4);
+        const auto frame = [&] { audio.Update(1.0 / 60); };
+        frame();
+        audio.Play(tone, 1.0f);
+        for (int i = 0; i < 10; ++i) frame();
+        audio.Play(tone, 0.8f);
+        for (int i = 0; i < 10; ++i) frame();
+        audio.Play(tone, 1.0f);  // the budget of two is full: the quieter one-shot makes way mid-sound
+        for (int i = 0; i < 10; ++i) frame();
+        CHECK(audio.stats().taken == 1);
+
+        const std::vector<float>& s = out.samples();
+        float largestStep = 0.0f;
+        for (std::size_t i = 1; i < s.size(); ++i) largestStep = std::max(largestStep, std::fabs(s[i] - s[i - 1]));
+        // A step out of silence to this level would be 0.51; the ramps keep every one a fraction of it.
+        CHECK(largestStep < 0.06f);
+        CHECK(*std::max_element(s.begin(), s.end()) <= Audio::Ceiling + 1e-6f);
+        const std::size_t first = static_cast<std::size_t>(rate / 60);  // the first voice's first sample
+        CHECK(std::fabs(s[first]) < 0.06f);
+        CHECK(s[first + static_cast<std::size_t>(rate / 100)] == doctest::Approx(0.6f * Audio::Headroom).epsilon(0.01));
+    }
+}
+
+TEST_CASE("audio: more loops than voices are parked, never restarted; freed voices go to the loudest; nothing thrashes") {
+    AudioFixture f(4);
+    const SoundId hum = f.audio->AddSound("hum", Flat(0.5f, 0.05f), Rate, 3);
+    const SoundId bed = f.audio->AddSound("bed", Flat(0.5f, 0.05f), Rate, 1, 1);  // ranks above every hum
+    // Ten loops along a line from the listener, kept the way the game keeps them: every frame,
+    // started again only when the handle has gone stale.
+    constexpr int Loops = 10;
+    VoiceHandle loops[Loops];
+    glm::vec3 places[Loops];
+    for (int i = 0; i < Loops; ++i) places[i] = {10.0f + 3.0f * static_cast<float>(i), 0.0f, 0.0f};
+    VoiceHandle ambience;
+    const auto keep = [&] {
+        for (int i = 0; i < Loops; ++i) {
+            if (!f.audio->IsPlaying(loops[i])) {
+                loops[i] = f.audio->LoopAt(hum, places[i], 1.0f, 1.0f + 0.01f * static_cast<float>(i));
+            } else {
+                f.audio->SetPosition(loops[i], places[i]);
+            }
+        }
+        if (!f.audio->IsPlaying(ambience)) ambience = f.audio->Loop(bed, 0.5f);
+    };
+    for (int frame = 0; frame < 100; ++frame) {
+        keep();
+        f.audio->Update(Frame);
+    }
+    CHECK(f.audio->stats().started == Loops + 1);  // each loop started once, in two seconds of frames
+    CHECK(f.out->Count("hum") == Loops);
+    CHECK(f.audio->PlayingCount() == Loops + 1);
+    CHECK(f.audio->AudibleCount() == 4);
+    // Heard: the bed (its priority) and the sound's cap of three hums, the nearest three.
+    CHECK(f.audio->IsHeard(ambience));
+    for (int i = 0; i < Loops; ++i) {
+        CAPTURE(i);
+        CHECK(f.audio->IsHeard(loops[i]) == (i < 3));
+    }
+    CHECK(f.Peak(1.0, 2.0) > 0.0f);
+
+    // A heard hum stops: its voice goes to the nearest parked one, without a start.
+    const int startedBefore = f.audio->stats().started;
+    f.audio->Stop(loops[0]);
+    loops[0] = {};
+    places[0] = {500.0f, 0.0f, 0.0f};  // ...and it comes back out of hearing
+    for (int frame = 0; frame < 10; ++frame) {
+        keep();
+        f.audio->Update(Frame);
+    }
+    CHECK(f.audio->stats().started == startedBefore + 1);  // only the stopped one, asked for again
+    CHECK(f.audio->AudibleCount() == 4);
+    CHECK(f.audio->IsHeard(loops[3]));
+    CHECK_FALSE(f.audio->IsHeard(loops[0]));  // out of hearing: parked
+
+    // The listener walks to the far end: the far hums, now loud, take the voices of the quiet
+    // ones (one trade a frame), again without a single start.
+    f.audio->SetListener(places[Loops - 1]);
+    for (int frame = 0; frame < 20; ++frame) {
+        keep();
+        f.audio->Update(Frame);
+    }
+    CHECK(f.audio->stats().started == startedBefore + 1);
+    CHECK(f.audio->AudibleCount() == 4);
+    CHECK(f.audio->IsHeard(ambience));
+    for (int i = Loops - 3; i < Loops; ++i) CHECK(f.audio->IsHeard(loops[i]));
+    const float nearLevel = f.Peak(static_cast<double>(f.out->samples().size()) / Rate - 0.1, 10.0);
+    CHECK(nearLevel > 0.05f * Audio::Headroom * 0.9f);  // the nearest hum is heard at about full level
+}
