@@ -7,10 +7,12 @@
 
 Prints, from the mix and the cue markers (one a sound started, named):
 - per sound: how many started, the loudest moment of the mix in the 0.3 s after one starts
-  (dBFS; the sum of all that plays then), and the most starts within one second;
+  (dBFS; the sum of all that plays then), the median of those moments, and the most starts
+  within one second;
 - the longest run of exact zero samples (digital silence), and how much of the run is zero;
-- the largest step between neighbouring samples in the first 5 ms after a start (a click out
-  of silence is a step as tall as the sound), and the largest anywhere;
+- the largest step between neighbouring samples in the first 0.5 ms after a start (a click out
+  of silence is a step as tall as the sound), the largest anywhere, and the largest first
+  sample after a millisecond or more of exact zero (works without markers too);
 - the money's tick rate: the most bill landings within a second, and the ticks heard (onsets of
   the mix) a second inside a collected stack's sound.
 Standard library only (no numpy), so it runs wherever the game's tests run.
@@ -21,7 +23,7 @@ import struct
 import sys
 
 WINDOW = 0.3
-START_WINDOW = 0.005
+START_WINDOW = 0.0005
 
 
 def read_wav(path):
@@ -91,12 +93,14 @@ def analyse(rate, samples, marks):
     window = int(WINDOW * rate)
     start_window = max(2, int(START_WINDOW * rate))
     for offset, name in marks:
-        s = report["sounds"].setdefault(name, {"count": 0, "peak": 0, "starts": [], "step": 0})
+        s = report["sounds"].setdefault(name, {"count": 0, "peak": 0, "peaks": [], "starts": [], "step": 0})
         s["count"] += 1
         s["starts"].append(offset / rate)
         seg = samples[offset:offset + window]
         if seg:
-            s["peak"] = max(s["peak"], max(abs(v) for v in seg))
+            p = max(abs(v) for v in seg)
+            s["peak"] = max(s["peak"], p)
+            s["peaks"].append(p)
         lo = max(1, offset)
         steps = [abs(samples[i] - samples[i - 1]) for i in range(lo, min(n, offset + start_window))]
         if steps:
@@ -106,8 +110,12 @@ def analyse(rate, samples, marks):
         s["most_a_second"] = max(sum(1 for u in t[i:] if u - t[i] < 1.0) for i in range(len(t)))
         s["peak"] /= 32767
         s["step"] /= 32767
+        peaks = sorted(s.pop("peaks"))
+        s["median"] = peaks[len(peaks) // 2] / 32767 if peaks else 0
     longest = run = zeros = 0
     largest_step = 0
+    out_of_silence = 0  # the first sample after at least 1 ms of exact zero
+    quiet = max(1, rate // 1000)
     prev = 0
     for v in samples:
         if v == 0:
@@ -115,6 +123,8 @@ def analyse(rate, samples, marks):
             zeros += 1
             longest = max(longest, run)
         else:
+            if run >= quiet and abs(v) > out_of_silence:
+                out_of_silence = abs(v)
             run = 0
         d = abs(v - prev)
         if d > largest_step:
@@ -123,6 +133,7 @@ def analyse(rate, samples, marks):
     report["longest_zero"] = longest / rate
     report["zero_share"] = zeros / n if n else 0
     report["largest_step"] = largest_step / 32767
+    report["out_of_silence"] = out_of_silence / 32767
     report["start_step"] = max((s["step"] for s in report["sounds"].values()), default=0)
     money = [o for o, name in marks if name == "billsCollect"]
     report["collect_ticks"] = max((onsets(samples, rate, o, o + rate) for o in money), default=0)
@@ -131,12 +142,12 @@ def analyse(rate, samples, marks):
 
 def show(report):
     print(f"{report['seconds']:.1f} s of mix")
-    print(f"{'sound':14} {'starts':>7} {'loudest dBFS':>13} {'most a second':>14} {'start step':>11}")
-    for name, s in sorted(report["sounds"].items(), key=lambda kv: -kv[1]["peak"]):
-        print(f"{name:14} {s['count']:7d} {db(s['peak']):13.1f} {s['most_a_second']:14d} {s['step']:11.4f}")
+    print(f"{'sound':14} {'starts':>7} {'loudest dBFS':>13} {'median dBFS':>12} {'most a second':>14} {'start step':>11}")
+    for name, s in sorted(report["sounds"].items(), key=lambda kv: -kv[1]["median"]):
+        print(f"{name:14} {s['count']:7d} {db(s['peak']):13.1f} {db(s['median']):12.1f} {s['most_a_second']:14d} {s['step']:11.4f}")
     print(f"longest exact-zero run: {report['longest_zero']:.3f} s ({100 * report['zero_share']:.2f} % of samples are zero)")
-    print(f"largest step in the first {1000 * START_WINDOW:.0f} ms of a start: {report['start_step']:.4f} "
-          f"(anywhere: {report['largest_step']:.4f})")
+    print(f"largest step in the first {1000 * START_WINDOW:.1f} ms of a start: {report['start_step']:.4f} "
+          f"(anywhere: {report['largest_step']:.4f}); largest step out of digital silence: {report['out_of_silence']:.4f}")
     land = report["sounds"].get("billLand", {}).get("most_a_second", 0)
     print(f"money ticks: {land} bill landings in a second at most; {report['collect_ticks']} ticks heard "
           f"in the second of a collected stack")
@@ -151,8 +162,8 @@ def self_check():
     # 1.0 s: 'click' steps straight to 0.5 and holds 0.1 s.
     for i in range(rate, rate + rate // 10):
         s[i] = 16384
-    # 2.0 s: 'soft' rises over 5 ms to 0.25 and holds 0.1 s.
-    rise = rate // 200
+    # 2.0 s: 'soft' rises over 2.5 ms to 0.25 and holds 0.1 s.
+    rise = rate // 400
     for i in range(rise):
         s[2 * rate + i] = round(8192 * (i + 1) / rise)
     for i in range(2 * rate + rise, 2 * rate + rate // 10):
@@ -196,6 +207,7 @@ def self_check():
         ("12 landings in a second", r["sounds"]["billLand"]["most_a_second"] == 12),
         ("8 ticks heard", r["collect_ticks"] == 8),
         ("start step is the click's", abs(r["start_step"] - 16384 / 32767) < 1e-6),
+        ("the click is the step out of silence", abs(r["out_of_silence"] - 16384 / 32767) < 1e-6),
     ]
     failed = [name for name, ok in checks if not ok]
     for name, ok in checks:

@@ -1,8 +1,14 @@
 // bench_audio — what a frame's mix costs: the game's own sounds, at 44.1 kHz (the desktop
 // device's rate), with 4 and with all 16 voices busy (loops at uneven pitches, so every voice
-// interpolates), limiter included. Also what making the game's sounds at start costs.
+// interpolates), limiter and resampling included; then 28 loops on the 16 voices, a third of them
+// out of hearing (the stress world's tracks). Also what making the game's sounds costs: the ones
+// made before the first frame, and the rest (made one a frame after it), and what they keep.
+//
+//   bench_audio            # every case
+//   bench_audio 16         # only the mix of 16 voices (for callgrind: one case a run)
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "engine/audio/Audio.h"
@@ -13,16 +19,18 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr int Frames = 3000;
+constexpr double FrameSeconds = 1.0 / 60.0;
 
 double MicrosecondsPerFrame(Audio& audio, int voices) {
     audio.StopAll();
-    // A different sound for each voice, so no sound's own cap gets in the way.
+    // A different sound for each voice, so no sound's own cap gets in the way; with more loops
+    // than voices, every third is beyond hearing.
     for (int i = 0; i < voices; ++i) {
         const SoundId sound = audio.FindSound(SoundNames[i % SoundTypeCount]);
-        audio.LoopAt(sound, {static_cast<float>(i), 0.0f, 3.0f}, 0.5f, 0.83f + 0.07f * static_cast<float>(i));
+        const float far = voices > Audio::DefaultVoiceCount && i % 3 == 2 ? 100.0f : 0.0f;
+        audio.LoopAt(sound, {static_cast<float>(i) + far, 0.0f, 3.0f}, 0.5f, 0.83f + 0.07f * static_cast<float>(i % 16));
     }
-    constexpr int Frames = 3000;
-    constexpr double FrameSeconds = 1.0 / 60.0;
     for (int i = 0; i < 60; ++i) audio.Update(FrameSeconds);  // warm
     const auto start = Clock::now();
     for (int i = 0; i < Frames; ++i) audio.Update(FrameSeconds);
@@ -31,17 +39,25 @@ double MicrosecondsPerFrame(Audio& audio, int voices) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     Log log;
     log.SetEcho(false);
     Audio audio(std::make_unique<BufferOutput>(44100), log);
     const auto made = Clock::now();
-    MakeGameSounds(audio);
-    const double makeMs = std::chrono::duration<double, std::milli>(Clock::now() - made).count();
-    std::printf("making the game's %d sounds: %.1f ms\n", SoundTypeCount, makeMs);
-    for (const int voices : {4, 16}) {
+    MakeFirstGameSounds(audio);
+    const auto first = Clock::now();
+    int rest = 0;
+    while (MakeNextGameSound(audio)) ++rest;
+    const auto all = Clock::now();
+    std::printf("making the game's %d sounds: %.2f ms before the first frame, %.2f ms after it (%d sounds, one a frame); %.0f KB kept\n",
+                SoundTypeCount, std::chrono::duration<double, std::milli>(first - made).count(),
+                std::chrono::duration<double, std::milli>(all - first).count(), rest, static_cast<double>(audio.SoundBytes()) / 1024.0);
+    for (const int voices : {4, 16, 28}) {
+        if (argc > 1 && std::atoi(argv[1]) != voices) continue;
+        const int startedBefore = audio.stats().started;
         const double cost = MicrosecondsPerFrame(audio, voices);
-        std::printf("mix of %2d voices: %.1f us a frame (735 samples at 44.1 kHz)\n", audio.PlayingCount(), cost);
+        std::printf("mix of %2d loops (%2d heard): %.1f us a frame (735 samples at 44.1 kHz); %d voice starts\n", voices,
+                    audio.AudibleCount(), cost, audio.stats().started - startedBefore);
     }
     return 0;
 }

@@ -222,8 +222,7 @@ constexpr int AmbienceRate = synth::SampleRate / 2;
 
 Sound Ambience() {
     Sound s(4.0f);
-    synth::Noise(s, {.lowHz = 80, .highHz = 900, .level = 0.5f, .seed = 151, .wobbleHz = 0.25f, .wobbleDepth = 0.5f}, Steady);
-    synth::Noise(s, {.lowHz = 600, .highHz = 2400, .level = 0.12f, .seed = 152, .wobbleHz = 0.5f, .wobbleDepth = 0.8f}, Steady);
+    synth::Noise(s, {.lowHz = 80, .highHz = 1400, .level = 0.5f, .seed = 151, .wobbleHz = 0.25f, .wobbleDepth = 0.45f}, Steady);
     constexpr float Chirps[] = {0.6f, 0.72f, 2.3f, 2.38f, 2.46f, 3.4f};
     for (int k = 0; k < 6; ++k) {
         const float hz = 3000.0f + 250.0f * static_cast<float>(k % 3);
@@ -248,17 +247,18 @@ struct Recipe {
     int priority = 0;
 };
 
-// In the order they are made: the ones a player can hear in the first second first (the yard's
-// air, a tap, a blow and its pickups, a bill landing on a full stack in a late game), then the
-// rest one a frame (see MakeNextGameSound).
+// In the order they are made: the short ones a player can hear in the first second first (a tap,
+// a blow and its pickups, a bill landing on a full stack in a late game), then the rest one a
+// frame from the second frame on (see MakeNextGameSound), the yard's air (a loop, asked for every
+// frame, so it starts the moment it is made) leading them.
 constexpr Recipe Recipes[] = {
-    {SoundType::Ambience, Ambience, 1, AmbienceRate, 1},
     {SoundType::ButtonTap, ButtonTap, 2},
     {SoundType::PanelOpen, PanelOpen, 2},
     {SoundType::Blow, Blow, 3},
     {SoundType::Pickup, Pickup, 4},
     {SoundType::BillLand, BillLand, 3},
     // ...after the first frame:
+    {SoundType::Ambience, Ambience, 1, AmbienceRate, 1},
     {SoundType::PileBreak, PileBreak, 2},
     {SoundType::PartsBurst, PartsBurst, 2},
     {SoundType::BillsCollect, BillsCollect, 1},
@@ -274,7 +274,7 @@ constexpr Recipe Recipes[] = {
     {SoundType::BuildingOpen, BuildingOpen, 1},
 };
 static_assert(sizeof Recipes / sizeof Recipes[0] == SoundTypeCount, "a recipe for every sound");
-constexpr int FirstRecipes = 6;
+constexpr int FirstRecipes = 5;
 
 // Makes the first recipe not yet in this Audio; false when there was none left.
 bool MakeOne(Audio& audio, int from) {

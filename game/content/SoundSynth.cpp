@@ -74,11 +74,16 @@ void Tone(Sound& sound, const ToneShape& shape, const Envelope& e) {
     float glided = shape.fromHz;
     EnvelopeWalk walk(e);
     float phase = 0.0f;
+    float vibrato = 0.0f;  // the vibrato's phase
     for (std::size_t i = first; i < last; ++i) {
         const float t = static_cast<float>(i - first) * Dt;
         float hz = glided;
         if (t < length) glided *= glide; else glided = length > 0.0f ? shape.toHz : shape.fromHz;
-        if (shape.vibratoDepth > 0.0f) hz *= 1.0f + shape.vibratoDepth * std::sin(2.0f * Pi * shape.vibratoHz * t);
+        if (shape.vibratoDepth > 0.0f) {
+            hz *= 1.0f + shape.vibratoDepth * FastSine(vibrato);
+            vibrato += shape.vibratoHz * Dt;
+            if (vibrato >= 1.0f) vibrato -= std::floor(vibrato);
+        }
         sound.samples[i] += Shape(shape.wave, phase) * shape.level * walk.Next(t);
         phase += hz * Dt;  // under a cycle a sample: hz stays below the sample rate
         if (phase >= 1.0f) phase -= std::floor(phase);
@@ -98,6 +103,7 @@ void Noise(Sound& sound, const NoiseShape& shape, const Envelope& e) {
     float low = 0.0f;      // low-passed noise
     float lowest1 = 0.0f;
     float lowest = 0.0f;   // what the high-pass takes away
+    float wobble = 0.0f;   // the swell's phase
     EnvelopeWalk walk(e);
     for (std::size_t i = first; i < last; ++i) {
         state ^= state << 13;
@@ -110,7 +116,11 @@ void Noise(Sound& sound, const NoiseShape& shape, const Envelope& e) {
         lowest += (lowest1 - lowest) * highPass;
         const float t = static_cast<float>(i - first) * Dt;
         float level = shape.level * walk.Next(t);
-        if (shape.wobbleDepth > 0.0f) level *= 1.0f - shape.wobbleDepth * 0.5f * (1.0f + std::sin(2.0f * Pi * shape.wobbleHz * t));
+        if (shape.wobbleDepth > 0.0f) {
+            level *= 1.0f - shape.wobbleDepth * 0.5f * (1.0f + FastSine(wobble));
+            wobble += shape.wobbleHz * Dt;
+            if (wobble >= 1.0f) wobble -= std::floor(wobble);
+        }
         // Band-passed noise loses loudness as the band narrows; the factor of 2 keeps levels comparable.
         sound.samples[i] += (low - lowest) * 2.0f * level;
     }

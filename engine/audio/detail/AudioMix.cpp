@@ -9,7 +9,12 @@ namespace {
 // samples stay far below 2^20, so the value converts to a double and back without loss.
 constexpr double FixedOne = 4294967296.0;
 constexpr std::uint64_t FractionMask = 0xffffffffu;
-constexpr float FractionScale = 1.0f / 4294967296.0f;
+constexpr float FractionScale = 1.0f / 2147483648.0f;
+
+// The fraction as a float: through a signed 32-bit value, which converts in one instruction.
+inline float Fraction(std::uint64_t pos) {
+    return static_cast<float>(static_cast<std::int32_t>(static_cast<std::uint32_t>(pos) >> 1)) * FractionScale;
+}
 
 }  // namespace
 
@@ -38,9 +43,8 @@ bool audio_detail::MixVoice(std::span<const std::int16_t> sound, std::size_t len
         int k = 0;
         for (; k < ramp; ++k) {
             const std::size_t at = static_cast<std::size_t>(pos >> 32);
-            const float frac = static_cast<float>(pos & FractionMask) * FractionScale;
             const float a = s[at];
-            o[k] += (a + (static_cast<float>(s[at + 1]) - a) * frac) * (g * scale);
+            o[k] += (a + (static_cast<float>(s[at + 1]) - a) * Fraction(pos)) * (g * scale);
             g += glide;
             pos += inc;
         }
@@ -53,9 +57,8 @@ bool audio_detail::MixVoice(std::span<const std::int16_t> sound, std::size_t len
         } else {
             for (; k < n; ++k) {
                 const std::size_t at = static_cast<std::size_t>(pos >> 32);
-                const float frac = static_cast<float>(pos & FractionMask) * FractionScale;
                 const float a = s[at];
-                o[k] += (a + (static_cast<float>(s[at + 1]) - a) * frac) * held;
+                o[k] += (a + (static_cast<float>(s[at + 1]) - a) * Fraction(pos)) * held;
                 pos += inc;
             }
         }
@@ -92,6 +95,17 @@ void audio_detail::Limit(float* samples, int count, float gain, float ceiling, f
 }
 
 void audio_detail::Upsample(const float* in, int count, int factor, float& previous, float* out) {
+    if (factor == 2) {  // the device's case: the midpoint, then the sample
+        float p = previous;
+        for (int i = 0; i < count; ++i) {
+            const float x = in[i];
+            out[2 * i] = 0.5f * (p + x);
+            out[2 * i + 1] = x;
+            p = x;
+        }
+        previous = p;
+        return;
+    }
     const float share = 1.0f / static_cast<float>(factor);
     for (int i = 0; i < count; ++i) {
         const float x = in[i];
