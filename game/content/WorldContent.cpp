@@ -141,4 +141,5 @@ void BuildWorld(Scene& scene, const ContentKit& kit) {
     BuildYardGround(scene, kit);
     BuildFence(scene, kit);
     BuildDressing(scene, kit);
+    BuildScenery(scene, kit);
 }
