@@ -52,6 +52,7 @@ struct Shapes {
     std::shared_ptr<Mesh> crown = Mesh::Sphere(0.5f, 4, 7);   // a round tree's crown
     std::shared_ptr<Mesh> spire = Mesh::Cone(0.5f, 1.0f, 7);  // a fir's
     std::shared_ptr<Mesh> hill = Mesh::Sphere(0.5f, 7, 14);
+    std::shared_ptr<Mesh> trunk = Mesh::Cylinder(0.5f, 1.0f, 5);
 };
 
 // The lot's edges, and how far out each band of the country runs from them.
@@ -59,6 +60,9 @@ constexpr float LotX0 = layout::GroundCentre.x - layout::GroundSize.x * 0.5f;
 constexpr float LotX1 = layout::GroundCentre.x + layout::GroundSize.x * 0.5f;
 constexpr float LotZ0 = layout::GroundCentre.z - layout::GroundSize.y * 0.5f;
 constexpr float LotZ1 = layout::GroundCentre.z + layout::GroundSize.y * 0.5f;
+
+// The country road across the land in front of the gate: its middle line.
+constexpr float RoadZ = LotZ0 - 18.8f;
 
 // The side of the lot a point outside it lies on: 0 south (the gate), 1 north, 2 west, 3 east.
 int SideOf(glm::vec2 p) {
@@ -72,11 +76,11 @@ int SideOf(glm::vec2 p) {
     return most == west ? 2 : 3;
 }
 
-void AddTree(MeshBuilder& m, const ContentKit& kit, const Shapes& shapes, glm::vec2 at, float height, int seedA, int seedB) {
+void AddTree(MeshBuilder& m, const Shapes& shapes, glm::vec2 at, float height, int seedA, int seedB) {
     const glm::vec4 leaf = LeafGreens[static_cast<int>(Noise(seedA, seedB, 3) * 3.99f)];
     const glm::vec3 base{at.x, 0.0f, at.y};
     const float trunk = height * 0.3f;
-    m.Add(*kit.lowCylinder, Place(base + glm::vec3(0, trunk * 0.5f, 0), {}, {0.35f, trunk, 0.35f}), Trunk);
+    m.Add(*shapes.trunk, Place(base + glm::vec3(0, trunk * 0.5f, 0), {}, {0.35f, trunk, 0.35f}), Trunk);
     if (Noise(seedA, seedB, 4) < 0.4f) {
         // A fir: one tall cone.
         const float width = height * 0.45f;
@@ -91,11 +95,19 @@ void AddTree(MeshBuilder& m, const ContentKit& kit, const Shapes& shapes, glm::v
     }
 }
 
+// A bush: a crown on the ground, for the gate side, where the follow camera looks down over
+// the belt at a worker by the hedge and a tree would stand in the way.
+void AddBush(MeshBuilder& m, const Shapes& shapes, glm::vec2 at, float height, int seedA, int seedB) {
+    const glm::vec4 leaf = LeafGreens[static_cast<int>(Noise(seedA, seedB, 3) * 3.99f)];
+    const float width = height * 1.5f;
+    m.Add(*shapes.crown, Place({at.x, height * 0.45f, at.y}, {0, Noise(seedA, seedB, 5) * 50.0f, 0}, {width, height, width}), leaf);
+}
+
 // A solid run of hedge along x or z from a to b; the worker and the customers stop at it.
-void AddHedge(MeshBuilder& m, const ContentKit& kit, Scene& scene, GameObject& owner, glm::vec3 a, glm::vec3 b) {
+void AddHedge(MeshBuilder& m, const ContentKit& kit, Scene& scene, GameObject& owner, glm::vec3 a, glm::vec3 b, float height = 1.3f) {
     const glm::vec3 middle = (a + b) * 0.5f;
     const glm::vec3 along = b - a;
-    const glm::vec3 size{std::max(std::abs(along.x), 1.0f), 1.3f, std::max(std::abs(along.z), 1.0f)};
+    const glm::vec3 size{std::max(std::abs(along.x), 1.0f), height, std::max(std::abs(along.z), 1.0f)};
     m.Add(*kit.roundedCube, Place(middle + glm::vec3(0, size.y * 0.5f, 0), {}, size), HedgeGreen);
     GameObject& wall = scene.CreateObject("Hedge", &owner);
     wall.transform().SetPosition(middle);
@@ -125,8 +137,10 @@ void BuildBoundary(Scene& scene, const ContentKit& kit, GameObject& owner, MeshB
     AddHedge(sides[2], kit, scene, owner, {x0, 0, z0}, {x0, 0, z1});
     AddHedge(sides[3], kit, scene, owner, {x1, 0, z0}, {x1, 0, z1});
     constexpr float Way = 6.0f;  // half the way out, in front of the gate
-    AddHedge(sides[0], kit, scene, owner, {x0, 0, z0}, {layout::Gate.x - Way, 0, z0});
-    AddHedge(sides[0], kit, scene, owner, {layout::Gate.x + Way, 0, z0}, {x1, 0, z0});
+    // The gate side's hedge is kept low: the follow camera looks over it at a worker beside it.
+    constexpr float Low = 0.8f;
+    AddHedge(sides[0], kit, scene, owner, {x0, 0, z0}, {layout::Gate.x - Way, 0, z0}, Low);
+    AddHedge(sides[0], kit, scene, owner, {layout::Gate.x + Way, 0, z0}, {x1, 0, z0}, Low);
     for (float x = layout::Gate.x - Way + 0.7f; x < layout::Gate.x + Way - 0.5f; x += 1.1f) {
         sides[0].Add(*kit.lowCylinder, Place({x, 0.45f, z0}, {}, {0.28f, 0.9f, 0.28f}), x < layout::Gate.x ? BarrierRed : WallWhite);
     }
@@ -137,8 +151,8 @@ void BuildBoundary(Scene& scene, const ContentKit& kit, GameObject& owner, MeshB
     box.center = {0.0f, 0.5f, 0.0f};
     box.size = {Way * 2.0f, 1.0f, 0.6f};
     // Outside: the path on from the gate and a country road across.
-    sides[0].Add(*kit.cube, Place({layout::Gate.x, 0.01f, z0 - 8.0f}, {}, {5.0f, 0.05f, 15.0f}), palette::Paving);
-    sides[0].Add(*kit.cube, Place({0.0f, 0.005f, z0 - 18.0f}, {}, {400.0f, 0.04f, 7.0f}), Road);
+    sides[0].Add(*kit.cube, Place({layout::Gate.x, 0.01f, (z0 + RoadZ) * 0.5f}, {}, {5.0f, 0.05f, z0 - RoadZ}), palette::Paving);
+    sides[0].Add(*kit.cube, Place({0.0f, 0.005f, RoadZ}, {}, {400.0f, 0.04f, 7.0f}), Road);
 }
 
 // Both ends of the drag strip: a tyre wall and catch fence past the run-off, a barrier of
@@ -177,9 +191,9 @@ void BuildStripEnds(Scene& scene, const ContentKit& kit, GameObject& owner, Mesh
     solid({x, 0.0f, startZ}, {width, 0.8f, 0.6f});
 }
 
-// Trees in a belt from 3 m to 13 m outside the lot's edge, on a jittered grid, clear of the
-// way out at the gate.
-void BuildTreeBelt(const ContentKit& kit, const Shapes& shapes, MeshBuilder sides[4]) {
+// Trees in a belt from 3 m to 14 m outside the lot's edge, on a jittered grid, clear of the
+// way out at the gate; on the gate side bushes only.
+void BuildTreeBelt(const Shapes& shapes, MeshBuilder sides[4]) {
     constexpr float Step = 4.2f;
     constexpr float Inner = 2.6f;
     constexpr float Outer = 14.0f;
@@ -193,8 +207,16 @@ void BuildTreeBelt(const ContentKit& kit, const Shapes& shapes, MeshBuilder side
             if (out < Inner || out > Outer) continue;
             if (p.y < LotZ0 && std::abs(p.x - layout::Gate.x) < 6.0f) continue;    // the path out
             if (p.y < LotZ0 - 14.0f && p.y > LotZ0 - 22.5f) continue;            // the road
+            const int side = SideOf(p);
+            if (side == 0) {
+                AddBush(sides[side], shapes, p, 1.4f + 1.2f * Noise(gx, gz, 6), gx, gz);
+                const glm::vec2 beside = p + glm::vec2(Noise(gx, gz, 19) - 0.5f, Noise(gx, gz, 20) - 0.5f) * Step;
+                const bool clear = LotZ0 - beside.y > Inner && LotZ0 - beside.y < 14.0f && std::abs(beside.x - layout::Gate.x) > 6.0f;
+                if (clear) AddBush(sides[side], shapes, beside, 1.0f + 0.8f * Noise(gx, gz, 21), gz, gx);
+                continue;
+            }
             const float height = 5.0f + 4.0f * Noise(gx, gz, 6) + (out > 8.0f ? 2.0f : 0.0f);
-            AddTree(sides[SideOf(p)], kit, shapes, p, height, gx, gz);
+            AddTree(sides[side], shapes, p, height, gx, gz);
         }
     }
 }
@@ -215,24 +237,25 @@ void BuildCountry(const ContentKit& kit, const Shapes& shapes, MeshBuilder& fiel
             MeshBuilder& m = quarters[quarter];
             const glm::vec4 tint = FieldTints[static_cast<int>(Noise(cx, cz, 7) * 4.99f)];
             fields.Add(*kit.cube, Place({mid.x, -0.02f, mid.y}, {}, {Cell - 1.2f, 0.04f, Cell - 1.2f}), tint);
+            if (std::abs(mid.y - RoadZ) < Cell * 0.5f + 4.0f) continue;  // the road runs through: nothing stands on it
             if (Noise(cx, cz, 8) < 0.6f) {
-                m.Add(*kit.roundedCube, Place({mid.x, 0.6f, mid.y - Cell * 0.5f}, {}, {Cell, 1.2f, 1.0f}), HedgeGreen);
+                m.Add(*kit.cube, Place({mid.x, 0.6f, mid.y - Cell * 0.5f}, {}, {Cell, 1.2f, 1.0f}), HedgeGreen);
             }
             if (Noise(cx, cz, 9) < 0.5f) {
-                m.Add(*kit.roundedCube, Place({mid.x - Cell * 0.5f, 0.6f, mid.y}, {}, {1.0f, 1.2f, Cell}), HedgeGreen);
+                m.Add(*kit.cube, Place({mid.x - Cell * 0.5f, 0.6f, mid.y}, {}, {1.0f, 1.2f, Cell}), HedgeGreen);
             }
             const float pick = Noise(cx, cz, 10);
             if (pick < 0.45f) {
                 const int trees = 3 + static_cast<int>(Noise(cx, cz, 11) * 4.0f);
                 for (int t = 0; t < trees; ++t) {
                     const glm::vec2 at = mid + glm::vec2(Noise(cx * 7 + t, cz, 12) - 0.5f, Noise(cx, cz * 7 + t, 13) - 0.5f) * (Cell * 0.7f);
-                    AddTree(m, kit, shapes, at, 6.0f + 5.0f * Noise(cx + t, cz - t, 14), cx * 13 + t, cz);
+                    AddTree(m, shapes, at, 6.0f + 5.0f * Noise(cx + t, cz - t, 14), cx * 13 + t, cz);
                 }
             } else if (pick < 0.62f) {
                 const float yaw = Noise(cx, cz, 15) < 0.5f ? 0.0f : 90.0f;
                 AddBuilding(m, kit, mid, yaw, {8.0f, 4.0f, 6.0f}, RoofRed);
                 AddBuilding(m, kit, mid + glm::vec2(7.0f, 5.0f), yaw + 90.0f, {6.0f, 6.0f, 9.0f}, RoofGrey);
-                AddTree(m, kit, shapes, mid + glm::vec2(-6.0f, 5.0f), 8.0f, cx, cz);
+                AddTree(m, shapes, mid + glm::vec2(-6.0f, 5.0f), 8.0f, cx, cz);
             }
         }
     }
@@ -251,7 +274,7 @@ void BuildScenery(Scene& scene, const ContentKit& kit) {
     MeshBuilder sides[4];
     BuildBoundary(scene, kit, root, sides);
     BuildStripEnds(scene, kit, root, sides[1], sides[3]);
-    BuildTreeBelt(kit, shapes, sides);
+    BuildTreeBelt(shapes, sides);
 
     MeshBuilder fields;
     MeshBuilder quarters[4];
