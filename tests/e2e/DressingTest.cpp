@@ -264,3 +264,38 @@ TEST_CASE_FIXTURE(Dressed, "dressing: no piece leaves a pocket by a fence or ano
         }
     }
 }
+
+TEST_CASE_FIXTURE(Dressed, "dressing: a newcomer's straight walks between the yard, the robot and the strip arrive without sticking") {
+    // The finger points at the goal all the way, as a player's does: the worker slides round
+    // whatever is in the way and arrives at no worse than two thirds of his straight-line pace.
+    const glm::vec3 robotPad = layout::Robot + show::RobotPadOffset;
+    const float fenceZ = layout::YardCentre.z - layout::YardSize.y * 0.5f;
+    const glm::vec3 yardOpening{layout::YardCentre.x, 0.0f, fenceZ - 1.0f};
+    struct Trip {
+        std::string what;
+        glm::vec3 from, to;
+    };
+    const Trip trips[] = {
+        {"start to the robot's pad", layout::WorkerStart, robotPad},
+        {"robot's pad to the yard's opening", robotPad, yardOpening},
+        {"yard's opening to the robot's pad", yardOpening, robotPad},
+        {"just out of the yard, along its fence, to the robot's pad", {layout::YardCentre.x + 1.5f, 0.0f, fenceZ - 0.6f}, robotPad},
+        {"robot's pad to the strip's pad", robotPad, show::DragPad},
+        {"strip's pad to the robot's pad", show::DragPad, robotPad},
+        {"yard's opening to the snack bar", yardOpening, layout::SnackBar + glm::vec3(0, 0, 3)},
+    };
+    for (const Trip& trip : trips) {
+        CAPTURE(trip.what);
+        PlaceWorker(Ground(trip.from));
+        const double start = game.Clock();
+        const bool arrived = game.WalkTo([&] { return trip.to; }, [&] { return GroundDistance(game.WorkerPosition(), trip.to) < 0.5f; }, 20.0);
+        const double seconds = game.Clock() - start;
+        game.LiftFinger();
+        CHECK(arrived);
+        // Full steering would be 6 m/s; the test's drag gives most of it.
+        const float straight = glm::distance(Ground(trip.from), Ground(trip.to));
+        CAPTURE(seconds);
+        CAPTURE(straight);
+        CHECK(seconds < straight / (tuning::WorkerSpeed * 0.5f));
+    }
+}
