@@ -263,11 +263,6 @@ void BuildCountry(const ContentKit& kit, const Shapes& shapes, MeshBuilder& fiel
 
 }  // namespace
 
-namespace scenery {
-// The ring of hills round everything: their feet on this circle about the lot's middle.
-constexpr float HillRingRadius = 112.0f;
-}  // namespace scenery
-
 void BuildScenery(Scene& scene, const ContentKit& kit) {
     const Shapes shapes;
     GameObject& root = scene.CreateObject("Scenery");
@@ -278,7 +273,7 @@ void BuildScenery(Scene& scene, const ContentKit& kit) {
 
     MeshBuilder fields;
     MeshBuilder quarters[4];
-    BuildCountry(kit, shapes, fields, quarters, scenery::HillRingRadius - 14.0f);
+    BuildCountry(kit, shapes, fields, quarters, layout::HillRingRadius - 14.0f);
 
     // The hills: 40 mounds with their middles on the ring, each wider than the gap to the next
     // and taller than any camera stands even where they meet, so the ring is closed up to
@@ -288,7 +283,7 @@ void BuildScenery(Scene& scene, const ContentKit& kit) {
     const glm::vec2 centre{layout::GroundCentre.x, layout::GroundCentre.z};
     for (int i = 0; i < Hills; ++i) {
         const float angle = Tau * (static_cast<float>(i) + 0.5f) / Hills;
-        const glm::vec2 at = centre + glm::vec2(std::cos(angle), std::sin(angle)) * scenery::HillRingRadius;
+        const glm::vec2 at = centre + glm::vec2(std::cos(angle), std::sin(angle)) * layout::HillRingRadius;
         const float width = 38.0f + 16.0f * Noise(i, 0, 16);
         const float height = 30.0f + 22.0f * Noise(i, 1, 17);
         const int quarter = (at.x < centre.x ? 0 : 1) + (at.y < centre.y ? 0 : 2);

@@ -21,9 +21,8 @@ namespace {
 constexpr glm::ivec2 Portrait{1080, 1920};
 constexpr glm::ivec2 Landscape{1920, 1080};
 
-// Where the hills' feet stand, about the lot's middle (SceneryContent.cpp): the ground inside
-// this circle is the dressed country, the ground beyond it the bare plain.
-constexpr float DressedRadius = 112.0f;
+// The ground inside the hills' circle is the dressed country, the ground beyond it the bare plain.
+constexpr float DressedRadius = layout::HillRingRadius;
 
 struct Triangle {
     glm::vec3 a, b, c;
