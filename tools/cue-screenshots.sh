@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Renders the screenshots of the cues at a glance into docs/screenshots/ (the trail, a building
 # the wallet covers, a lane to fill with its "Park it!" sign, a full stack, the see-through
-# column, the meadow at the world's edge). Each starts from a save written for it, then plays a
+# column, the country at the world's edge). Each starts from a save written for it, then plays a
 # few seconds headless with a scripted finger. Needs python3 (for the saves) and a build.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -8,6 +8,8 @@ class Stack;
 
 // WorldContent.cpp: light and sky, the asphalt lot, the yard's dirt, fence and dressing.
 void BuildWorld(Scene& scene, const ContentKit& kit);
+// SceneryContent.cpp: the country round the lot, out to the hills (BuildWorld calls it).
+void BuildScenery(Scene& scene, const ContentKit& kit);
 
 // ScrapyardContent.cpp: the engine-part template (pool members and pickups are its clones)...
 GameObject& BuildEnginePartTemplate(Scene& scene, const ContentKit& kit);

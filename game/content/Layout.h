@@ -23,6 +23,8 @@ inline constexpr glm::vec3 GroundCentre{0.0f, 0.0f, -2.5f};
 inline constexpr glm::vec2 GroundSize{64.0f, 80.0f};
 // The meadow round it, out past where the fog has turned everything to sky.
 inline constexpr float OutskirtsSize = 420.0f;
+// The ring of hills round the country: their feet on this circle about the lot's middle.
+inline constexpr float HillRingRadius = 112.0f;
 
 // The scrapyard: a dirt lot with a low fence and an opening on its near side, facing the
 // worker's start, so the first screen shows the yard straight ahead.

@@ -2,6 +2,7 @@
 // its low fence and a little dressing (barrels, tyres) the worker walks round.
 #include <vector>
 
+#include "engine/nav/Navigation.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "game/content/GameSceneParts.h"
@@ -26,6 +27,15 @@ void Solid(GameObject& object, glm::vec3 center, glm::vec3 size) {
     BoxCollider& box = object.AddComponent<BoxCollider>();
     box.center = center;
     box.size = size;
+}
+
+// Dressing: solid for the worker, and cut out of the walkable area so the customers and the
+// guide trail go round it rather than through it.
+void Obstacle(GameObject& object, glm::vec3 center, glm::vec3 size) {
+    Solid(object, center, size);
+    NavObstacle& keepOut = object.AddComponent<NavObstacle>();
+    keepOut.center = center;
+    keepOut.size = size;
 }
 
 void SetLight(Scene& scene) {
@@ -68,7 +78,7 @@ void BuildWalkway(Scene& scene, const ContentKit& kit) {
     for (const glm::vec4& p : planters) {
         GameObject& box = Look(scene, "Planter", {p.x, 0.0f, p.y}, planter, kit.painted);
         box.transform().SetEulerAngles({0.0f, p.z, 0.0f});
-        Solid(box, {0.0f, 0.45f, 0.0f}, {2.2f, 0.9f, 1.0f});
+        Obstacle(box, {0.0f, 0.45f, 0.0f}, {2.2f, 0.9f, 1.0f});
     }
 }
 
@@ -106,19 +116,20 @@ void BuildDressing(Scene& scene, const ContentKit& kit) {
     const std::shared_ptr<Mesh> barrels = BarrelGroupMesh(kit);
     const std::shared_ptr<Mesh> tyres = TyreStackMesh(kit);
     // In the yard's corners, clear of the spawn spots and the way in.
-    GameObject& a = Look(scene, "Barrels", c + glm::vec3(-7.8f, 0, 4.6f), barrels, kit.painted);
-    Solid(a, {0.1f, 0.5f, 0.25f}, {1.6f, 1.0f, 1.5f});
-    GameObject& b = Look(scene, "Barrels", c + glm::vec3(9.9f, 0, -7.5f), barrels, kit.painted);
+    GameObject& a = Look(scene, "Barrels", c + glm::vec3(-8.15f, 0, 4.85f), barrels, kit.painted);
+    Obstacle(a, {0.1f, 0.5f, 0.25f}, {1.6f, 1.0f, 1.5f});
+    GameObject& b = Look(scene, "Barrels", c + glm::vec3(-5.5f, 0, -8.6f), barrels, kit.painted);
     b.transform().SetEulerAngles({0, 140, 0});
-    Solid(b, {0.1f, 0.5f, 0.25f}, {1.6f, 1.0f, 1.5f});
-    GameObject& t = Look(scene, "Tyres", c + glm::vec3(7.6f, 0, 4.7f), tyres, kit.painted);
-    Solid(t, {0.3f, 0.45f, 0.0f}, {1.9f, 0.9f, 1.0f});
-    GameObject& u = Look(scene, "Tyres", c + glm::vec3(-10.6f, 0, -7.2f), tyres, kit.painted);
+    Obstacle(b, {0.1f, 0.5f, 0.25f}, {1.6f, 1.0f, 1.5f});
+    GameObject& t = Look(scene, "Tyres", c + glm::vec3(7.6f, 0, 5.35f), tyres, kit.painted);
+    Obstacle(t, {0.3f, 0.45f, 0.0f}, {1.9f, 0.9f, 1.0f});
+    GameObject& u = Look(scene, "Tyres", c + glm::vec3(-11.2f, 0, -8.6f), tyres, kit.painted);
     u.transform().SetEulerAngles({0, -60, 0});
-    Solid(u, {0.3f, 0.45f, 0.0f}, {1.9f, 0.9f, 1.0f});
+    Obstacle(u, {0.3f, 0.45f, 0.0f}, {1.9f, 0.9f, 1.0f});
     // Behind the far fence, outside the yard: bales of crushed cars.
     GameObject& bales = Look(scene, "CrushedCars", c + glm::vec3(0.0f, 0.0f, layout::YardSize.y * 0.5f + 1.3f), CrushedCarsMesh(kit), kit.painted);
-    Solid(bales, {0.0f, 1.0f, 0.0f}, {16.0f, 2.0f, 1.3f});
+    // Its box reaches back to the fence and out to the yard's sides: no slot to walk into.
+    Obstacle(bales, {0.0f, 1.0f, -0.35f}, {layout::YardSize.x + 0.3f, 2.0f, 2.0f});
 }
 
 }  // namespace
@@ -130,4 +141,5 @@ void BuildWorld(Scene& scene, const ContentKit& kit) {
     BuildYardGround(scene, kit);
     BuildFence(scene, kit);
     BuildDressing(scene, kit);
+    BuildScenery(scene, kit);
 }
