@@ -115,6 +115,11 @@ public:
     // Whether there are changes that no successful Commit has saved yet.
     bool HasPendingChanges() const { return !dirty_.empty(); }
 
+    // OpenFile: None, or why the save was not taken (then the store runs on memory only, and the
+    // reason has been logged): InUse, another running process owns it; NotAFile, the path names a
+    // device, FIFO, socket or directory, left untouched.
+    SaveRefusal refusal() const { return refusal_; }
+
 private:
     struct Entry {
         int value = 0;
@@ -131,6 +136,7 @@ private:
 
     KeyValueStore(std::unique_ptr<KeyValueBackend> backend, Log* log, bool failureAlreadyReported);
     void MarkDirty(Map::value_type& entry);
+    void CollectChanges(bool everything);
 
     std::unique_ptr<KeyValueBackend> backend_;
     Log* log_ = nullptr;
@@ -141,4 +147,5 @@ private:
     std::vector<KeyValueChange> changes_;  // reused buffer handed to the backend
     std::string error_;                    // reused buffer for the backend's error text
     bool failing_ = false;                 // the last commit failed, and that was logged
+    SaveRefusal refusal_ = SaveRefusal::None;
 };

@@ -82,7 +82,7 @@ TEST_CASE("headless run: bad arguments and unreadable scripts exit 2 with one li
         {"--headless --input " + dir.path + "/missing.txt", "missing.txt"},
         {"--headless --input " + bad, "line 1"},
         {"--headless --input /dev/zero", "/dev/zero: longer than 16777216 bytes, the most a script may hold"},
-        {"--headless --seconds 1e12", "--seconds 1e+12 is too long"},
+        {"--headless --seconds 1000000000000", "--seconds 1e+12 is too long"},
         {"--headless --dt 0.00000001", "--dt needs a frame time from 0.0001 to 1 seconds"},
     };
     for (const Case& c : cases) {
