@@ -150,6 +150,74 @@ void MatchSidecarPermissions(const std::string& path) {
     }
 }
 
+// Every row of `select` ("SELECT key, value FROM prefs") that is the game's into `entries`, the
+// others counted in `badRows`. SQLITE_DONE when the whole table was read.
+int ReadEntries(sqlite3_stmt* select, std::vector<KeyValueEntry>& entries, int& badRows) {
+    int rc;
+    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+        // Only text keys are the game's: the commits bind keys as text, and a blob of the same
+        // bytes is another row (a hand-edited file) that no commit would ever update.
+        const int keyType = sqlite3_column_type(select, 0);
+        const sqlite3_int64 value = sqlite3_column_int64(select, 1);
+        if (keyType != SQLITE_TEXT || sqlite3_column_type(select, 1) != SQLITE_INTEGER || value < INT_MIN ||
+            value > INT_MAX) {
+            ++badRows;  // left in the file untouched; the game sees the key as unset
+            continue;
+        }
+        const unsigned char* bytes = sqlite3_column_text(select, 0);
+        const auto size = static_cast<std::size_t>(sqlite3_column_bytes(select, 0));
+        const char* text = bytes != nullptr ? reinterpret_cast<const char*>(bytes) : "";
+        entries.push_back({std::string(text, bytes != nullptr ? size : 0), static_cast<int>(value)});
+    }
+    return rc;
+}
+
+// A file the full check refused may still have sound pages (quick_check passes) and only an
+// index that no longer matches its table: then the table's rows are what the save held, and
+// they are read to go into the fresh save. Empty when the pages are not sound or the table does
+// not read to its end.
+std::vector<KeyValueEntry> SalvageTable(sqlite3* db) {
+    std::vector<KeyValueEntry> entries;
+    sqlite3_stmt* s = nullptr;
+    bool sound = false;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(s, 0);
+        sound = text != nullptr && std::string(reinterpret_cast<const char*>(text)) == "ok";
+    }
+    sqlite3_finalize(s);
+    s = nullptr;
+    int badRows = 0;
+    if (!sound || sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &s, nullptr) != SQLITE_OK ||
+        ReadEntries(s, entries, badRows) != SQLITE_DONE) {
+        entries.clear();
+    }
+    sqlite3_finalize(s);
+    return entries;
+}
+
+// `entries` into the fresh save `c`, in one transaction. False (nothing written) on any error.
+bool WriteEntries(Connection& c, const std::vector<KeyValueEntry>& entries) {
+    bool ok = sqlite3_step(c.begin) == SQLITE_DONE;
+    sqlite3_reset(c.begin);
+    for (const KeyValueEntry& e : entries) {
+        if (!ok) break;
+        sqlite3_bind_text(c.upsert, 1, e.key.data(), static_cast<int>(e.key.size()), SQLITE_STATIC);
+        sqlite3_bind_int(c.upsert, 2, e.value);
+        ok = sqlite3_step(c.upsert) == SQLITE_DONE;
+        sqlite3_reset(c.upsert);
+        sqlite3_clear_bindings(c.upsert);
+    }
+    if (ok) {
+        ok = sqlite3_step(c.commit) == SQLITE_DONE;
+        sqlite3_reset(c.commit);
+    }
+    if (!ok && sqlite3_get_autocommit(c.db) == 0) {
+        sqlite3_step(c.rollback);
+        sqlite3_reset(c.rollback);
+    }
+    return ok;
+}
+
 // Opens the save as `how` says. `atOpen`: the first open of a session (wait for locks, check the
 // whole file, load every entry, create the table); otherwise a quick reopen in the middle of play
 // (no waiting, no check, nothing loaded).
@@ -189,7 +257,11 @@ Attempt TryOpen(const std::string& path, Access how, bool atOpen) {
         sqlite3_finalize(check);
         if (rc != SQLITE_ROW) return FromError(c->db, rc, false);
         // NOTE: the check's own text runs over several lines ("*** in database main ***" ...).
-        if (verdict != "ok") return Failure(Outcome::Corrupt, "the file is damaged");
+        if (verdict != "ok") {
+            Attempt damaged = Failure(Outcome::Corrupt, "the file is damaged");
+            damaged.entries = SalvageTable(c->db);
+            return damaged;
+        }
     }
 
     bool hasPrefs = false;
@@ -243,26 +315,7 @@ Attempt TryOpen(const std::string& path, Access how, bool atOpen) {
     }
 
     Attempt ok;
-    if (atOpen) {
-        while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
-            // Only text keys are the game's: the commits bind keys as text, and a blob of the
-            // same bytes is another row (a hand-edited file) that no commit would ever update.
-            const int keyType = sqlite3_column_type(select, 0);
-            const sqlite3_int64 value = sqlite3_column_int64(select, 1);
-            if (keyType != SQLITE_TEXT || sqlite3_column_type(select, 1) != SQLITE_INTEGER ||
-                value < INT_MIN || value > INT_MAX) {
-                ++ok.badRows;  // left in the file untouched; the game sees the key as unset
-                continue;
-            }
-            const unsigned char* bytes = sqlite3_column_text(select, 0);
-            const auto size = static_cast<std::size_t>(sqlite3_column_bytes(select, 0));
-            const char* text = bytes != nullptr ? reinterpret_cast<const char*>(bytes) : "";
-            ok.entries.push_back(
-                {std::string(text, bytes != nullptr ? size : 0), static_cast<int>(value)});
-        }
-    } else {
-        rc = SQLITE_DONE;
-    }
+    rc = atOpen ? ReadEntries(select, ok.entries, ok.badRows) : SQLITE_DONE;
     sqlite3_finalize(select);
     if (rc != SQLITE_DONE) return FromError(c->db, rc, true);
 
@@ -587,6 +640,7 @@ std::unique_ptr<KeyValueBackend> OpenSqliteBackend(const std::string& path, Log&
     }
     if (a.outcome == Outcome::Corrupt) {
         const std::string corruptReason = a.reason;
+        const std::vector<KeyValueEntry> salvaged = std::move(a.entries);
         a = Attempt{};  // close the file before renaming it
         std::string why;
         const std::string movedTo = MoveAside(path, journalsFound, why);
@@ -606,8 +660,13 @@ std::unique_ptr<KeyValueBackend> OpenSqliteBackend(const std::string& path, Log&
                               ") and was moved to " + movedTo +
                               ", but a fresh save cannot be started: " + a.reason);
         }
+        std::string kept;
+        if (!salvaged.empty() && WriteEntries(*a.connection, salvaged)) {
+            a.entries = salvaged;
+            kept = " with the " + std::to_string(salvaged.size()) + " entries its table still held";
+        }
         log.Error(OneLine("KeyValueStore: the save " + path + " was not a readable save (" +
-                          corruptReason + "); moved it to " + movedTo + " and started a fresh save"));
+                          corruptReason + "); moved it to " + movedTo + " and started a fresh save" + kept));
     }
     if (a.outcome != Outcome::Ok) return cannotOpen(a.reason);
 

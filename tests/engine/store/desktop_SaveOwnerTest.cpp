@@ -167,7 +167,7 @@ TEST_CASE("a path that is not a file is never opened, renamed or replaced: one l
     }
 }
 
-TEST_CASE("a save whose key index no longer matches its table is found at open and kept aside") {
+TEST_CASE("a save whose key index no longer matches its table is found at open, kept aside, and its table carried over") {
     TempDir dir;
     const std::string path = dir / "save.db";
     MakeSave(path);
@@ -176,13 +176,18 @@ TEST_CASE("a save whose key index no longer matches its table is found at open a
     auto store = KeyValueStore::OpenFile(path, log);
     REQUIRE(log.Lines().size() == 1);
     CHECK(log.Lines()[0].text == "KeyValueStore: the save " + path + " was not a readable save (the file is damaged); moved it to " +
-                                     path + ".corrupt-1 and started a fresh save");
+                                     path + ".corrupt-1 and started a fresh save with the 2 entries its table still held");
+    // The table's rows are the save (gold was only left in the index).
+    CHECK(store->GetInt("a") == 1);
+    CHECK(store->GetInt("b") == 2);
+    CHECK_FALSE(store->HasKey("gold"));
     store->SetInt("gold", 7);
     CHECK(store->Commit() == CommitResult::Committed);  // not failing, launch after launch
     store.reset();
     CHECK(fs::exists(path + ".corrupt-1"));
     CHECK(RawText(path, "PRAGMA integrity_check") == "ok");
     CHECK(RawText(path, "SELECT value FROM prefs WHERE key = 'gold'") == "7");
+    CHECK(RawText(path, "SELECT value FROM prefs WHERE key = 'b'") == "2");
 }
 
 TEST_CASE("a save found damaged in play is kept aside, and a fresh save gets everything the game holds") {
