@@ -1,10 +1,14 @@
 #include "app/scrapworks/BotReport.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <vector>
 
 #include "app/scrapworks/Bot.h"
+#include "engine/core/RegularFile.h"
 #include "engine/platform/Runtime.h"
 #include "game/economy/CustomerManager.h"
 #include "game/garage/CarInventory.h"
@@ -17,9 +21,16 @@ BotReport::~BotReport() {
 }
 
 bool BotReport::Open(const std::string& path, std::string& error) {
-    file_ = std::fopen(path.c_str(), "w");
+    // A regular file only, opened without blocking (a FIFO named as the report never hangs the run).
+    std::string why;
+    const int fd = OpenRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC, why);
+    file_ = fd >= 0 ? fdopen(fd, "w") : nullptr;
     if (file_ == nullptr) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
+        if (fd >= 0) {
+            why = std::strerror(errno);
+            close(fd);
+        }
+        error = "cannot write " + path + ": " + why;
         return false;
     }
     path_ = path;

@@ -1,12 +1,15 @@
 #include "app/scrapworks/CommandLine.h"
 
-#include <cerrno>
+#include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <string_view>
 
 #include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
+#include "game/shell/DebugActions.h"
 
 namespace {
 
@@ -22,146 +25,182 @@ std::string Number(double value) {
     return text;
 }
 
-bool ParseNumber(const std::string& text, double& out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    const double value = std::strtod(text.c_str(), &end);
-    if (errno != 0 || end != text.c_str() + text.size() || !std::isfinite(value)) return false;
-    out = value;
+// A value as an error line quotes it: one line, escaped and cut.
+std::string Shown(const std::string& text) { return "'" + ReadableLine(text, 80) + "'"; }
+
+bool AllDigits(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Numbers as a person writes them: digits with at most one decimal point ("10", "2.5", ".5").
+// No sign, exponent, hex, spaces, "inf" or "nan": such text is a mistake, not a number.
+bool ParseDecimal(const std::string& text, double& out) {
+    const std::size_t point = text.find('.');
+    const std::string_view whole = std::string_view(text).substr(0, point);
+    const std::string_view fraction = point == std::string::npos ? std::string_view() : std::string_view(text).substr(point + 1);
+    if (whole.empty() && fraction.empty()) return false;
+    if (!AllDigits(whole) || !AllDigits(fraction)) return false;
+    // from_chars reads a dot whatever the process locale says.
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out, std::chars_format::fixed);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+bool ParseWhole(const std::string& text, std::uint64_t& out) {
+    if (text.empty() || !AllDigits(text)) return false;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+bool ParseWholeInRange(const std::string& text, int lowest, int highest, int& out) {
+    std::uint64_t value = 0;
+    if (!ParseWhole(text, value) || value < static_cast<std::uint64_t>(lowest) || value > static_cast<std::uint64_t>(highest)) {
+        return false;
+    }
+    out = static_cast<int>(value);
     return true;
 }
 
-bool ParseSeed(const std::string& text, std::uint64_t& out) {
-    if (text.empty() || text[0] == '-' || text[0] == '+') return false;
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
-    if (errno != 0 || end != text.c_str() + text.size()) return false;
+// What a flag does with its value: empty, or the one line that says what is wrong with it.
+using Apply = std::string (*)(CommandLine& options, const std::string& value);
+
+std::string NeedsPath(const char* flag, const std::string& value, std::string& out) {
+    if (value.empty()) return std::string(flag) + " needs a file path";
     out = value;
-    return true;
+    return {};
+}
+
+std::string ApplySeconds(CommandLine& o, const std::string& value) {
+    if (!ParseDecimal(value, o.seconds)) return "--seconds needs a number of seconds >= 0, not " + Shown(value);
+    o.secondsGiven = true;
+    return {};
+}
+
+std::string ApplyFrameSeconds(CommandLine& o, const std::string& value) {
+    if (!ParseDecimal(value, o.frameSeconds) || o.frameSeconds < kShortestFrameSeconds || o.frameSeconds > kLongestFrameSeconds) {
+        return "--dt needs a frame time from " + Number(kShortestFrameSeconds) + " to " + Number(kLongestFrameSeconds) +
+               " seconds, not " + Shown(value);
+    }
+    return {};
+}
+
+std::string ApplySeed(CommandLine& o, const std::string& value) {
+    if (!ParseWhole(value, o.seed)) return "--seed needs a whole number >= 0, not " + Shown(value);
+    return {};
+}
+
+std::string ApplySoundRate(CommandLine& o, const std::string& value) {
+    if (!ParseWholeInRange(value, 8000, 48000, o.soundSampleRate)) {
+        return "--sound-rate needs whole samples a second from 8000 to 48000, not " + Shown(value);
+    }
+    return {};
+}
+
+std::string ApplySize(CommandLine& o, const std::string& value) {
+    const std::size_t x = value.find('x');
+    if (x == std::string::npos || !ParseWholeInRange(value.substr(0, x), 16, 8192, o.widthPixels) ||
+        !ParseWholeInRange(value.substr(x + 1), 16, 8192, o.heightPixels)) {
+        return "--size needs WIDTHxHEIGHT in whole pixels from 16 to 8192, not " + Shown(value);
+    }
+    return {};
+}
+
+// NAME or NAME@SECONDS, NAME one of the game's debug actions.
+std::string ApplyAction(CommandLine& o, const std::string& value) {
+    CommandLine::Action action;
+    const std::size_t at = value.find('@');
+    action.name = value.substr(0, at);
+    if (action.name.empty() || (at != std::string::npos && !ParseDecimal(value.substr(at + 1), action.atSeconds))) {
+        return "--action needs NAME or NAME@SECONDS, not " + Shown(value);
+    }
+    const auto& known = debug_actions::All;
+    if (std::find(std::begin(known), std::end(known), action.name) == std::end(known)) {
+        std::string names;
+        for (const std::string_view name : known) names += (names.empty() ? "" : ", ") + std::string(name);
+        return "--action " + Shown(action.name) + " is no action of the game; it has " + names;
+    }
+    o.actions.push_back(action);
+    return {};
+}
+
+// Every flag: its name, whether it takes a value, whether it may be given more than once, and
+// what it sets. A new flag is one more row (and, for a value, one Apply function).
+struct Flag {
+    const char* name;
+    bool takesValue;
+    bool repeatable;
+    Apply apply;
+};
+
+const Flag kFlags[] = {
+    {"--headless", false, false, [](CommandLine& o, const std::string&) { o.headless = true; return std::string(); }},
+    {"--bot", false, false, [](CommandLine& o, const std::string&) { o.bot = true; return std::string(); }},
+    {"--seconds", true, false, ApplySeconds},
+    {"--dt", true, false, ApplyFrameSeconds},
+    {"--input", true, false, [](CommandLine& o, const std::string& v) { return NeedsPath("--input", v, o.inputPath); }},
+    {"--save", true, false, [](CommandLine& o, const std::string& v) { return NeedsPath("--save", v, o.savePath); }},
+    {"--seed", true, false, ApplySeed},
+    {"--action", true, true, ApplyAction},
+    {"--screenshot", true, false, [](CommandLine& o, const std::string& v) { return NeedsPath("--screenshot", v, o.screenshotPath); }},
+    {"--size", true, false, ApplySize},
+    {"--sound", true, false, [](CommandLine& o, const std::string& v) { return NeedsPath("--sound", v, o.soundPath); }},
+    {"--sound-marks", false, false, [](CommandLine& o, const std::string&) { o.soundMarks = true; return std::string(); }},
+    {"--sound-rate", true, false, ApplySoundRate},
+    {"--report", true, false, [](CommandLine& o, const std::string& v) { return NeedsPath("--report", v, o.reportPath); }},
+};
+
+const Flag* FindFlag(const std::string& name) {
+    for (const Flag& flag : kFlags) {
+        if (name == flag.name) return &flag;
+    }
+    return nullptr;
+}
+
+// What the flags say together: empty, or the first problem.
+std::string CheckTogether(const CommandLine& o) {
+    if (o.bot && !o.headless) return "--bot needs --headless";
+    if (!o.soundPath.empty() && !o.headless) return "--sound needs --headless";
+    if (o.soundMarks && o.soundPath.empty()) return "--sound-marks needs --sound";
+    if (!o.soundPath.empty() && o.seconds > WavFileOutput::LongestSeconds(o.soundSampleRate)) {
+        return "--seconds " + Number(o.seconds) + " is too long for --sound: a WAV file at " +
+               std::to_string(o.soundSampleRate) + " Hz holds at most " +
+               Number(std::floor(WavFileOutput::LongestSeconds(o.soundSampleRate))) + " s";
+    }
+    if (!o.reportPath.empty() && !o.bot) return "--report needs --bot";
+    if (o.seconds / o.frameSeconds > static_cast<double>(kMostFrames)) {
+        return "--seconds " + Number(o.seconds) + " is too long: at a frame time of " + Number(o.frameSeconds) +
+               " s the most is " + Number(static_cast<double>(kMostFrames) * o.frameSeconds) + " s (" +
+               std::to_string(kMostFrames) + " frames, what the frame counter holds)";
+    }
+    // A run of known length must reach every action (the window plays on when no time is given).
+    if (o.headless || o.secondsGiven) {
+        for (const CommandLine::Action& action : o.actions) {
+            if (action.atSeconds > o.seconds + 1e-9) {
+                return "--action " + action.name + "@" + Number(action.atSeconds) + " comes after the end of the run, at " +
+                       Number(o.seconds) + " s";
+            }
+        }
+    }
+    return {};
 }
 
 }  // namespace
 
 CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
     CommandLineResult result;
-    CommandLine& o = result.options;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& a = arguments[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= arguments.size()) {
-                result.error = a + " needs a value";
-                return false;
-            }
-            out = arguments[++i];
-            return true;
-        };
-        std::string text;
-        if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--bot") {
-            o.bot = true;
-        } else if (a == "--seconds") {
-            if (!value(text)) return result;
-            if (!ParseNumber(text, o.seconds) || o.seconds < 0) {
-                result.error = "--seconds needs a number of seconds >= 0, not '" + text + "'";
-                return result;
-            }
-            o.secondsGiven = true;
-        } else if (a == "--dt") {
-            if (!value(text)) return result;
-            if (!ParseNumber(text, o.frameSeconds) || o.frameSeconds < kShortestFrameSeconds ||
-                o.frameSeconds > kLongestFrameSeconds) {
-                result.error = "--dt needs a frame time from " + Number(kShortestFrameSeconds) + " to " +
-                               Number(kLongestFrameSeconds) + " seconds, not '" + text + "'";
-                return result;
-            }
-        } else if (a == "--input") {
-            if (!value(o.inputPath)) return result;
-        } else if (a == "--save") {
-            if (!value(o.savePath)) return result;
-            if (o.savePath.empty()) {
-                result.error = "--save needs a file path";
-                return result;
-            }
-        } else if (a == "--seed") {
-            if (!value(text)) return result;
-            if (!ParseSeed(text, o.seed)) {
-                result.error = "--seed needs a whole number >= 0, not '" + text + "'";
-                return result;
-            }
-        } else if (a == "--screenshot") {
-            if (!value(o.screenshotPath)) return result;
-            if (o.screenshotPath.empty()) {
-                result.error = "--screenshot needs a file path";
-                return result;
-            }
-        } else if (a == "--sound") {
-            if (!value(o.soundPath)) return result;
-            if (o.soundPath.empty()) {
-                result.error = "--sound needs a file path";
-                return result;
-            }
-        } else if (a == "--sound-marks") {
-            o.soundMarks = true;
-        } else if (a == "--sound-rate") {
-            double rate = 0;
-            if (!value(text)) return result;
-            if (!ParseNumber(text, rate) || rate < 8000 || rate > 48000 || rate != static_cast<int>(rate)) {
-                result.error = "--sound-rate needs whole samples a second from 8000 to 48000, not '" + text + "'";
-                return result;
-            }
-            o.soundSampleRate = static_cast<int>(rate);
-        } else if (a == "--report") {
-            if (!value(o.reportPath)) return result;
-            if (o.reportPath.empty()) {
-                result.error = "--report needs a file path";
-                return result;
-            }
-        } else if (a == "--size") {
-            if (!value(text)) return result;
-            const std::size_t x = text.find('x');
-            double w = 0, h = 0;
-            if (x == std::string::npos || !ParseNumber(text.substr(0, x), w) || !ParseNumber(text.substr(x + 1), h) ||
-                w < 16 || h < 16 || w > 8192 || h > 8192 || w != static_cast<int>(w) || h != static_cast<int>(h)) {
-                result.error = "--size needs WIDTHxHEIGHT in whole pixels from 16 to 8192, not '" + text + "'";
-                return result;
-            }
-            o.widthPixels = static_cast<int>(w);
-            o.heightPixels = static_cast<int>(h);
-        } else if (a == "--action") {
-            if (!value(text)) return result;
-            CommandLine::Action action;
-            const std::size_t at = text.find('@');
-            action.name = text.substr(0, at);
-            if (action.name.empty() ||
-                (at != std::string::npos && (!ParseNumber(text.substr(at + 1), action.atSeconds) || action.atSeconds < 0))) {
-                result.error = "--action needs NAME or NAME@SECONDS, not '" + text + "'";
-                return result;
-            }
-            o.actions.push_back(action);
+    std::vector<const Flag*> seen;
+    for (std::size_t i = 0; i < arguments.size() && result.ok(); ++i) {
+        const Flag* flag = FindFlag(arguments[i]);
+        if (flag == nullptr) {
+            result.error = "unknown argument " + Shown(arguments[i]);
+        } else if (!flag->repeatable && std::find(seen.begin(), seen.end(), flag) != seen.end()) {
+            result.error = std::string(flag->name) + " is given more than once";
+        } else if (flag->takesValue && i + 1 >= arguments.size()) {
+            result.error = std::string(flag->name) + " needs a value";
         } else {
-            result.error = "unknown argument '" + a + "'";
-            return result;
+            seen.push_back(flag);
+            result.error = flag->apply(result.options, flag->takesValue ? arguments[++i] : std::string());
         }
     }
-    if (o.bot && !o.headless) {
-        result.error = "--bot needs --headless";
-    } else if (!o.soundPath.empty() && !o.headless) {
-        result.error = "--sound needs --headless";
-    } else if (o.soundMarks && o.soundPath.empty()) {
-        result.error = "--sound-marks needs --sound";
-    } else if (!o.soundPath.empty() && o.seconds > WavFileOutput::LongestSeconds(o.soundSampleRate)) {
-        result.error = "--seconds " + Number(o.seconds) + " is too long for --sound: a WAV file at " +
-                       std::to_string(o.soundSampleRate) + " Hz holds at most " +
-                       Number(std::floor(WavFileOutput::LongestSeconds(o.soundSampleRate))) + " s";
-    } else if (!o.reportPath.empty() && !o.bot) {
-        result.error = "--report needs --bot";
-    } else if (o.seconds / o.frameSeconds > static_cast<double>(kMostFrames)) {
-        result.error = "--seconds " + Number(o.seconds) + " is too long: at a frame time of " + Number(o.frameSeconds) +
-                       " s the most is " + Number(static_cast<double>(kMostFrames) * o.frameSeconds) + " s (" +
-                       std::to_string(kMostFrames) + " frames, what the frame counter holds)";
-    }
+    if (result.ok()) result.error = CheckTogether(result.options);
     return result;
 }

@@ -2,12 +2,14 @@
 // game at a fixed frame time.
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/scrapworks/Bot.h"
 #include "app/scrapworks/BotReport.h"
 #include "app/scrapworks/CommandLine.h"
 #include "app/scrapworks/PlayLoop.h"
+#include "engine/core/RegularFile.h"
 #include "game/content/Scenes.h"
 #include "engine/platform/MainLoop.h"
 #include "engine/platform/Runtime.h"
@@ -33,7 +35,7 @@ bool WriteScreenshot(Runtime& runtime, const CommandLine& options) {
         return false;
     }
     if (RenderResult r = WritePng(options.screenshotPath, options.widthPixels, options.heightPixels, pixels.data()); !r) {
-        std::fprintf(stderr, "scrapworks: error: cannot write %s: %s\n", options.screenshotPath.c_str(), r.error.c_str());
+        std::fprintf(stderr, "scrapworks: error: %s\n", ReadableLine(r.error, 400).c_str());
         return false;
     }
     std::printf("Screenshot written to %s\n", options.screenshotPath.c_str());
@@ -50,6 +52,25 @@ bool WriteSound(Runtime& runtime, const CommandLine& options) {
         return false;
     }
     std::printf("Sound written to %s (%d voices started)\n", options.soundPath.c_str(), runtime.audio.stats().started);
+    return true;
+}
+
+// The files a run writes are regular files or nothing yet: a device, FIFO, socket or directory in
+// their place is refused before the run (one line; false), never opened, replaced or renamed.
+bool OutputPathsAreFiles(const CommandLine& options, const std::string& analyticsPath) {
+    const std::pair<const char*, const std::string*> outputs[] = {
+        {"--screenshot", &options.screenshotPath},
+        {"--report", &options.reportPath},
+        {"the analytics log", &analyticsPath},
+    };
+    for (const auto& [what, path] : outputs) {
+        if (path->empty()) continue;
+        if (const std::string why = NotARegularFile(*path); !why.empty()) {
+            std::fprintf(stderr, "scrapworks: error: %s %s: %s; the game writes only regular files\n", what,
+                         ReadableLine(*path, 400).c_str(), why.c_str());
+            return false;
+        }
+    }
     return true;
 }
 
@@ -144,6 +165,11 @@ int main(int argc, char** argv) {
     }
     runtime.input.SetScreenSize(options.widthPixels, options.heightPixels);
     runtime.OpenSave(options.savePath.empty() ? KeyValueStore::DefaultSavePath() : options.savePath);
+    // One game owns a save while it runs; a path that is no file is left as it is (the store has
+    // said which, in one line).
+    if (runtime.store->refusal() == SaveRefusal::InUse) return 1;
+    if (runtime.store->refusal() == SaveRefusal::NotAFile) return 2;
+    if (!OutputPathsAreFiles(options, runtime.analytics.path())) return 2;
     runtime.SetSeed(options.seed);
     for (const CommandLine::Action& action : options.actions) runtime.QueueAction(action.name, action.atSeconds);
     runtime.scenes.Add(BuildBootScene);

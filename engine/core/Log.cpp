@@ -26,3 +26,23 @@ int Log::Count(std::string_view text) const {
     return static_cast<int>(std::count_if(lines_.begin(), lines_.end(),
                                            [&](const Line& l) { return l.text == text; }));
 }
+
+std::string ReadableLine(std::string_view text, std::size_t mostBytes) {
+    const bool cut = text.size() > mostBytes;
+    if (cut) text = text.substr(0, mostBytes);
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7f) {
+            static const char* hex = "0123456789abcdef";
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 0xf];
+        } else {
+            out += ch;
+        }
+    }
+    if (cut) out += "...";
+    return out;
+}

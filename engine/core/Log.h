@@ -36,3 +36,8 @@ private:
     bool capture_ = false;
     std::vector<Line> lines_;
 };
+
+// Text from outside (a file's bytes, a path) made fit for one log line: control bytes (line
+// breaks, terminal escape sequences) and DEL are shown as \xNN, and anything past `mostBytes` is
+// cut off and marked "...".
+std::string ReadableLine(std::string_view text, std::size_t mostBytes = 80);

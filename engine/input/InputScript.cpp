@@ -1,5 +1,7 @@
 #include "engine/input/Input.h"
 
+#include "engine/core/Log.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -48,7 +50,9 @@ std::optional<float> ParsePixels(std::string_view word) {
     return pixels;
 }
 
-std::string Quoted(std::string_view word) { return "'" + std::string(word) + "'"; }
+// A word of the script as an error shows it: on one line, escaped and cut (a script is any bytes).
+std::string Shown(std::string_view word) { return ReadableLine(word, 40); }
+std::string Quoted(std::string_view word) { return "'" + Shown(word) + "'"; }
 
 // The usage shown when an event has the wrong number of arguments.
 std::string_view Usage(std::string_view eventName) {
@@ -115,16 +119,16 @@ InputScriptResult InputScript::Parse(std::string_view text) {
         Event event;
         const std::optional<double> seconds = ParseSeconds(words[0]);
         if (!seconds) return fail("bad time " + Quoted(words[0]));
-        if (*seconds < 0.0) return fail("negative time " + std::string(words[0]));
+        if (*seconds < 0.0) return fail("negative time " + Shown(words[0]));
         if (!events.empty() && *seconds < previousSeconds) {
-            return fail("time " + std::string(words[0]) + " is before the previous time " +
-                        previousTimeWord);
+            return fail("time " + Shown(words[0]) + " is before the previous time " +
+                        Shown(previousTimeWord));
         }
         event.timeSeconds = *seconds;
         previousSeconds = *seconds;
         previousTimeWord = std::string(words[0]);
 
-        if (words.size() < 2) return fail("missing event after time " + std::string(words[0]));
+        if (words.size() < 2) return fail("missing event after time " + Shown(words[0]));
         const std::string_view name = words[1];
         if (!KnownEvent(name)) return fail("unknown event " + Quoted(name));
         const std::size_t argumentCount = words.size() - 2;
@@ -156,7 +160,7 @@ InputScriptResult InputScript::Parse(std::string_view text) {
                 const std::string_view word = words[2 + static_cast<std::size_t>(i)];
                 const std::optional<float> value = ParsePixels(word);
                 if (!value) return fail("bad number " + Quoted(word));
-                if (*value < 0.0f) return fail("negative inset " + std::string(word));
+                if (*value < 0.0f) return fail("negative inset " + Shown(word));
                 insets[i] = *value;
             }
             event.type = Event::Type::SafeArea;
@@ -167,8 +171,8 @@ InputScriptResult InputScript::Parse(std::string_view text) {
             const std::optional<int> height = ParseWord<int>(words[3]);
             if (!height) return fail("bad whole number " + Quoted(words[3]));
             if (*width <= 0 || *height <= 0) {
-                return fail("screen size must be above zero: " + std::string(words[2]) + " " +
-                            std::string(words[3]));
+                return fail("screen size must be above zero: " + Shown(words[2]) + " " +
+                            Shown(words[3]));
             }
             event.type = Event::Type::Screen;
             event.widthPixels = *width;
@@ -185,7 +189,7 @@ InputScriptResult InputScript::Load(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     InputScriptResult result;
     if (file == nullptr) {
-        result.error = path + ": cannot read";
+        result.error = ReadableLine(path, 400) + ": cannot read";
         return result;
     }
     std::string text;
@@ -198,11 +202,11 @@ InputScriptResult InputScript::Load(const std::string& path) {
     const bool readFailed = std::ferror(file) != 0;
     std::fclose(file);
     if (readFailed) {
-        result.error = path + ": cannot read";
+        result.error = ReadableLine(path, 400) + ": cannot read";
         return result;
     }
     result = Parse(text);
-    if (!result.Ok()) result.error = path + ": " + result.error;
+    if (!result.Ok()) result.error = ReadableLine(path, 400) + ": " + result.error;
     return result;
 }
 

@@ -18,6 +18,11 @@ struct KeyValueChange {
     bool erased = false;
 };
 
+// Why a save could not be taken at open, when the reason asks the caller to act rather than play
+// on from memory: another running process owns the save, or the path names something that is not
+// a file (a device, a FIFO, a socket, a directory), which is never opened, renamed or replaced.
+enum class SaveRefusal { None, InUse, NotAFile };
+
 // One saved entry, as loaded at open.
 struct KeyValueEntry {
     std::string key;
@@ -38,4 +43,9 @@ public:
     // "/home/a/save.db: database or disk is full"). Called often (every frame with changes), so it
     // should not allocate once warmed.
     virtual bool Write(std::span<const KeyValueChange> changes, std::string& error) = 0;
+
+    // True once the backend has lost what it had saved, having found its file damaged in play,
+    // kept it aside and started an empty one: the next Write must then be handed every entry the
+    // store holds (as sets), not only the changes. It stays true until such a Write succeeds.
+    virtual bool NeedsEverything() const { return false; }
 };

@@ -52,10 +52,13 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(std::unique_ptr<KeyValueBacke
 }
 
 std::unique_ptr<KeyValueStore> KeyValueStore::OpenFile(const std::string& path, Log& log) {
-    std::unique_ptr<KeyValueBackend> backend = OpenPlatformSave(path, log);
+    SaveRefusal refusal = SaveRefusal::None;
+    std::unique_ptr<KeyValueBackend> backend = OpenPlatformSave(path, log, refusal);
     if (!backend) {
-        return std::unique_ptr<KeyValueStore>(
+        std::unique_ptr<KeyValueStore> store(
             new KeyValueStore(std::make_unique<UnavailableBackend>(), &log, true));
+        store->refusal_ = refusal;
+        return store;
     }
     return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(backend), &log, false));
 }
@@ -98,14 +101,32 @@ void KeyValueStore::MarkDirty(Map::value_type& entry) {
     dirty_.push_back(&entry);
 }
 
+// The batch to hand the backend: the changes since the last successful commit, or (`everything`)
+// every key the store holds, for a backend that starts over empty.
+void KeyValueStore::CollectChanges(bool everything) {
+    changes_.clear();
+    if (!everything) {
+        for (const Map::value_type* e : dirty_) {
+            changes_.push_back(KeyValueChange{e->first, e->second.value, !e->second.present});
+        }
+        return;
+    }
+    for (const Map::value_type& e : entries_) {
+        if (e.second.present) changes_.push_back(KeyValueChange{e.first, e.second.value, false});
+    }
+}
+
 CommitResult KeyValueStore::Commit() {
     if (dirty_.empty()) return CommitResult::NothingToCommit;
 
-    changes_.clear();
-    for (const Map::value_type* e : dirty_) {
-        changes_.push_back(KeyValueChange{e->first, e->second.value, !e->second.present});
+    CollectChanges(backend_->NeedsEverything());
+    bool written = backend_->Write(changes_, error_);
+    if (!written && backend_->NeedsEverything()) {
+        // The backend has just replaced a damaged save with an empty one: write it everything.
+        CollectChanges(true);
+        written = backend_->Write(changes_, error_);
     }
-    if (!backend_->Write(changes_, error_)) {
+    if (!written) {
         // Changes stay dirty, so the next commit writes them together with anything newer.
         if (!failing_) {
             failing_ = true;

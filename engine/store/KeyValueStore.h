@@ -34,6 +34,14 @@
 // met by the file save itself first: it copies its journal back into the file, cuts it to nothing
 // and retries at once, so it keeps saving in little more room than the table takes.
 //
+// Owning and paths (OpenFile, desktop). The store owns its save while it is open (an exclusive
+// lock on the file): a second store on the same save, in this process or another, gets none of
+// it: one error line, memory only, and refusal() == SaveRefusal::InUse. A path (or a -wal, -shm,
+// -journal beside it) that names a directory, FIFO, socket or device is never opened or renamed:
+// one error line, memory only, refusal() == SaveRefusal::NotAFile. A commit that finds the file
+// damaged (the full integrity check at open passed, the damage came later) moves it aside,
+// starts a fresh save and writes every key the store holds into it: one error line, no loss.
+//
 // Opening a file save (OpenFile). The folders above the file are created. A write-protected save
 // (file, folder or disk) opens read-only: its values load, and its commits fail as above (a
 // read-only save retries opening for writing every 120th commit). A file that is not a usable
@@ -115,6 +123,11 @@ public:
     // Whether there are changes that no successful Commit has saved yet.
     bool HasPendingChanges() const { return !dirty_.empty(); }
 
+    // OpenFile: None, or why the save was not taken (then the store runs on memory only, and the
+    // reason has been logged): InUse, another running process owns it; NotAFile, the path names a
+    // device, FIFO, socket or directory, left untouched.
+    SaveRefusal refusal() const { return refusal_; }
+
 private:
     struct Entry {
         int value = 0;
@@ -131,6 +144,7 @@ private:
 
     KeyValueStore(std::unique_ptr<KeyValueBackend> backend, Log* log, bool failureAlreadyReported);
     void MarkDirty(Map::value_type& entry);
+    void CollectChanges(bool everything);
 
     std::unique_ptr<KeyValueBackend> backend_;
     Log* log_ = nullptr;
@@ -141,4 +155,5 @@ private:
     std::vector<KeyValueChange> changes_;  // reused buffer handed to the backend
     std::string error_;                    // reused buffer for the backend's error text
     bool failing_ = false;                 // the last commit failed, and that was logged
+    SaveRefusal refusal_ = SaveRefusal::None;
 };

@@ -9,7 +9,8 @@
 
 class Log;
 
-// The save named `path`, loaded. Null when it cannot be opened at all; that has been logged.
-std::unique_ptr<KeyValueBackend> OpenPlatformSave(const std::string& path, Log& log);
+// The save named `path`, loaded. Null when it cannot be opened at all; that has been logged, and
+// `refusal` says when the reason is one the caller should act on (left None otherwise).
+std::unique_ptr<KeyValueBackend> OpenPlatformSave(const std::string& path, Log& log, SaveRefusal& refusal);
 // Where the save lives by default; empty when there is no such place.
 std::string PlatformDefaultSavePath();

@@ -7,8 +7,8 @@
 #include "engine/store/PlatformSave.h"
 #include "engine/store/SqliteBackend.h"
 
-std::unique_ptr<KeyValueBackend> OpenPlatformSave(const std::string& path, Log& log) {
-    return OpenSqliteBackend(path, log);
+std::unique_ptr<KeyValueBackend> OpenPlatformSave(const std::string& path, Log& log, SaveRefusal& refusal) {
+    return OpenSqliteBackend(path, log, refusal);
 }
 
 std::string PlatformDefaultSavePath() {

@@ -14,16 +14,29 @@
 // survive a power cut too, for one fsync per commit.) The WAL is kept short (kWalCheckpointPages),
 // and a commit that finds the disk full checkpoints and truncates it, then tries once more.
 //
+// Owning: a game holds an exclusive flock(2) on the save file for as long as it has the save open
+// (SaveLock), so a second game on the same save is told at once that it is in use rather than
+// both writing it, the last one winning. Such locks are independent of the POSIX byte-range locks
+// SQLite takes, and the system drops them when the process ends, killed or not.
+//
+// Paths that are not files: before anything opens the save, it and the files SQLite keeps beside
+// it must be regular files (or nothing yet); a device, FIFO, socket or directory is never opened,
+// renamed or replaced.
+//
 // Opening: a file must first pass the checks of desktop_SqliteChecks.cpp (long enough, a database
-// header, SQLite's page check, a prefs table that takes a trial write); one that does not is moved
-// aside. Then, in order: read-write (the normal case); if that fails for a reason of the machine, the
+// header, SQLite's full integrity check, a prefs table that takes a trial write); one that does
+// not is moved aside. A commit that finds the file damaged later in play does the same: the file
+// goes aside, and the store writes everything it holds into a fresh save. Then, in order: read-write (the normal case); if that fails for a reason of the machine, the
 // file read-only, then read-only "immutable" (a read-only folder where SQLite cannot create the
 // WAL index). A read-only save loads, its commits fail (logged once by the store), and every
 // kReopenEvery-th commit tries to reopen it read-write, so the disk coming back is noticed.
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <filesystem>
@@ -33,6 +46,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
 #include "engine/store/SqliteBackend.h"
 #include "engine/store/detail/desktop_SqliteSave.h"
 
@@ -136,6 +150,74 @@ void MatchSidecarPermissions(const std::string& path) {
     }
 }
 
+// Every row of `select` ("SELECT key, value FROM prefs") that is the game's into `entries`, the
+// others counted in `badRows`. SQLITE_DONE when the whole table was read.
+int ReadEntries(sqlite3_stmt* select, std::vector<KeyValueEntry>& entries, int& badRows) {
+    int rc;
+    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+        // Only text keys are the game's: the commits bind keys as text, and a blob of the same
+        // bytes is another row (a hand-edited file) that no commit would ever update.
+        const int keyType = sqlite3_column_type(select, 0);
+        const sqlite3_int64 value = sqlite3_column_int64(select, 1);
+        if (keyType != SQLITE_TEXT || sqlite3_column_type(select, 1) != SQLITE_INTEGER || value < INT_MIN ||
+            value > INT_MAX) {
+            ++badRows;  // left in the file untouched; the game sees the key as unset
+            continue;
+        }
+        const unsigned char* bytes = sqlite3_column_text(select, 0);
+        const auto size = static_cast<std::size_t>(sqlite3_column_bytes(select, 0));
+        const char* text = bytes != nullptr ? reinterpret_cast<const char*>(bytes) : "";
+        entries.push_back({std::string(text, bytes != nullptr ? size : 0), static_cast<int>(value)});
+    }
+    return rc;
+}
+
+// A file the full check refused may still have sound pages (quick_check passes) and only an
+// index that no longer matches its table: then the table's rows are what the save held, and
+// they are read to go into the fresh save. Empty when the pages are not sound or the table does
+// not read to its end.
+std::vector<KeyValueEntry> SalvageTable(sqlite3* db) {
+    std::vector<KeyValueEntry> entries;
+    sqlite3_stmt* s = nullptr;
+    bool sound = false;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(s, 0);
+        sound = text != nullptr && std::string(reinterpret_cast<const char*>(text)) == "ok";
+    }
+    sqlite3_finalize(s);
+    s = nullptr;
+    int badRows = 0;
+    if (!sound || sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &s, nullptr) != SQLITE_OK ||
+        ReadEntries(s, entries, badRows) != SQLITE_DONE) {
+        entries.clear();
+    }
+    sqlite3_finalize(s);
+    return entries;
+}
+
+// `entries` into the fresh save `c`, in one transaction. False (nothing written) on any error.
+bool WriteEntries(Connection& c, const std::vector<KeyValueEntry>& entries) {
+    bool ok = sqlite3_step(c.begin) == SQLITE_DONE;
+    sqlite3_reset(c.begin);
+    for (const KeyValueEntry& e : entries) {
+        if (!ok) break;
+        sqlite3_bind_text(c.upsert, 1, e.key.data(), static_cast<int>(e.key.size()), SQLITE_STATIC);
+        sqlite3_bind_int(c.upsert, 2, e.value);
+        ok = sqlite3_step(c.upsert) == SQLITE_DONE;
+        sqlite3_reset(c.upsert);
+        sqlite3_clear_bindings(c.upsert);
+    }
+    if (ok) {
+        ok = sqlite3_step(c.commit) == SQLITE_DONE;
+        sqlite3_reset(c.commit);
+    }
+    if (!ok && sqlite3_get_autocommit(c.db) == 0) {
+        sqlite3_step(c.rollback);
+        sqlite3_reset(c.rollback);
+    }
+    return ok;
+}
+
 // Opens the save as `how` says. `atOpen`: the first open of a session (wait for locks, check the
 // whole file, load every entry, create the table); otherwise a quick reopen in the middle of play
 // (no waiting, no check, nothing loaded).
@@ -162,7 +244,9 @@ Attempt TryOpen(const std::string& path, Access how, bool atOpen) {
     // truncated or overwritten page) in the check itself.
     if (atOpen) {
         sqlite3_stmt* check = nullptr;
-        rc = sqlite3_prepare_v2(c->db, "PRAGMA quick_check(1)", -1, &check, nullptr);
+        // The full check: quick_check does not compare the key index with the table, and a
+        // save whose index has lost a row fails every commit that writes that key.
+        rc = sqlite3_prepare_v2(c->db, "PRAGMA integrity_check(1)", -1, &check, nullptr);
         if (rc != SQLITE_OK) return FromError(c->db, rc, false);
         rc = sqlite3_step(check);
         std::string verdict;
@@ -173,7 +257,11 @@ Attempt TryOpen(const std::string& path, Access how, bool atOpen) {
         sqlite3_finalize(check);
         if (rc != SQLITE_ROW) return FromError(c->db, rc, false);
         // NOTE: the check's own text runs over several lines ("*** in database main ***" ...).
-        if (verdict != "ok") return Failure(Outcome::Corrupt, "the file is damaged");
+        if (verdict != "ok") {
+            Attempt damaged = Failure(Outcome::Corrupt, "the file is damaged");
+            damaged.entries = SalvageTable(c->db);
+            return damaged;
+        }
     }
 
     bool hasPrefs = false;
@@ -227,27 +315,7 @@ Attempt TryOpen(const std::string& path, Access how, bool atOpen) {
     }
 
     Attempt ok;
-    if (atOpen) {
-        while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
-            const int keyType = sqlite3_column_type(select, 0);
-            const sqlite3_int64 value = sqlite3_column_int64(select, 1);
-            if ((keyType != SQLITE_TEXT && keyType != SQLITE_BLOB) ||
-                sqlite3_column_type(select, 1) != SQLITE_INTEGER || value < INT_MIN ||
-                value > INT_MAX) {
-                ++ok.badRows;  // left in the file untouched; the game sees the key as unset
-                continue;
-            }
-            const void* bytes = keyType == SQLITE_TEXT
-                                    ? static_cast<const void*>(sqlite3_column_text(select, 0))
-                                    : sqlite3_column_blob(select, 0);
-            const auto size = static_cast<std::size_t>(sqlite3_column_bytes(select, 0));
-            const char* text = bytes != nullptr ? static_cast<const char*>(bytes) : "";
-            ok.entries.push_back(
-                {std::string(text, bytes != nullptr ? size : 0), static_cast<int>(value)});
-        }
-    } else {
-        rc = SQLITE_DONE;
-    }
+    rc = atOpen ? ReadEntries(select, ok.entries, ok.badRows) : SQLITE_DONE;
     sqlite3_finalize(select);
     if (rc != SQLITE_DONE) return FromError(c->db, rc, true);
 
@@ -283,101 +351,6 @@ Attempt TryOpen(const std::string& path, Access how, bool atOpen) {
     ok.connection = std::move(c);
     return ok;
 }
-
-class SqliteBackend final : public KeyValueBackend {
-public:
-    SqliteBackend(std::string path, std::unique_ptr<Connection> connection,
-                  std::vector<KeyValueEntry> entries, bool readOnly)
-        : path_(std::move(path)),
-          label_(OneLine(path_)),
-          c_(std::move(connection)),
-          loaded_(std::move(entries)),
-          readOnly_(readOnly) {}
-
-    std::vector<KeyValueEntry> LoadAll() override { return std::move(loaded_); }
-
-    bool Write(std::span<const KeyValueChange> changes, std::string& error) override {
-        if (readOnly_ && !TryReopenWritable(error)) return false;
-        int rc = WriteOnce(changes);
-        if ((rc & 0xff) == SQLITE_FULL) {
-            // The disk is full, and the WAL is the one part of the save that can give room back:
-            // copy it into the file, cut it to nothing and try again at once. The save then needs
-            // little more room than its table does.
-            sqlite3_wal_checkpoint_v2(c_->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-            rc = WriteOnce(changes);
-        }
-        if (rc != SQLITE_OK) {
-            error.assign(last_);
-            return false;
-        }
-        return true;
-    }
-
-private:
-    // One transaction of `changes`: SQLITE_OK, or the failing code with nothing of it kept.
-    int WriteOnce(std::span<const KeyValueChange> changes) {
-        int rc = Step(c_->begin);
-        if (rc != SQLITE_DONE) return Fail(rc);
-        for (const KeyValueChange& change : changes) {
-            sqlite3_stmt* s = change.erased ? c_->erase : c_->upsert;
-            // SQLITE_STATIC: the key bytes stay valid until the statement is reset below. A null
-            // pointer would bind NULL, so an empty key is bound from "".
-            const char* bytes = change.key.data() != nullptr ? change.key.data() : "";
-            sqlite3_bind_text(s, 1, bytes, static_cast<int>(change.key.size()), SQLITE_STATIC);
-            if (!change.erased) sqlite3_bind_int(s, 2, change.value);
-            rc = sqlite3_step(s);
-            if (rc != SQLITE_DONE) Remember();  // before reset and rollback replace the message
-            sqlite3_reset(s);
-            sqlite3_clear_bindings(s);
-            if (rc != SQLITE_DONE) return Fail(rc);
-        }
-        rc = Step(c_->commit);
-        if (rc != SQLITE_DONE) return Fail(rc);
-        return SQLITE_OK;
-    }
-    int Step(sqlite3_stmt* s) {
-        const int rc = sqlite3_step(s);
-        if (rc != SQLITE_DONE) Remember();
-        sqlite3_reset(s);
-        return rc;
-    }
-    void Remember() { last_.assign(label_).append(": ").append(sqlite3_errmsg(c_->db)); }
-    int Fail(int rc) {
-        // A failed statement inside BEGIN leaves the transaction open; some errors (I/O, full)
-        // make SQLite roll back by itself. Either way nothing of this Write stays.
-        if (sqlite3_get_autocommit(c_->db) == 0) {
-            sqlite3_step(c_->rollback);
-            sqlite3_reset(c_->rollback);
-        }
-        return rc;
-    }
-    // Opened read-only: now and then, see whether the save can be written again.
-    bool TryReopenWritable(std::string& error) {
-        if (untilReopen_-- > 0) {
-            error.assign(last_);
-            return false;
-        }
-        untilReopen_ = kReopenEvery - 1;
-        Attempt a = TryOpen(path_, Access::ReadWrite, false);
-        if (a.outcome != Outcome::Ok || a.readOnly) {
-            last_.assign(label_).append(": ").append(
-                a.outcome == Outcome::Ok ? "attempt to write a readonly database" : a.reason);
-            error.assign(last_);
-            return false;
-        }
-        c_ = std::move(a.connection);
-        readOnly_ = false;
-        return true;
-    }
-
-    std::string path_;
-    std::string label_;  // path_ as a log line may show it
-    std::unique_ptr<Connection> c_;
-    std::vector<KeyValueEntry> loaded_;
-    bool readOnly_ = false;
-    int untilReopen_ = 0;
-    std::string last_;  // the latest error, "<path>: <message>"
-};
 
 bool Exists(const fs::path& p) {
     std::error_code ec;
@@ -419,9 +392,202 @@ std::string MoveAside(const std::string& path, const bool (&journalsFound)[2], s
     return {};
 }
 
+// The save's owner for the whole run: an exclusive flock(2) on the save file, held on a descriptor
+// of our own until the save is closed. Taken before SQLite opens the file (made empty when there is
+// no file yet: an empty file is a new save). The descriptor is only closed once SQLite has closed
+// the file too: closing any descriptor of a file drops the POSIX locks the process holds on it,
+// SQLite's included.
+class SaveLock {
+public:
+    enum class Result { Taken, InUse, NotTaken };
+    SaveLock() = default;
+    SaveLock(const SaveLock&) = delete;
+    SaveLock& operator=(const SaveLock&) = delete;
+    ~SaveLock() { Release(); }
+
+    // Takes `path` (releasing what was held before, once the new one is held). NotTaken when the
+    // file cannot be opened or made (SQLite then says why), or locks do not work there: the save
+    // is used unowned, as before this lock existed.
+    Result Take(const std::string& path) {
+        std::string ignored;
+        int fd = OpenRegularFile(path, O_RDONLY, ignored);
+        if (fd < 0 && !Exists(path)) fd = OpenRegularFile(path, O_RDWR | O_CREAT | O_EXCL, ignored);
+        if (fd < 0) fd = OpenRegularFile(path, O_RDONLY, ignored);  // made by another at that instant
+        if (fd < 0) return Result::NotTaken;
+        while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EINTR) continue;
+            const bool busy = errno == EWOULDBLOCK;
+            close(fd);
+            return busy ? Result::InUse : Result::NotTaken;
+        }
+        Release();
+        fd_ = fd;
+        return Result::Taken;
+    }
+    void Release() {
+        if (fd_ >= 0) close(fd_);  // the lock goes with the descriptor
+        fd_ = -1;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+class SqliteBackend final : public KeyValueBackend {
+public:
+    SqliteBackend(std::string path, std::unique_ptr<SaveLock> lock,
+                  std::unique_ptr<Connection> connection, std::vector<KeyValueEntry> entries,
+                  bool readOnly, Log& log)
+        : path_(std::move(path)),
+          label_(OneLine(path_)),
+          lock_(std::move(lock)),
+          c_(std::move(connection)),
+          loaded_(std::move(entries)),
+          readOnly_(readOnly),
+          log_(&log) {}
+
+    std::vector<KeyValueEntry> LoadAll() override { return std::move(loaded_); }
+
+    bool NeedsEverything() const override { return needsEverything_; }
+
+    bool Write(std::span<const KeyValueChange> changes, std::string& error) override {
+        if (c_ == nullptr) {
+            error.assign(last_);
+            return false;
+        }
+        if (readOnly_ && !TryReopenWritable(error)) return false;
+        int rc = WriteOnce(changes);
+        if ((rc & 0xff) == SQLITE_FULL) {
+            // The disk is full, and the WAL is the one part of the save that can give room back:
+            // copy it into the file, cut it to nothing and try again at once. The save then needs
+            // little more room than its table does.
+            sqlite3_wal_checkpoint_v2(c_->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+            rc = WriteOnce(changes);
+        }
+        if (IsContentError(rc)) {
+            // The file turned out damaged in play (its pages, or an index that no longer matches
+            // the table): every later commit would fail the same way, launch after launch.
+            KeepAsideAndStartAfresh();
+            error.assign(last_);
+            return false;
+        }
+        if (rc != SQLITE_OK) {
+            error.assign(last_);
+            return false;
+        }
+        needsEverything_ = false;
+        return true;
+    }
+
+private:
+    // One transaction of `changes`: SQLITE_OK, or the failing code with nothing of it kept.
+    int WriteOnce(std::span<const KeyValueChange> changes) {
+        int rc = Step(c_->begin);
+        if (rc != SQLITE_DONE) return Fail(rc);
+        for (const KeyValueChange& change : changes) {
+            sqlite3_stmt* s = change.erased ? c_->erase : c_->upsert;
+            // SQLITE_STATIC: the key bytes stay valid until the statement is reset below. A null
+            // pointer would bind NULL, so an empty key is bound from "".
+            const char* bytes = change.key.data() != nullptr ? change.key.data() : "";
+            sqlite3_bind_text(s, 1, bytes, static_cast<int>(change.key.size()), SQLITE_STATIC);
+            if (!change.erased) sqlite3_bind_int(s, 2, change.value);
+            rc = sqlite3_step(s);
+            if (rc != SQLITE_DONE) Remember();  // before reset and rollback replace the message
+            sqlite3_reset(s);
+            sqlite3_clear_bindings(s);
+            if (rc != SQLITE_DONE) return Fail(rc);
+        }
+        rc = Step(c_->commit);
+        if (rc != SQLITE_DONE) return Fail(rc);
+        return SQLITE_OK;
+    }
+    int Step(sqlite3_stmt* s) {
+        const int rc = sqlite3_step(s);
+        if (rc != SQLITE_DONE) Remember();
+        sqlite3_reset(s);
+        return rc;
+    }
+    void Remember() { last_.assign(label_).append(": ").append(sqlite3_errmsg(c_->db)); }
+    int Fail(int rc) {
+        // A failed statement inside BEGIN leaves the transaction open; some errors (I/O, full)
+        // make SQLite roll back by itself. Either way nothing of this Write stays.
+        if (sqlite3_get_autocommit(c_->db) == 0) {
+            sqlite3_step(c_->rollback);
+            sqlite3_reset(c_->rollback);
+        }
+        return rc;
+    }
+    // The damaged file goes aside as it is (its WAL with it), and a fresh, empty save takes its
+    // place: the store then writes everything it holds into it (NeedsEverything), so nothing the
+    // game has is lost. One error line either way.
+    void KeepAsideAndStartAfresh() {
+        sqlite3_db_config(c_->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        c_.reset();
+        const bool journals[2] = {Exists(path_ + kJournalSuffixes[0]), Exists(path_ + kJournalSuffixes[1])};
+        std::string why;
+        const std::string aside = MoveAside(path_, journals, why);
+        if (aside.empty()) {
+            log_->Error(OneLine("KeyValueStore: the save " + path_ +
+                                " turned out damaged while the game ran, and could not be moved "
+                                "aside (" + why + "); the game runs on the values in memory"));
+            last_.assign(label_).append(": the file is damaged");
+            return;
+        }
+        Attempt fresh;
+        if (lock_->Take(path_) != SaveLock::Result::InUse) fresh = TryOpen(path_, Access::ReadWrite, true);
+        if (fresh.outcome != Outcome::Ok || fresh.readOnly) {
+            log_->Error(OneLine("KeyValueStore: the save " + path_ +
+                                " turned out damaged while the game ran; moved it to " + aside +
+                                ", but a fresh save cannot be started (" +
+                                (fresh.reason.empty() ? "in use or read-only" : fresh.reason) +
+                                "); the game runs on the values in memory"));
+            last_.assign(label_).append(": no fresh save could be started");
+            return;
+        }
+        c_ = std::move(fresh.connection);
+        readOnly_ = false;
+        needsEverything_ = true;
+        last_.assign(label_).append(": the file was damaged");
+        log_->Error(OneLine("KeyValueStore: the save " + path_ +
+                            " turned out damaged while the game ran; moved it to " + aside +
+                            " and wrote everything the game holds into a fresh save"));
+    }
+
+    // Opened read-only: now and then, see whether the save can be written again.
+    bool TryReopenWritable(std::string& error) {
+        if (untilReopen_-- > 0) {
+            error.assign(last_);
+            return false;
+        }
+        untilReopen_ = kReopenEvery - 1;
+        Attempt a = TryOpen(path_, Access::ReadWrite, false);
+        if (a.outcome != Outcome::Ok || a.readOnly) {
+            last_.assign(label_).append(": ").append(
+                a.outcome == Outcome::Ok ? "attempt to write a readonly database" : a.reason);
+            error.assign(last_);
+            return false;
+        }
+        c_ = std::move(a.connection);
+        readOnly_ = false;
+        return true;
+    }
+
+    std::string path_;
+    std::string label_;  // path_ as a log line may show it
+    std::unique_ptr<SaveLock> lock_;  // declared before c_: released only after SQLite closed
+    std::unique_ptr<Connection> c_;   // null once a damaged save could not be replaced
+    std::vector<KeyValueEntry> loaded_;
+    bool readOnly_ = false;
+    bool needsEverything_ = false;    // a fresh save replaced a damaged one: write it everything
+    Log* log_;
+    int untilReopen_ = 0;
+    std::string last_;  // the latest error, "<path>: <message>"
+};
+
 }  // namespace
 
-std::unique_ptr<KeyValueBackend> OpenSqliteBackend(const std::string& path, Log& log) {
+std::unique_ptr<KeyValueBackend> OpenSqliteBackend(const std::string& path, Log& log,
+                                                   SaveRefusal& refusal) {
     auto cannotOpen = [&](const std::string& reason) -> std::unique_ptr<KeyValueBackend> {
         log.Error(OneLine("KeyValueStore: cannot open the save " + path + " (" + reason +
                           "); the game runs on values in memory and nothing is saved this session"));
@@ -440,6 +606,25 @@ std::unique_ptr<KeyValueBackend> OpenSqliteBackend(const std::string& path, Log&
         }
     }
 
+    // Never a device, FIFO, socket or folder: such a path is not opened (a FIFO would block),
+    // renamed or replaced. The same for the files SQLite keeps beside the save.
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        if (std::string why = NotARegularFile(path + suffix); !why.empty()) {
+            refusal = SaveRefusal::NotAFile;
+            log.Error(OneLine("KeyValueStore: cannot use the save " + path + ": " + path + suffix +
+                              " " + why.substr(3) + "; the game keeps its saves in regular files only "
+                              "and left it as it is"));
+            return nullptr;
+        }
+    }
+    auto lock = std::make_unique<SaveLock>();
+    if (lock->Take(path) == SaveLock::Result::InUse) {
+        refusal = SaveRefusal::InUse;
+        log.Error(OneLine("KeyValueStore: the save " + path +
+                          " is in use by another running game; only one game at a time can play on a save"));
+        return nullptr;
+    }
+
     const bool journalsFound[2] = {Exists(path + kJournalSuffixes[0]),
                                    Exists(path + kJournalSuffixes[1])};
     Attempt a = TryOpen(path, Access::ReadWrite, true);
@@ -455,6 +640,7 @@ std::unique_ptr<KeyValueBackend> OpenSqliteBackend(const std::string& path, Log&
     }
     if (a.outcome == Outcome::Corrupt) {
         const std::string corruptReason = a.reason;
+        const std::vector<KeyValueEntry> salvaged = std::move(a.entries);
         a = Attempt{};  // close the file before renaming it
         std::string why;
         const std::string movedTo = MoveAside(path, journalsFound, why);
@@ -462,21 +648,33 @@ std::unique_ptr<KeyValueBackend> OpenSqliteBackend(const std::string& path, Log&
             return cannotOpen("it is not a readable save (" + corruptReason +
                               ") and could not be moved aside: " + why);
         }
+        // The lock went aside with the old file: the fresh one is owned before SQLite makes it.
+        if (lock->Take(path) == SaveLock::Result::InUse) {
+            refusal = SaveRefusal::InUse;
+            return cannotOpen("it was not a readable save (" + corruptReason + ") and was moved to " +
+                              movedTo + ", and another running game took the fresh save");
+        }
         a = TryOpen(path, Access::ReadWrite, true);
         if (a.outcome != Outcome::Ok) {
             return cannotOpen("it was not a readable save (" + corruptReason +
                               ") and was moved to " + movedTo +
                               ", but a fresh save cannot be started: " + a.reason);
         }
+        std::string kept;
+        if (!salvaged.empty() && WriteEntries(*a.connection, salvaged)) {
+            a.entries = salvaged;
+            kept = " with the " + std::to_string(salvaged.size()) + " entries its table still held";
+        }
         log.Error(OneLine("KeyValueStore: the save " + path + " was not a readable save (" +
-                          corruptReason + "); moved it to " + movedTo + " and started a fresh save"));
+                          corruptReason + "); moved it to " + movedTo + " and started a fresh save" + kept));
     }
     if (a.outcome != Outcome::Ok) return cannotOpen(a.reason);
 
     if (a.badRows > 0) {
         log.Error(OneLine("KeyValueStore: ignored " + std::to_string(a.badRows) +
-                          " unreadable entries in the save " + path + " (left in the file)"));
+                          " unreadable entries in the save " + path +
+                          " (a key that is not text, or a value that is not a 32-bit int; left in the file)"));
     }
-    return std::make_unique<SqliteBackend>(path, std::move(a.connection), std::move(a.entries),
-                                           a.readOnly);
+    return std::make_unique<SqliteBackend>(path, std::move(lock), std::move(a.connection),
+                                           std::move(a.entries), a.readOnly, log);
 }

@@ -78,7 +78,7 @@ public:
 
 }  // namespace
 
-std::unique_ptr<KeyValueBackend> OpenPlatformSave(const std::string& path, Log& log) {
+std::unique_ptr<KeyValueBackend> OpenPlatformSave(const std::string& path, Log& log, SaveRefusal&) {
     return OpenTextSave(std::make_unique<LocalStorage>(), path, log);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/DebugPanel.h"
 #include "engine/store/KeyValueStore.h"
+#include "game/shell/DebugActions.h"
 #include "game/shell/SaveKeys.h"
 #include "game/shell/UIManager.h"
 
@@ -54,7 +55,7 @@ void Inventory::GiveMoney() {
 void Inventory::Awake() {
     SaveKeys::Bind(scene());
     // Captures nothing: the action stays valid for the whole scene even if this component goes.
-    scene().Service<DebugPanel>().Register("GiveMoney", [] { GiveMoney(); });
+    scene().Service<DebugPanel>().Register(debug_actions::GiveMoney, [] { GiveMoney(); });
 }
 
 void Inventory::Update() {

@@ -9,8 +9,15 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 #include "engine/core/Core.h"
 #include "engine/store/KeyValueStore.h"
@@ -74,6 +81,11 @@ TEST_CASE("headless run: bad arguments and unreadable scripts exit 2 with one li
     TempDir dir;
     const std::string bad = dir.path + "/bad.txt";
     std::ofstream(bad) << "1.0 jump\n";
+    // What a script holds is any bytes: terminal escapes, a huge word, line breaks.
+    const std::string escapes = dir.path + "/escapes.txt";
+    std::ofstream(escapes) << "\x1b[2J\x1b[31mred\r 1 down\n";
+    const std::string huge = dir.path + "/huge.txt";
+    std::ofstream(huge) << "0.5 " << std::string(1 << 20, 'a') << "\n2 up\n";
     struct Case {
         std::string arguments;
         std::string says;
@@ -84,8 +96,15 @@ TEST_CASE("headless run: bad arguments and unreadable scripts exit 2 with one li
         {"--headless --input " + dir.path + "/missing.txt", "missing.txt"},
         {"--headless --input " + bad, "line 1"},
         {"--headless --input /dev/zero", "/dev/zero: longer than 16777216 bytes, the most a script may hold"},
-        {"--headless --seconds 1e12", "--seconds 1e+12 is too long"},
+        {"--headless --seconds 1000000000000", "--seconds 1e+12 is too long"},
         {"--headless --dt 0.00000001", "--dt needs a frame time from 0.0001 to 1 seconds"},
+        {"--headless --input " + escapes, "line 1: bad time '\\x1b[2J\\x1b[31mred'"},
+        {"--headless --input " + huge, "line 1: unknown event '" + std::string(40, 'a') + "...'"},
+        {"--headless --action GiveMony", "--action 'GiveMony' is no action of the game"},
+        {"--headless --seconds 2 --action GiveMoney@5", "--action GiveMoney@5 comes after the end of the run, at 2 s"},
+        {"--headless --seconds 0x10", "--seconds needs a number"},
+        {"--headless --input ''", "--input needs a file path"},
+        {"--headless --seed 1 --seed 2", "--seed is given more than once"},
     };
     for (const Case& c : cases) {
         CAPTURE(c.arguments);
@@ -95,6 +114,8 @@ TEST_CASE("headless run: bad arguments and unreadable scripts exit 2 with one li
         CHECK(r.err.rfind("scrapworks: error: ", 0) == 0);
         CHECK(r.err.find(c.says) != std::string::npos);
         CHECK(r.err.find('\n') == r.err.size() - 1);  // exactly one line
+        CHECK(r.err.size() < 300);
+        CHECK(r.err.find('\x1b') == std::string::npos);
     }
 }
 
@@ -185,4 +206,101 @@ TEST_CASE("headless run: --sound streams into the file, refuses what is not a fi
         CHECK(run.output.find("scrapworks: cannot write the sound: " + dir.path + "/big.wav: File too large") != std::string::npos);
         CHECK(run.output.find("Sound written") == std::string::npos);
     }
+}
+TEST_CASE("headless run: one game owns a save while it runs; a second one on it says so and exits 1") {
+    TempDir dir;
+    const std::string save = dir.path + "/save.db";
+    const pid_t first = fork();
+    if (first == 0) {
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, 1);
+        dup2(quiet, 2);
+        execl(SCRAPWORKS_BINARY, SCRAPWORKS_BINARY, "--headless", "--seconds", "1000000", "--dt", "0.1", "--save",
+              save.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    REQUIRE(first > 0);
+    // The first game has its save open once SQLite has made the journal beside it.
+    for (int waited = 0; waited < 2000 && !std::filesystem::exists(save + "-wal"); ++waited) usleep(10000);
+    REQUIRE(std::filesystem::exists(save + "-wal"));
+
+    const GameStreams second = RunGameStreams("--headless --seconds 1 --action GiveMoney --save " + save);
+    CHECK(second.exitCode == 1);
+    CHECK(second.out.empty());  // it did not play
+    CHECK(second.err == "error: KeyValueStore: the save " + save +
+                            " is in use by another running game; only one game at a time can play on a save\n");
+
+    kill(first, SIGKILL);  // the owner's end, however it comes, frees the save
+    int status = 0;
+    REQUIRE(waitpid(first, &status, 0) == first);
+    CHECK(WIFSIGNALED(status));
+    const GameStreams third = RunGameStreams("--headless --seconds 1 --action GiveMoney --save " + save);
+    CHECK(third.exitCode == 0);
+    CHECK(third.err.empty());
+    Log log;
+    CHECK(KeyValueStore::OpenFile(save, log)->GetInt("gold") == 50000);
+}
+
+TEST_CASE("headless run: a device, FIFO, socket or folder where the game writes is refused with one line and exit 2") {
+    TempDir dir;
+    const std::string save = dir.path + "/save.db";
+    struct Case {
+        const char* what;
+        std::string node;       // made before the run
+        bool device;            // a character device (needs root) rather than a FIFO
+        std::string arguments;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"a FIFO as the save", save, false, "", "error: KeyValueStore: cannot use the save " + save + ": " + save + " is a FIFO"},
+        {"a device as the save", save, true, "", "error: KeyValueStore: cannot use the save " + save + ": " + save + " is a device"},
+        {"a FIFO as the analytics log", dir.path + "/analytics.jsonl", false, "",
+         "scrapworks: error: the analytics log " + dir.path + "/analytics.jsonl: it is a FIFO, not a file"},
+        {"a FIFO as the report", dir.path + "/run.csv", false, "--bot --report " + dir.path + "/run.csv",
+         "scrapworks: error: --report " + dir.path + "/run.csv: it is a FIFO, not a file"},
+        {"a device as the screenshot", dir.path + "/shot.png", true, "--screenshot " + dir.path + "/shot.png",
+         "scrapworks: error: --screenshot " + dir.path + "/shot.png: it is a device, not a file"},
+        {"a folder as the screenshot", dir.path + "/shot.png", false, "--screenshot " + dir.path + "/shot.png",
+         "scrapworks: error: --screenshot " + dir.path + "/shot.png: it is a directory, not a file"},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.what);
+        const bool folder = std::string(c.what).find("folder") != std::string::npos;
+        const int made = folder ? mkdir(c.node.c_str(), 0755)
+                         : c.device ? mknod(c.node.c_str(), S_IFCHR | 0666, makedev(1, 3))
+                                    : mkfifo(c.node.c_str(), 0644);
+        if (made != 0) {
+            MESSAGE("not tried (a device needs root): " << c.what);
+            continue;
+        }
+        // A FIFO opened for writing would block the game for good: this run must come back at all.
+        const GameStreams r = RunGameStreams("--headless --seconds 1 " + c.arguments + " --save " + save);
+        CHECK(r.exitCode == 2);
+        CHECK(r.err.rfind(c.says, 0) == 0);
+        CHECK(r.err.find('\n') == r.err.size() - 1);
+        CHECK(r.out.find("Screenshot written") == std::string::npos);
+        struct stat node {};
+        REQUIRE(lstat(c.node.c_str(), &node) == 0);  // still there, still what it was
+        CHECK((folder ? S_ISDIR(node.st_mode) : c.device ? S_ISCHR(node.st_mode) : S_ISFIFO(node.st_mode)));
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {
+            CHECK(entry.path().filename().string().find(".corrupt-") == std::string::npos);  // nothing renamed
+        }
+        std::filesystem::remove_all(dir.path);
+        std::filesystem::create_directories(dir.path);
+    }
+}
+
+TEST_CASE("headless run: a screenshot that does not fit on the disk fails the run, with the reason") {
+    TempDir dir;
+    const std::string disk = dir.path + "/disk";
+    std::filesystem::create_directories(disk);
+    if (geteuid() != 0 || mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=16k") != 0) {
+        MESSAGE("not tried: mounting a small disk needs root");
+        return;
+    }
+    const GameStreams r = RunGameStreams("--headless --seconds 0.2 --screenshot " + disk + "/shot.png --save " + dir.path + "/s.db");
+    umount2(disk.c_str(), MNT_DETACH);
+    CHECK(r.exitCode == 1);
+    CHECK(r.out.find("Screenshot written") == std::string::npos);
+    CHECK(r.err == "scrapworks: error: cannot write " + disk + "/shot.png: No space left on device\n");
 }

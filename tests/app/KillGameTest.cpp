@@ -2,6 +2,14 @@
 // (SIGKILL) at random instants, a few dozen times, each launch continuing the save the last one
 // left. After every kill the save must be whole and hold a game that makes sense, and no progress
 // may be lost; then the game is launched on it again.
+//
+// While each launch plays, the test also reads the save over and over, the way another program
+// would. Each read sees exactly what a kill at that instant would leave (the committed
+// transactions, no more), so every read is held to the same rules: thousands of instants a launch
+// rather than one, and a frame whose writes are no longer committed together shows up as a save
+// that breaks a rule (a car count without its car, a car gone between two reads). Some launches
+// are killed the moment a car is paid for in full at the robot and not yet added to the owned
+// cars: the next launch must finish it.
 #include <doctest/doctest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -127,9 +135,15 @@ std::string BrokenRule(const Save& save) {
     return {};
 }
 
-// Cars are never destroyed: they are owned, or parked.
+// A car paid in full at the robot, not yet added to the owned cars (its completion plays).
+bool PaidInFullAtRobot(const Save& save) {
+    return IsModel(Get(save, Key(show::RobotId, "carIndex")).value_or(-1)) &&
+           Get(save, Key(show::RobotId, "enginePartAmount")).value_or(1) <= 0;
+}
+
+// Cars are never destroyed: they are owned, parked, or paid in full at the robot.
 long long Cars(const Save& save) {
-    long long cars = Get(save, "CarCount").value_or(0);
+    long long cars = Get(save, "CarCount").value_or(0) + (PaidInFullAtRobot(save) ? 1 : 0);
     for (const Track& t : kTracks) {
         for (int slot = 0; slot < t.slots; ++slot) cars += Get(save, Key(t.id, std::to_string(slot))).value_or(-1) >= 0;
     }
@@ -150,6 +164,43 @@ std::string LostProgress(const Save& before, const Save& now) {
         if (was && (!is || *is > *was)) return "building " + std::to_string(b) + " costs more again";
     }
     return {};
+}
+
+// The save as a kill at this instant would leave it, read while the game runs; none while it
+// cannot be read (not made yet, no table yet). One SELECT: one read transaction, one instant.
+std::optional<Save> Peek(const std::string& path) {
+    if (!std::filesystem::exists(path)) return std::nullopt;
+    sqlite3* db = nullptr;
+    std::optional<Save> save;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &s, nullptr) == SQLITE_OK) {
+        save.emplace();
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            (*save)[reinterpret_cast<const char*>(sqlite3_column_text(s, 0))] = sqlite3_column_int64(s, 1);
+        }
+        if (rc != SQLITE_DONE) save.reset();  // busy at that instant: no reading
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return save;
+}
+
+// Leaves the save as a kill during a car's completion does: the robot's car (model 0 when it was
+// idle) paid in full, not yet among the owned cars. Written while no game runs.
+void PayRobotInFull(const std::string& path, Save& save) {
+    sqlite3* db = nullptr;
+    REQUIRE(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK);
+    const long long model = IsModel(Get(save, Key(show::RobotId, "carIndex")).value_or(-1))
+                                ? *Get(save, Key(show::RobotId, "carIndex"))
+                                : 0;
+    const std::string sql = "INSERT OR REPLACE INTO prefs VALUES('" + Key(show::RobotId, "carIndex") + "', " +
+                            std::to_string(model) + "), ('" + Key(show::RobotId, "enginePartAmount") + "', 0)";
+    REQUIRE(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK);
+    sqlite3_close(db);
+    save[Key(show::RobotId, "carIndex")] = model;
+    save[Key(show::RobotId, "enginePartAmount")] = 0;
 }
 
 // Starts the game on `save`, its output to `logPath`.
@@ -189,13 +240,34 @@ TEST_CASE("the real game killed at random instants keeps a whole save and never 
     std::uniform_int_distribution<int> early(0, 60);  // while the save opens or is being made
 
     Save last;
+    int reads = 0;
+    int paidInFullKills = 0;
     for (int run = 0; run < kKills; ++run) {
-        const int delayMs = run % 6 == 0 ? early(rng) : anyTime(rng);
+        // Every third launch waits for a car paid in full at the robot, and is killed then. The
+        // same state is also written into the save once, so that it is met on any machine.
+        const bool atPaidInFull = run % 3 == 2;
+        const int delayMs = atPaidInFull ? kLongestRunMs : run % 6 == 0 ? early(rng) : anyTime(rng);
         CAPTURE(run);
         CAPTURE(delayMs);
+        if (run == kKills / 2 && !PaidInFullAtRobot(last)) PayRobotInFull(save, last);
         const pid_t child = Launch(save, log);
         REQUIRE(child > 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs);
+        Save seen = last;  // the last read of this launch
+        while (std::chrono::steady_clock::now() < deadline) {
+            const std::optional<Save> now = Peek(save);
+            if (!now) continue;
+            ++reads;
+            const std::string broken = BrokenRule(*now);
+            REQUIRE_MESSAGE(broken.empty(), "read while the game ran: ", broken);
+            const std::string lost = LostProgress(seen, *now);
+            REQUIRE_MESSAGE(lost.empty(), "read while the game ran: ", lost);
+            seen = *now;
+            if (atPaidInFull && PaidInFullAtRobot(*now)) {
+                ++paidInFullKills;
+                break;
+            }
+        }
         kill(child, SIGKILL);
         int status = 0;
         REQUIRE(waitpid(child, &status, 0) == child);
@@ -213,6 +285,8 @@ TEST_CASE("the real game killed at random instants keeps a whole save and never 
         CHECK_MESSAGE(lost.empty(), lost);
         last = now;
     }
+    CHECK(reads > kKills);
+    MESSAGE(reads << " reads of the save while the game ran; " << paidInFullKills << " kills with a car paid in full");
     // No launch took the save for an unreadable one, and one more plays on it to a normal end.
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         CHECK(entry.path().filename().string().find(".corrupt-") == std::string::npos);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/physics/Physics.h"
+#include "engine/platform/DebugPanel.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/content/Tuning.h"
 #include "game/player/InteractableDetection.h"
@@ -14,6 +15,7 @@
 #include "game/scrapyard/Interactable.h"
 #include "game/scrapyard/ScrapyardSpawner.h"
 #include "game/scrapyard/Stack.h"
+#include "game/shell/DebugActions.h"
 #include "game/shell/Inventory.h"
 #include "game/shell/PoolingSystem.h"
 #include "game/shell/UIManager.h"
@@ -132,4 +134,15 @@ TEST_CASE("first loop: break a pile by hand, pick up its parts, and find them ag
     CHECK(Stack::instance->ItemCount() == rebuilt);  // the column is a picture, rebuilt only at start
 
     for (const Log::Line& line : again.runtime.context.log.Lines()) CHECK(line.level == Log::Level::Info);
+}
+
+TEST_CASE("the game scene offers exactly the debug actions the command line checks --action against") {
+    TempDir dir;
+    GameDriver game(dir.File("save.db"));
+    game.Launch();
+    game.Frames(2);
+    const DebugPanel* panel = game.runtime.scene().FindService<DebugPanel>();
+    REQUIRE(panel != nullptr);
+    const std::vector<std::string> known(std::begin(debug_actions::All), std::end(debug_actions::All));
+    CHECK(panel->actionNames() == known);
 }

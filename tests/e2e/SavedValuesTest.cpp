@@ -106,6 +106,14 @@ void StepInto(GameDriver& game, Component& where) {
     game.Worker().transform().SetPosition(at);
 }
 
+const MoneySpawner& FindStack(GameDriver& game, int id) {
+    std::vector<MoneySpawner*> stacks;
+    game.runtime.scene().FindComponents(stacks, true);
+    const auto stack = std::find_if(stacks.begin(), stacks.end(), [&](const MoneySpawner* s) { return s->id() == id; });
+    REQUIRE(stack != stacks.end());
+    return **stack;
+}
+
 void Go(GameDriver& game, const KeyCase& keyCase) {
     Scene& scene = game.runtime.scene();
     switch (keyCase.visit) {
@@ -237,7 +245,18 @@ TEST_CASE("saved values: every key at the edges of an int plays a bounded game")
             GameDriver game(dir.File("save.db"));
             for (const Edit& edit : keyCase.with) game.runtime.store->SetInt(edit.key, edit.value);
             game.runtime.store->SetInt(keyCase.key, value);
-            Play(game, keyCase);
+            game.Launch();
+            // The saved bills are back on their piles by the end of the rebuild's delay, in frames,
+            // and everything is in bounds before the worker can collect or pay anything.
+            game.Frames(static_cast<int>(MoneySpawner::RebuildDelaySeconds / GameDriver::Dt) + 2);
+            if (keyCase.key.ends_with(SaveKeys::MoneyCountSuffix)) {
+                const MoneySpawner& stack = FindStack(game, keyCase.objectId);
+                CHECK(stack.moneys.size() == static_cast<std::size_t>(std::clamp(value, 0, stack.capacity + 1)));
+            }
+            CheckBounded(game, freshObjects);
+            game.Seconds(1.0 - game.runtime.context.time.timeAsDouble());
+            Go(game, keyCase);
+            game.Seconds(1.5);
             CheckBounded(game, freshObjects);
         }
     }

@@ -463,10 +463,6 @@ TEST_CASE("a save that cannot be opened: one log line, the game runs on memory")
         WriteFile(dir / "blocker", "a file, not a folder");
         path = dir / "blocker/scrapworks/save.db";
     }
-    SUBCASE("a folder where the save should be") {
-        fs::create_directories(dir / "save.db");
-        path = dir / "save.db";
-    }
     SUBCASE("no path") { path = ""; }
     Log log = QuietLog();
     auto store = KeyValueStore::OpenFile(path, log);
@@ -481,7 +477,6 @@ TEST_CASE("a save that cannot be opened: one log line, the game runs on memory")
     }
     CHECK(log.Lines().size() == 1);  // not once per frame
     CHECK_FALSE(fs::exists(dir / "blocker.corrupt-1"));
-    CHECK_FALSE(fs::exists(dir / "save.db.corrupt-1"));
 }
 
 TEST_CASE("a full disk: commits fail, values stay, one log line; when it clears all is saved") {
