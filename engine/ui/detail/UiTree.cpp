@@ -66,11 +66,19 @@ UiFrame ScreenFrame(const UiSystem& ui) {
 }
 
 UiFrame FrameOf(const GameObject& object, const UiFrame& screen) {
-    const UiParts parts = FindUiParts(object);
-    if (parts.canvas != nullptr) return screen;
+    // Only the rect and the canvas count here: the other parts are not looked for.
+    const UiRect* rect = nullptr;
+    for (const auto& owned : object.components()) {
+        Component* component = owned.get();
+        if (UiRect* found = GameObject::ComponentAs<UiRect>(component)) {
+            if (rect == nullptr) rect = found;
+        } else if (GameObject::ComponentAs<UiCanvas>(component) != nullptr) {
+            return screen;
+        }
+    }
     const Transform* parent = object.transform().parent();
     const UiFrame parentFrame = parent != nullptr ? FrameOf(parent->gameObject(), screen) : screen;
-    return parts.rect != nullptr ? ChildFrame(parentFrame, *parts.rect) : parentFrame;
+    return rect != nullptr ? ChildFrame(parentFrame, *rect) : parentFrame;
 }
 
 }  // namespace detail
