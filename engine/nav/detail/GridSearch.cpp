@@ -153,15 +153,16 @@ void GridSearch::BeginCorners(const NavGrid& grid, int region, int& work) {
         const bool measured = candidate & !outside;
         const float g = glm::length(point - start_);
         const float toEnd = glm::length(end_ - point);
+        // Every corner's straight line to the end is worked out here anyway: kept for the search.
         CornerState& state = cornerState_[static_cast<std::size_t>(i)];
-        state.hStamp = measured ? search_ : state.hStamp;
-        state.h = measured ? toEnd : state.h;
+        state.hStamp = search_;
+        state.h = toEnd;
         const Leg leg{measured ? g + toEnd : -1.0f, measured ? g : 0.0f, i, kStart};
-        const bool toHeap = measured & (leg.f <= reach_);
+        const int toHeap = static_cast<int>(measured) & static_cast<int>(leg.f <= reach_);
         legs_[static_cast<std::size_t>(legCount_)] = leg;
         waiting_[static_cast<std::size_t>(waitingCount_)] = leg;
-        legCount_ += toHeap ? 1 : 0;
-        waitingCount_ += (candidate & !toHeap) ? 1 : 0;
+        legCount_ += toHeap;
+        waitingCount_ += static_cast<int>(candidate) & (toHeap ^ 1);
     }
     std::make_heap(legs_.begin(), legs_.begin() + legCount_, LegAfter{});
     work += graph.size() / 8;
