@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string_view(argv[1]) == "queries") {
         const QueryResult q = Queries(2000);
         std::printf("  grid build: %.2f ms\n", q.buildMs);
-        std::printf("  path queries: %.1f us each on average over 2000 random pairs (%d with turns, %.1f m long on average)\n",
+        std::printf("  path queries: %.2f us each on average over 2000 random pairs (%d with turns, %.1f m long on average)\n",
                     q.microseconds, q.turning, q.turningLength);
         return 0;
     }

@@ -56,6 +56,8 @@ public:
     template <class T> void GetComponents(std::vector<T*>& out) const;
     template <class T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // c as a T, or nullptr: what dynamic_cast<T*> answers, a table read once its class was asked.
+    template <class T> static T* ComponentAs(Component* c) { return As<T>(c); }
 
 private:
     friend class Scene;

@@ -157,8 +157,9 @@ void Transform::LookAt(glm::vec3 worldPoint, glm::vec3 worldUp) {
     SetRotation(LookRotation(worldPoint - position(), worldUp));
 }
 
-void Transform::Rotate(glm::vec3 eulerDegrees, bool inWorldSpace) {
-    const glm::quat turn = EulerToQuat(eulerDegrees);
+void Transform::Rotate(glm::vec3 eulerDegrees, bool inWorldSpace) { Rotate(EulerToQuat(eulerDegrees), inWorldSpace); }
+
+void Transform::Rotate(glm::quat turn, bool inWorldSpace) {
     if (inWorldSpace) {
         SetRotation(turn * rotation());
     } else {

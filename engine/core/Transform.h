@@ -68,6 +68,7 @@ public:
     void SetForward(glm::vec3 direction);               // turns the object to face direction
     void LookAt(glm::vec3 worldPoint, glm::vec3 worldUp = {0, 1, 0});
     void Rotate(glm::vec3 eulerDegrees, bool inWorldSpace = false);  // add a rotation
+    void Rotate(glm::quat turn, bool inWorldSpace = false);  // the same, the turn made already
     void Translate(glm::vec3 offset, bool inWorldSpace = true);
 
     // Conversions between local and world space.

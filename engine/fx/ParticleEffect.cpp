@@ -117,18 +117,22 @@ void ParticleEffect::Simulate(float deltaSeconds) {
     // Gravity pulls along the world's axes, whichever frame the particles live in.
     const glm::vec3 pull = worldSpace ? gravity : glm::inverse(transform().rotation()) * gravity;
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < particles_.size(); ++i) {
-        Particle p = particles_[i];
-        p.ageSeconds += deltaSeconds;
+    const std::size_t count = particles_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        // Worked on where it lies; moved down only once one before it has died.
+        Particle& p = particles_[i];
+        const float age = p.ageSeconds + deltaSeconds;
         // NOTE: float ages summed frame by frame fall a hair short of a whole-frames lifetime
         // (60 frames of 1/60 s make 0.9999997 s); such a particle still dies in its last frame.
-        if (p.ageSeconds >= p.lifetimeSeconds * (1.0f - kLifeToleranceFraction)) continue;
+        if (age >= p.lifetimeSeconds * (1.0f - kLifeToleranceFraction)) continue;
+        p.ageSeconds = age;
         p.velocity += pull * deltaSeconds;
         p.position += p.velocity * deltaSeconds;
-        const float t = p.ageSeconds / p.lifetimeSeconds;
+        const float t = age / p.lifetimeSeconds;
         p.size = p.startSize * (1.0f + (endSizeFactor - 1.0f) * t);
         p.color = glm::mix(startColor, endColor, t);
-        particles_[kept++] = p;   // oldest first, as they were
+        if (kept != i) particles_[kept] = p;   // oldest first, as they were
+        ++kept;
     }
     particles_.resize(kept);
 }

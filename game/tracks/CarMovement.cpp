@@ -70,8 +70,10 @@ void CarMovement::RotateWheels() {
     if (!dolly || !data) return;
     const float angle = dolly->speed * 360.0f * scene().time().deltaTime();
     if (angle == 0.0f) return;
+    // One turn about the axle for all four, made once.
+    const glm::quat turn = EulerToQuat({angle, 0.0f, 0.0f});
     const Ref<GameObject>* wheels[] = {&data->wheel_RL, &data->wheel_RR, &data->wheel_FL, &data->wheel_FR};
     for (const Ref<GameObject>* wheel : wheels) {
-        if (*wheel) (*wheel)->transform().Rotate({angle, 0.0f, 0.0f});
+        if (*wheel) (*wheel)->transform().Rotate(turn);
     }
 }

@@ -9,10 +9,14 @@
 namespace detail {
 
 void CornerGraph::Build(const NavGrid& grid) {
-    corners_.clear();
+    std::vector<Corner> corners;
+    points_.clear();
+    tipOf_.clear();
+    regions_.clear();
+    cells_.clear();
+    tipBits_.clear();
     firstEdge_.assign(1, 0);
-    targets_.clear();
-    lengths_.clear();
+    edges_.clear();
     if (grid.walkableCount() == 0) return;
 
     for (int z = 0; z < grid.depth(); ++z) {
@@ -39,21 +43,28 @@ void CornerGraph::Build(const NavGrid& grid) {
             const bool single = tips != 0 && !mouth && (tips & (tips - 1)) == 0;
             const int bit = tips == 1 ? 0 : tips == 2 ? 1 : tips == 4 ? 2 : 3;
             const glm::vec2 tip = single ? TipDirection(bit) : glm::vec2(0.0f);
-            corners_.push_back({grid.CellCenter(cell), cell, grid.Region(cell), tip, tips});
+            corners.push_back({grid.CellCenter(cell), cell, grid.Region(cell), tip, tips});
         }
     }
 
     // Every pair that sees each other and that a taut path could use at both ends; the
     // quarter test throws out most pairs before any sight line is drawn.
+    for (const Corner& c : corners) {
+        points_.push_back(c.point);
+        tipOf_.push_back(c.tip);
+        regions_.push_back(c.region);
+        cells_.push_back(c.cell);
+        tipBits_.push_back(c.tips);
+    }
     const int count = size();
     std::vector<std::int32_t> degree(static_cast<std::size_t>(count), 0);
     std::vector<std::int32_t> pairs;
     int work = 0;
     for (int i = 0; i < count; ++i) {
-        const Corner& a = corners_[static_cast<std::size_t>(i)];
+        const Corner& a = corners[static_cast<std::size_t>(i)];
         for (int j = i + 1; j < count; ++j) {
-            const Corner& b = corners_[static_cast<std::size_t>(j)];
-            if (a.region != b.region || !CanWrap(a, b.point) || !CanWrap(b, a.point)) continue;
+            const Corner& b = corners[static_cast<std::size_t>(j)];
+            if (a.region != b.region || !CanWrap(a.point, a.tip, b.point) || !CanWrap(b.point, b.tip, a.point)) continue;
             if (!grid.LineOfSight(a.point, b.point, work)) continue;
             pairs.push_back(i);
             pairs.push_back(j);
@@ -66,16 +77,14 @@ void CornerGraph::Build(const NavGrid& grid) {
         const auto at = static_cast<std::size_t>(i);
         firstEdge_[at + 1] = firstEdge_[at] + degree[at];
     }
-    targets_.assign(pairs.size(), 0);
-    lengths_.assign(pairs.size(), 0.0f);
+    edges_.assign(pairs.size(), Edge{});
     std::vector<std::int32_t> fillAt(firstEdge_.begin(), firstEdge_.end() - 1);
     for (std::size_t p = 0; p < pairs.size(); p += 2) {
         const int i = pairs[p], j = pairs[p + 1];
-        const float distance = glm::length(corner(i).point - corner(j).point);
+        const float distance = glm::length(point(i) - point(j));
         const auto put = [&](int from, int to) {
             const auto at = static_cast<std::size_t>(fillAt[static_cast<std::size_t>(from)]++);
-            targets_[at] = to;
-            lengths_[at] = distance;
+            edges_[at] = {point(to), distance, to};
         };
         put(i, j);
         put(j, i);

@@ -18,6 +18,8 @@ public:
     // A walkable cell with a blocked diagonal neighbour whose two cells between are walkable
     // (the tip of a blocked patch that a path can wrap round), or the mouth of a lane one cell
     // wide (blocked on two opposite sides, open on a diagonal). Its point is the cell centre.
+    // What a search reads of a corner is kept in arrays of their own (point, tip, region), so a
+    // pass over every corner, or a hop along an edge, touches only what it asks for.
     struct Corner {
         glm::vec2 point{0.0f};      // world xz
         std::int32_t cell = -1;
@@ -27,47 +29,64 @@ public:
         glm::vec2 tip{0.0f};
         std::uint8_t tips = 0;      // bit per blocked diagonal, see TipDirection
     };
+    // A corner seen from another: where it is and how far, next to its number, so following an
+    // edge reads one small record.
+    struct Edge {
+        glm::vec2 point{0.0f};      // the target's point
+        float length = 0.0f;        // world units
+        std::int32_t target = 0;
+    };
 
     void Build(const NavGrid& grid);  // allocates (only here)
 
-    int size() const { return static_cast<int>(corners_.size()); }
-    int edgeCount() const { return static_cast<int>(targets_.size()); }
-    const Corner& corner(int i) const { return corners_[static_cast<std::size_t>(i)]; }
-    // The corners i sees, as [first, last) into target() / length().
+    int size() const { return static_cast<int>(points_.size()); }
+    int edgeCount() const { return static_cast<int>(edges_.size()); }
+    glm::vec2 point(int i) const { return points_[static_cast<std::size_t>(i)]; }
+    glm::vec2 tip(int i) const { return tipOf_[static_cast<std::size_t>(i)]; }
+    int region(int i) const { return regions_[static_cast<std::size_t>(i)]; }
+    int cell(int i) const { return cells_[static_cast<std::size_t>(i)]; }
+    std::uint8_t tips(int i) const { return tipBits_[static_cast<std::size_t>(i)]; }
+    // The corners i sees, as [first, last) into edge().
     int EdgesBegin(int i) const { return firstEdge_[static_cast<std::size_t>(i)]; }
     int EdgesEnd(int i) const { return firstEdge_[static_cast<std::size_t>(i) + 1]; }
-    int target(int edge) const { return targets_[static_cast<std::size_t>(edge)]; }
-    float length(int edge) const { return lengths_[static_cast<std::size_t>(edge)]; }
+    const Edge& edge(int e) const { return edges_[static_cast<std::size_t>(e)]; }
+    int target(int e) const { return edge(e).target; }
+    float length(int e) const { return edge(e).length; }
 
     // Unit-step direction (x, z each -1 or 1) of tip bit `bit` (0..3).
     static glm::vec2 TipDirection(int bit) {
         return {(bit & 1) != 0 ? 1.0f : -1.0f, (bit & 2) != 0 ? 1.0f : -1.0f};
     }
-    // False when a taut path cannot arrive at corner c from `from` (or leave it towards it):
-    // `from` lies strictly in the quarter facing away from every tip, from where wrapping round
-    // the tip would bend the path away from what blocks it. A corner with two tips wraps both
-    // ways and is never ruled out.
-    static bool CanWrap(const Corner& c, glm::vec2 from) {
-        const glm::vec2 d = from - c.point;
-        return !(d.x * c.tip.x < 0.0f && d.y * c.tip.y < 0.0f);
+    // False when a taut path cannot arrive at the corner at `point` with tip `tip` from `from`
+    // (or leave it towards it): `from` lies strictly in the quarter facing away from every tip,
+    // from where wrapping round the tip would bend the path away from what blocks it. A corner
+    // with two tips wraps both ways and is never ruled out.
+    static bool CanWrap(glm::vec2 point, glm::vec2 tip, glm::vec2 from) {
+        const glm::vec2 d = from - point;
+        return !(d.x * tip.x < 0.0f && d.y * tip.y < 0.0f);
     }
-    // False when the path from -> c -> to bends at c away from its tip: never shortest, as the
-    // straight line from `from` to `to` would clear what c wraps round.
-    static bool Taut(const Corner& c, glm::vec2 from, glm::vec2 to) {
-        const glm::vec2 in = c.point - from;
-        const glm::vec2 out = to - c.point;
+    // False when the path from -> corner -> to bends at the corner (at `point`, tip `tip`) away
+    // from its tip: never shortest, as the straight line from `from` to `to` would clear what
+    // the corner wraps round.
+    static bool Taut(glm::vec2 point, glm::vec2 tip, glm::vec2 from, glm::vec2 to) {
+        const glm::vec2 in = point - from;
+        const glm::vec2 out = to - point;
         const float turn = in.x * out.y - in.y * out.x;
-        const float side = in.x * c.tip.y - in.y * c.tip.x;
+        const float side = in.x * tip.y - in.y * tip.x;
         if (side == 0.0f || (side > 0.0f) == (turn > 0.0f)) return true;
         // Straight on (or from the corner itself), give or take rounding: nothing to prune.
         return std::abs(turn) <= 1e-5f * (std::abs(in.x) + std::abs(in.y)) * (std::abs(out.x) + std::abs(out.y));
     }
 
 private:
-    std::vector<Corner> corners_;
+    // Per corner, in the order found (row by row).
+    std::vector<glm::vec2> points_;
+    std::vector<glm::vec2> tipOf_;
+    std::vector<std::int32_t> regions_;
+    std::vector<std::int32_t> cells_;
+    std::vector<std::uint8_t> tipBits_;
     std::vector<std::int32_t> firstEdge_;   // per corner, and one past the last
-    std::vector<std::int32_t> targets_;
-    std::vector<float> lengths_;            // world units
+    std::vector<Edge> edges_;
 };
 
 }  // namespace detail

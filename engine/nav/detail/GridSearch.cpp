@@ -71,14 +71,9 @@ bool GridSearch::Begin(const NavGrid& grid, glm::vec2 from, glm::vec2 to, int& w
     const CornerGraph& graph = grid.corners();
     const std::size_t corners = static_cast<std::size_t>(graph.size());
     const std::size_t mostLegs = corners * 2 + static_cast<std::size_t>(graph.edgeCount()) + 1;
-    if (cornerStamp_.size() != corners || legs_.size() != mostLegs) {
+    if (cornerState_.size() != corners || legs_.size() != mostLegs) {
         // Only after the grid was built with other corners.
-        cornerStamp_.assign(corners, 0);
-        cornerClosed_.assign(corners, 0);
-        cornerG_.assign(corners, 0.0f);
-        cornerFrom_.assign(corners, kStart);
-        cornerH_.assign(corners, 0.0f);
-        cornerHStamp_.assign(corners, 0);
+        cornerState_.assign(corners, CornerState{});
         // Every leg from the start, every edge once, every leg to the end: the most there can be.
         legs_.assign(mostLegs, Leg{});
         waiting_.assign(corners, Leg{});
@@ -86,8 +81,7 @@ bool GridSearch::Begin(const NavGrid& grid, glm::vec2 from, glm::vec2 to, int& w
     }
     if (++search_ == 0) {
         std::fill(stamp_.begin(), stamp_.end(), 0u);
-        std::fill(cornerStamp_.begin(), cornerStamp_.end(), 0u);
-        std::fill(cornerHStamp_.begin(), cornerHStamp_.end(), 0u);
+        for (CornerState& state : cornerState_) state.stamp = state.hStamp = 0u;
         search_ = 1;
     }
     state_ = State::Searching;
@@ -109,12 +103,12 @@ void GridSearch::BeginCells(const NavGrid& grid) {
 }
 
 float GridSearch::ToEnd(const CornerGraph& graph, int corner) {
-    const std::size_t i = static_cast<std::size_t>(corner);
-    if (cornerHStamp_[i] != search_) {
-        cornerHStamp_[i] = search_;
-        cornerH_[i] = glm::length(end_ - graph.corner(corner).point);
+    CornerState& state = cornerState_[static_cast<std::size_t>(corner)];
+    if (state.hStamp != search_) {
+        state.hStamp = search_;
+        state.h = glm::length(end_ - graph.point(corner));
     }
-    return cornerH_[i];
+    return state.h;
 }
 
 void GridSearch::PushLeg(const Leg& leg) {
@@ -144,23 +138,31 @@ void GridSearch::BeginCorners(const NavGrid& grid, int region, int& work) {
     const float major2 = major * major, minor2 = minor * minor;
     const float halfX = std::sqrt(major2 * along.x * along.x + minor2 * along.y * along.y) + grid.cellSize();
     const float halfZ = std::sqrt(major2 * along.y * along.y + minor2 * along.x * along.x) + grid.cellSize();
-    for (int i = 0; i < graph.size(); ++i) {
-        const CornerGraph::Corner& c = graph.corner(i);
-        if (c.region != region || !CornerGraph::CanWrap(c, start_)) continue;
-        if (std::abs(c.point.x - middle.x) > halfX || std::abs(c.point.y - middle.y) > halfZ) {
-            waiting_[static_cast<std::size_t>(waitingCount_++)] = {-1.0f, 0.0f, i, kStart};
-            continue;
-        }
-        const float g = glm::length(c.point - start_);
-        const float toEnd = glm::length(end_ - c.point);
-        cornerHStamp_[static_cast<std::size_t>(i)] = search_;
-        cornerH_[static_cast<std::size_t>(i)] = toEnd;
-        const Leg leg{g + toEnd, g, i, kStart};
-        if (leg.f <= reach_) {
-            legs_[static_cast<std::size_t>(legCount_++)] = leg;
-        } else {
-            waiting_[static_cast<std::size_t>(waitingCount_++)] = leg;
-        }
+    // Worked through without branching on the corner: which list a corner's leg joins depends
+    // on where the query lies, which no branch predictor guesses. Every corner's leg is written
+    // to the next slot of both lists and counted in the one it belongs to (if any); the lists
+    // come out as a loop that skipped and chose would have left them.
+    const int count = graph.size();
+    for (int i = 0; i < count; ++i) {
+        const glm::vec2 point = graph.point(i);
+        const glm::vec2 tip = graph.tip(i);
+        const glm::vec2 d = start_ - point;
+        const bool wraps = !((d.x * tip.x < 0.0f) & (d.y * tip.y < 0.0f));  // CanWrap from the start
+        const bool candidate = (graph.region(i) == region) & wraps;
+        const bool outside = (std::abs(point.x - middle.x) > halfX) | (std::abs(point.y - middle.y) > halfZ);
+        const bool measured = candidate & !outside;
+        const float g = glm::length(point - start_);
+        const float toEnd = glm::length(end_ - point);
+        // Every corner's straight line to the end is worked out here anyway: kept for the search.
+        CornerState& state = cornerState_[static_cast<std::size_t>(i)];
+        state.hStamp = search_;
+        state.h = toEnd;
+        const Leg leg{measured ? g + toEnd : -1.0f, measured ? g : 0.0f, i, kStart};
+        const int toHeap = static_cast<int>(measured) & static_cast<int>(leg.f <= reach_);
+        legs_[static_cast<std::size_t>(legCount_)] = leg;
+        waiting_[static_cast<std::size_t>(waitingCount_)] = leg;
+        legCount_ += toHeap;
+        waitingCount_ += static_cast<int>(candidate) & (toHeap ^ 1);
     }
     std::make_heap(legs_.begin(), legs_.begin() + legCount_, LegAfter{});
     work += graph.size() / 8;
@@ -178,7 +180,7 @@ bool GridSearch::RunCorners(const NavGrid& grid, int& budget) {
             for (std::ptrdiff_t w = 0; w < waitingCount_; ++w) {
                 Leg& leg = waiting_[static_cast<std::size_t>(w)];
                 if (leg.f < 0.0f) {
-                    leg.g = glm::length(graph.corner(leg.node).point - start_);
+                    leg.g = glm::length(graph.point(leg.node) - start_);
                     leg.f = leg.g + ToEnd(graph, leg.node);
                 }
                 if (leg.f <= reach_) {
@@ -197,48 +199,47 @@ bool GridSearch::RunCorners(const NavGrid& grid, int& budget) {
         std::pop_heap(legs_.begin(), legs_.begin() + legCount_, LegAfter{});
         const Leg leg = legs_[static_cast<std::size_t>(--legCount_)];
         --budget;
-        const glm::vec2 from = leg.from == kStart ? start_ : graph.corner(leg.from).point;
+        const glm::vec2 from = leg.from == kStart ? start_ : graph.point(leg.from);
         if (leg.node == kEnd) {
             --budget;  // a sight line
             if (!grid.LineOfSight(from, end_, work)) continue;
             cells_.clear();
-            for (int c = leg.from; c != kStart; c = cornerFrom_[static_cast<std::size_t>(c)]) {
-                cells_.push_back(graph.corner(c).cell);
+            for (int c = leg.from; c != kStart; c = cornerState_[static_cast<std::size_t>(c)].from) {
+                cells_.push_back(graph.cell(c));
             }
             std::reverse(cells_.begin(), cells_.end());
             state_ = State::Done;
             return true;
         }
-        const std::size_t node = static_cast<std::size_t>(leg.node);
-        const bool stamped = cornerStamp_[node] == search_;
-        if (stamped && cornerClosed_[node] != 0) continue;
-        const CornerGraph::Corner& here = graph.corner(leg.node);
+        CornerState& node = cornerState_[static_cast<std::size_t>(leg.node)];
+        if (node.stamp == search_ && node.closed != 0) continue;
+        const glm::vec2 here = graph.point(leg.node);
+        const glm::vec2 tip = graph.tip(leg.node);
         if (leg.from == kStart) {
             --budget;  // a sight line
             // Drawn from the corner: a line through the corner's own block fails at once.
-            if (!grid.LineOfSight(here.point, from, work)) continue;
+            if (!grid.LineOfSight(here, from, work)) continue;
         }
-        cornerStamp_[node] = search_;
-        cornerClosed_[node] = 1;
-        cornerG_[node] = leg.g;
-        cornerFrom_[node] = leg.from;
-        if (graph.Taut(here, from, end_)) {
+        node.stamp = search_;
+        node.closed = 1;
+        node.g = leg.g;
+        node.from = leg.from;
+        if (CornerGraph::Taut(here, tip, from, end_)) {
             const float total = leg.g + ToEnd(graph, leg.node);
             PushLeg({total, total, kEnd, leg.node});
         }
         for (int e = graph.EdgesBegin(leg.node); e < graph.EdgesEnd(leg.node); ++e) {
-            const int next = graph.target(e);
-            const std::size_t n = static_cast<std::size_t>(next);
-            const float g = leg.g + graph.length(e);
-            if (cornerStamp_[n] == search_ && (cornerClosed_[n] != 0 || cornerG_[n] <= g)) continue;
-            const CornerGraph::Corner& there = graph.corner(next);
-            if (!graph.Taut(here, from, there.point)) continue;
-            if (cornerStamp_[n] != search_) {
-                cornerStamp_[n] = search_;
-                cornerClosed_[n] = 0;
+            const CornerGraph::Edge& edge = graph.edge(e);
+            CornerState& there = cornerState_[static_cast<std::size_t>(edge.target)];
+            const float g = leg.g + edge.length;
+            if (there.stamp == search_ && (there.closed != 0 || there.g <= g)) continue;
+            if (!CornerGraph::Taut(here, tip, from, edge.point)) continue;
+            if (there.stamp != search_) {
+                there.stamp = search_;
+                there.closed = 0;
             }
-            cornerG_[n] = g;
-            PushLeg({g + ToEnd(graph, next), g, next, leg.node});
+            there.g = g;
+            PushLeg({g + ToEnd(graph, edge.target), g, edge.target, leg.node});
         }
     }
     return false;  // out of budget: go on next time

@@ -99,13 +99,18 @@ private:
     std::vector<Open> heap_;                // open cells, a binary min-heap
     std::vector<std::int32_t> cells_;       // the finished cell path, start to goal
 
-    // Per corner of the graph, valid where cornerStamp_ equals search_.
-    std::vector<std::uint32_t> cornerStamp_;
-    std::vector<std::uint8_t> cornerClosed_;
-    std::vector<float> cornerG_;            // shortest length offered over seen legs
-    std::vector<std::int32_t> cornerFrom_;  // the corner before it once closed, or kStart
-    std::vector<float> cornerH_;            // straight line to the end, where cornerHStamp_ is search_
-    std::vector<std::uint32_t> cornerHStamp_;
+    // Per corner of the graph, what this search knows of it: one record, so a look at a corner
+    // reads one small piece of memory. g, from and closed hold where stamp equals search_; h
+    // where hStamp does.
+    struct CornerState {
+        std::uint32_t stamp = 0;
+        std::uint32_t hStamp = 0;
+        float g = 0.0f;                // shortest length offered over seen legs
+        float h = 0.0f;                // straight line to the end
+        std::int32_t from = kStart;    // the corner before it once closed, or kStart
+        std::uint8_t closed = 0;
+    };
+    std::vector<CornerState> cornerState_;
     std::vector<Leg> legs_;                 // open legs, a binary heap by LegAfter, in [0, legCount_)
     std::vector<Leg> waiting_;              // legs from the start longer than reach_ (f < 0: not yet measured)
     std::ptrdiff_t legCount_ = 0;

@@ -90,7 +90,15 @@ void WorldState::Wake(BodyState& state) {
 
 void WorldState::PlaceInBodyFrame(const BodyState& state) {
     for (int r = state.firstRecord; r >= 0; r = records_[r].nextOfBody) {
-        records_[r].relative = RelativeTo(records_[r].shape, state.centerOfMass, state.rotation);
+        ColliderRecord& record = records_[r];
+        if (record.relativeKnown && SameBits(record.relativeOrigin, state.centerOfMass) &&
+            std::memcmp(&record.relativeRotation, &state.rotation, sizeof(glm::quat)) == 0) {
+            continue;
+        }
+        record.relative = RelativeTo(record.shape, state.centerOfMass, state.rotation);
+        record.relativeKnown = true;
+        record.relativeOrigin = state.centerOfMass;
+        record.relativeRotation = state.rotation;
     }
 }
 
@@ -126,6 +134,7 @@ void WorldState::ReadPoses() {
             record.bounds = BoundsOf(record.shape);
             record.shapeKnown = true;
             record.shapeWritten = true;
+            record.relativeKnown = false;
             record.builtPoseVersion = version;
             record.builtCenter = collider.center;
             record.builtMeasures = measures;
@@ -335,6 +344,7 @@ void WorldState::UpdateMovedShapes() {
         record.bounds = BoundsOf(record.shape);
         record.shapeKnown = false;
         record.shapeWritten = true;
+        record.relativeKnown = false;
     }
 }
 

@@ -34,6 +34,11 @@ struct ColliderRecord {
     glm::vec3 builtCenter{0.0f};
     glm::vec3 builtMeasures{0.0f};
     int nextOfBody = -1;       // the next record of the same body, this step
+    // What relative was last worked out from: while shape is unwritten and the body frame is
+    // the same (bit for bit), working it out again would give the very same relative shape.
+    bool relativeKnown = false;
+    glm::vec3 relativeOrigin{0.0f};
+    glm::quat relativeRotation{1, 0, 0, 0};
     // What the last trigger pass saw: a pair of colliders none of which changed since then
     // overlaps as it did, without testing again.
     bool changed = true;

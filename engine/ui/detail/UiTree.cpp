@@ -1,7 +1,5 @@
 #include "engine/ui/detail/UiTree.h"
 
-#include <typeinfo>
-
 #include <glm/common.hpp>
 
 namespace detail {
@@ -10,20 +8,20 @@ UiParts FindUiParts(const GameObject& object) {
     UiParts parts;
     for (const auto& owned : object.components()) {
         Component* component = owned.get();
-        // Exact type matches are enough: every UI component is final.
-        const std::type_info& type = typeid(*component);
-        if (type == typeid(UiRect)) {
-            if (parts.rect == nullptr) parts.rect = static_cast<UiRect*>(component);
-        } else if (type == typeid(UiImage)) {
-            if (parts.image == nullptr) parts.image = static_cast<UiImage*>(component);
-        } else if (type == typeid(UiText)) {
-            if (parts.text == nullptr) parts.text = static_cast<UiText*>(component);
-        } else if (type == typeid(UiButton)) {
-            if (parts.button == nullptr) parts.button = static_cast<UiButton*>(component);
-        } else if (type == typeid(UiLayout)) {
-            if (parts.layout == nullptr) parts.layout = static_cast<UiLayout*>(component);
-        } else if (type == typeid(UiCanvas)) {
-            if (parts.canvas == nullptr) parts.canvas = static_cast<UiCanvas*>(component);
+        // Every UI component is final, so a cast is an exact type match; each is a table read
+        // once its class was asked (a type_info compare would compare names).
+        if (UiRect* rect = GameObject::ComponentAs<UiRect>(component)) {
+            if (parts.rect == nullptr) parts.rect = rect;
+        } else if (UiImage* image = GameObject::ComponentAs<UiImage>(component)) {
+            if (parts.image == nullptr) parts.image = image;
+        } else if (UiText* text = GameObject::ComponentAs<UiText>(component)) {
+            if (parts.text == nullptr) parts.text = text;
+        } else if (UiButton* button = GameObject::ComponentAs<UiButton>(component)) {
+            if (parts.button == nullptr) parts.button = button;
+        } else if (UiLayout* layout = GameObject::ComponentAs<UiLayout>(component)) {
+            if (parts.layout == nullptr) parts.layout = layout;
+        } else if (UiCanvas* canvas = GameObject::ComponentAs<UiCanvas>(component)) {
+            if (parts.canvas == nullptr) parts.canvas = canvas;
         }
     }
     return parts;
@@ -68,11 +66,19 @@ UiFrame ScreenFrame(const UiSystem& ui) {
 }
 
 UiFrame FrameOf(const GameObject& object, const UiFrame& screen) {
-    const UiParts parts = FindUiParts(object);
-    if (parts.canvas != nullptr) return screen;
+    // Only the rect and the canvas count here: the other parts are not looked for.
+    const UiRect* rect = nullptr;
+    for (const auto& owned : object.components()) {
+        Component* component = owned.get();
+        if (UiRect* found = GameObject::ComponentAs<UiRect>(component)) {
+            if (rect == nullptr) rect = found;
+        } else if (GameObject::ComponentAs<UiCanvas>(component) != nullptr) {
+            return screen;
+        }
+    }
     const Transform* parent = object.transform().parent();
     const UiFrame parentFrame = parent != nullptr ? FrameOf(parent->gameObject(), screen) : screen;
-    return parts.rect != nullptr ? ChildFrame(parentFrame, *parts.rect) : parentFrame;
+    return rect != nullptr ? ChildFrame(parentFrame, *rect) : parentFrame;
 }
 
 }  // namespace detail

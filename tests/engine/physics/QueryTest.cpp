@@ -233,3 +233,26 @@ TEST_CASE("a sleeping body's kept shape follows its collider's fields") {
     REQUIRE(world.scene.physics().Raycast({3.0f, 50.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 100.0f, hit));
     CHECK(hit.collider == crate.GetComponent<BoxCollider>());
 }
+
+TEST_CASE("a moving body's shapes follow a change to its collider made while it stood still") {
+    // A body that stands still keeps its colliders' shapes in its own frame from step to step. A
+    // collider grown then (its body's centre and turn stay as they were), and the body set moving
+    // in the same frame, must move the grown shape.
+    PhysicsScene world;
+    GameObject& cart = world.scene.CreateObject("Cart");
+    cart.transform().SetPosition({0.0f, 0.5f, 0.0f});
+    auto& box = cart.AddComponent<BoxCollider>();
+    auto& body = cart.AddComponent<Rigidbody>();
+    body.isKinematic = true;
+    world.Frames(3);
+
+    box.size = {1.0f, 2.0f, 1.0f};
+    body.velocity = {0.0f, 0.0f, 6.0f};
+    world.Frames(1);
+    const float z = cart.transform().position().z;
+    REQUIRE(z == doctest::Approx(0.1f));
+    RaycastHit hit;
+    REQUIRE(world.scene.physics().Raycast({0.0f, 50.0f, z}, {0.0f, -1.0f, 0.0f}, 100.0f, hit));
+    CHECK(hit.collider == &box);
+    CHECK(hit.point.y == doctest::Approx(1.5f));
+}
