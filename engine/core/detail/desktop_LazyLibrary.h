@@ -12,7 +12,9 @@
 //       return LoadLazyLibrary({"libopenal.so.1"}, functions, error);
 //   }
 //
-// The jumps are a few instructions of assembly for each processor the desktop build supports.
+// The jumps are a few instructions of assembly for each processor the desktop build supports,
+// put in the code section and the assembler left in the section it was in (the compiler may
+// place the next variable without naming its section again).
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -70,7 +72,7 @@ inline bool LoadLazyLibrary(std::initializer_list<const char*> sonames, std::spa
 #define SCRAPWORKS_LAZY_FUNCTION(name)                                                                                   \
     extern "C" __attribute__((visibility("hidden"))) void* lazy_slot_##name;                                             \
     void* lazy_slot_##name = reinterpret_cast<void*>(&LazyFunctionNotLoaded);                                            \
-    asm(".text\n\t.globl " #name "\n\t.type " #name ", @function\n" #name ":\n" SCRAPWORKS_LAZY_JUMP(name) "\t.size " #name \
-        ", .-" #name "\n");
+    asm(".pushsection .text\n\t.globl " #name "\n\t.type " #name ", @function\n" #name ":\n" SCRAPWORKS_LAZY_JUMP(name) \
+        "\t.size " #name ", .-" #name "\n\t.popsection\n");
 
 #define SCRAPWORKS_LAZY_ENTRY(name) LazyFunction{#name, &lazy_slot_##name},
