@@ -14,8 +14,9 @@ DEBS := cmake g++ make pkgconf doctest-dev libglm-dev libsqlite3-dev libstb-dev 
         libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libglfw3-dev libopenal-dev xvfb xauth xdotool imagemagick \
         emscripten node-acorn python3-fonttools chromium
 
-# Debian packages only `make bench` needs (tweeny: the tween library it measures ours against).
-BENCH_DEBS := libtweeny-dev
+# Debian packages only `make bench` needs (tweeny: the tween library it measures ours against;
+# valgrind: callgrind counts a frame's instructions).
+BENCH_DEBS := libtweeny-dev valgrind
 
 # What `make balance` needs beyond the build: Debian's Python and its plotting library.
 BALANCE_DEBS    := python3 python3-matplotlib

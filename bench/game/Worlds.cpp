@@ -22,8 +22,8 @@ void FillTrack(KeyValueStore& store, int trackId, int slots) {
     for (int slot = 0; slot < slots; ++slot) store.SetInt(SaveKeys::ForSlot(trackId, slot), BestCar);
 }
 
-void FillStack(KeyValueStore& store, int stackId) {
-    store.SetInt(SaveKeys::ForObject(stackId, SaveKeys::MoneyCountSuffix), show::StackCapacity);
+void FillStack(KeyValueStore& store, int stackId, int bills = show::StackCapacity) {
+    store.SetInt(SaveKeys::ForObject(stackId, SaveKeys::MoneyCountSuffix), bills);
 }
 
 // Plays every emote type somewhere on the lot, a round every half second, as a crowd cheering
@@ -70,12 +70,16 @@ std::string_view WorldName(World world) {
     switch (world) {
         case World::Fresh: return "fresh";
         case World::Late: return "late";
+        case World::Played: return "played";
         case World::Stress: return "stress";
     }
     return "?";
 }
 
-void WriteLateSave(KeyValueStore& store) {
+bool WorldPlayed(World world) { return world == World::Played; }
+
+void WriteLateSave(KeyValueStore& store, int stackBills) {
+    const int bills = stackBills < 0 ? show::StackCapacity : stackBills;
     store.SetInt(SaveKeys::Gold, 250000);
     store.SetInt(SaveKeys::EnginePartCount, 40);
     store.SetInt(SaveKeys::FirstCarBuilt, 1);
@@ -90,7 +94,7 @@ void WriteLateSave(KeyValueStore& store) {
     FillTrack(store, show::DonutArenaId, ShowSlots[1]);
     FillTrack(store, show::CircuitId, ShowSlots[2]);
     for (const int stack : {show::DragStackId, show::DonutStackId, show::CircuitStackId, economy::SnackBarStackId, economy::SouvenirsStackId}) {
-        FillStack(store, stack);
+        FillStack(store, stack, bills);
     }
 }
 
@@ -103,6 +107,6 @@ void BuildStressScene(Scene& scene) {
 }
 
 SceneBuilder PrepareWorld(World world, KeyValueStore& store) {
-    if (world != World::Fresh) WriteLateSave(store);
+    if (world != World::Fresh) WriteLateSave(store, world == World::Played ? PlayedStackBills : -1);
     return world == World::Stress ? &BuildStressScene : &BuildGameScene;
 }

@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
         builds.push_back(last.buildMs);
     }
     PrintRow(options, Format("Path query, 2,000 random reachable pairs (%d with turns, %.1f m long on average)", last.turning, last.turningLength),
-             Format("%.1f µs a query", Median(queries)));
+             Format("%.1f µs a query", Median(queries)), "≤ the reference's time", "**not met** (no reference measured yet)");
     PrintRow(options, "Navigation grid build (cells, clearance, corner graph) of that yard", Format("%.2f ms", Median(builds)));
     return 0;
 }

@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
 
 #include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
 #include "engine/audio/detail/OpenAlStream.h"
 
 namespace {
@@ -41,7 +43,13 @@ private:
 
 }  // namespace
 
+bool LoadOpenAlLibrary(std::string& error);  // desktop_OpenAlLibrary.cpp
+
 std::unique_ptr<AudioOutput> OpenAudioDevice(Log& log) {
+    if (std::string error; !LoadOpenAlLibrary(error)) {
+        log.Info("Audio: no sound library (" + error + "); the game runs silent");
+        return nullptr;
+    }
     const QuietStderr quiet;
     return audio_detail::OpenOpenAlStream(log, SampleRate, BufferSamples, BufferCount);
 }

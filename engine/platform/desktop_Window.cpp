@@ -7,6 +7,7 @@
 #include <GLFW/glfw3.h>
 
 #include "engine/input/Input.h"
+#include "engine/render/detail/desktop_GlesLibrary.h"
 
 namespace {
 
@@ -105,7 +106,13 @@ bool Window::DisplayAvailable() {
     return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
 }
 
+bool LoadGlfwLibrary(std::string& error);  // desktop_GlfwLibrary.cpp
+
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& error) {
+    if (!LoadGlfwLibrary(error) || !LoadGlesLibrary(error)) {
+        error = "cannot start the window system: " + error;
+        return nullptr;
+    }
     if (!glfwInit()) {
         const char* description = nullptr;
         glfwGetError(&description);

@@ -171,7 +171,7 @@ void BuildDrawList(Scene& scene, DrawList& out) {
     for (const MeshRenderer* renderer : renderers) {
         const Mesh* mesh = renderer->mesh.get();
         const Material* material = renderer->material.get();
-        if (mesh == nullptr || material == nullptr || mesh->indices().empty()) continue;
+        if (mesh == nullptr || material == nullptr || mesh->indexCount() == 0) continue;
         // Only what moved (or whose mesh changed shape) has its box and handedness worked out.
         const std::uint32_t poseVersion = renderer->transform().poseVersion();
         const glm::mat4& world = renderer->transform().localToWorldMatrix();

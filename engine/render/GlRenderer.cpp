@@ -83,13 +83,13 @@ void MakeVertexArray(GpuMesh& gpu) {
     glGenBuffers(1, &gpu.indexBuffer);
     glBindVertexArray(gpu.vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
-    constexpr auto stride = static_cast<GLsizei>(sizeof(detail::PackedVertex));
+    constexpr auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, ByteOffset(offsetof(detail::PackedVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, ByteOffset(offsetof(MeshVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, ByteOffset(offsetof(detail::PackedVertex, normal)));
+    glVertexAttribPointer(1, 3, GL_SHORT, GL_TRUE, stride, ByteOffset(offsetof(MeshVertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, ByteOffset(offsetof(detail::PackedVertex, color)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, ByteOffset(offsetof(MeshVertex, color)));
     for (GLuint location = 3; location <= 7; ++location) {
         glEnableVertexAttribArray(location);
         glVertexAttribDivisor(location, 1);
@@ -104,7 +104,6 @@ void ReleaseMesh(GpuMesh& gpu) {
     gpu = {};
 }
 
-std::uint8_t ToByte(float value) { return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); }
 
 // The GPU copy of mesh, sent (again) when it is new or its data moved on.
 GpuMesh& EnsureMesh(GlRendererState& state, const Mesh& mesh, RenderStats& stats) {
@@ -113,24 +112,16 @@ GpuMesh& EnsureMesh(GlRendererState& state, const Mesh& mesh, RenderStats& stats
     if (gpu.vertexArray == 0) MakeVertexArray(gpu);
     gpu.owner = mesh.weak_from_this();
     gpu.version = mesh.version();
-    state.packedVertices.resize(mesh.vertexCount());
-    const bool colored = !mesh.colors().empty();
-    for (std::size_t i = 0; i < mesh.vertexCount(); ++i) {
-        detail::PackedVertex& v = state.packedVertices[i];
-        v.position = mesh.positions()[i];
-        v.normal = mesh.normals()[i];
-        const glm::vec4 c = colored ? mesh.colors()[i] : glm::vec4(1.0f);
-        for (int k = 0; k < 4; ++k) v.color[k] = ToByte(c[k]);
-    }
+    // The mesh keeps its data as the GPU reads it: sent as it is.
     // A mesh sent more than once is one that changes: tell the driver so.
     const GLenum usage = gpu.uploads++ > 0 ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
     glBindVertexArray(gpu.vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(state.packedVertices.size() * sizeof(detail::PackedVertex)),
-                 state.packedVertices.data(), usage);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices().size() * sizeof(std::uint32_t)),
-                 mesh.indices().data(), usage);
-    gpu.indexCount = static_cast<GLsizei>(mesh.indices().size());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices().size_bytes()), mesh.vertices().data(), usage);
+    const std::size_t indexBytes = mesh.wideIndices() ? sizeof(std::uint32_t) : sizeof(std::uint16_t);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indexCount() * indexBytes), mesh.indexData(), usage);
+    gpu.indexCount = static_cast<GLsizei>(mesh.indexCount());
+    gpu.indexType = mesh.wideIndices() ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
     ++stats.meshUploads;
     return gpu;
 }
@@ -163,7 +154,7 @@ void DrawBatches(GlRendererState& state, const std::vector<DrawBatch>& batches, 
         for (GLuint i = 0; i < 5; ++i) {
             glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, stride, ByteOffset(base + i * sizeof(glm::vec4)));
         }
-        glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
+        glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, gpu.indexType, nullptr,
                                 static_cast<GLsizei>(batch.instanceCount));
         ++counter;
         ++stats.drawCalls;

@@ -45,20 +45,22 @@ Mesh::Mesh() : id_(NextMeshId()) {}
 
 Mesh::Mesh(const Mesh& other)
     : std::enable_shared_from_this<Mesh>(),
-      positions_(other.positions_),
-      normals_(other.normals_),
-      colors_(other.colors_),
-      indices_(other.indices_),
+      vertices_(other.vertices_),
+      indices16_(other.indices16_),
+      indices32_(other.indices32_),
+      wideIndices_(other.wideIndices_),
+      hasColors_(other.hasColors_),
       localBounds_(other.localBounds_),
       version_(1),
       id_(NextMeshId()) {}
 
 Mesh& Mesh::operator=(const Mesh& other) {
     if (this == &other) return *this;
-    positions_ = other.positions_;
-    normals_ = other.normals_;
-    colors_ = other.colors_;
-    indices_ = other.indices_;
+    vertices_ = other.vertices_;
+    indices16_ = other.indices16_;
+    indices32_ = other.indices32_;
+    wideIndices_ = other.wideIndices_;
+    hasColors_ = other.hasColors_;
     localBounds_ = other.localBounds_;
     ++version_;
     return *this;
@@ -66,40 +68,75 @@ Mesh& Mesh::operator=(const Mesh& other) {
 
 std::shared_ptr<Mesh> Mesh::Create() { return std::make_shared<Mesh>(); }
 
+namespace {
+
+std::int16_t ToFraction(float value) { return static_cast<std::int16_t>(std::lround(std::clamp(value, -1.0f, 1.0f) * 32767.0f)); }
+float FromFraction(std::int16_t value) { return std::max(static_cast<float>(value) / 32767.0f, -1.0f); }
+std::uint8_t ToByte(float value) { return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); }
+
+}  // namespace
+
+glm::vec3 Mesh::normal(std::size_t vertex) const {
+    const std::int16_t* n = vertices_[vertex].normal;
+    return {FromFraction(n[0]), FromFraction(n[1]), FromFraction(n[2])};
+}
+
+glm::vec4 Mesh::color(std::size_t vertex) const {
+    const std::uint8_t* c = vertices_[vertex].color;
+    return glm::vec4(c[0], c[1], c[2], c[3]) / 255.0f;
+}
+
 void Mesh::SetData(std::span<const glm::vec3> positions, std::span<const glm::vec3> normals,
                    std::span<const std::uint32_t> indices, std::span<const glm::vec4> colors) {
     assert(indices.size() % 3 == 0 && "indices come in threes");
     assert((normals.empty() || normals.size() == positions.size()) && "one normal per position");
     assert((colors.empty() || colors.size() == positions.size()) && "one colour per position");
-    // assign() keeps the capacity, so a mesh rebuilt every frame at a steady size never allocates.
-    positions_.assign(positions.begin(), positions.end());
-    indices_.assign(indices.begin(), indices.end());
-    colors_.assign(colors.begin(), colors.end());
 #ifndef NDEBUG
-    for (std::uint32_t index : indices_) assert(index < positions_.size() && "index past the vertices");
+    for (std::uint32_t index : indices) assert(index < positions.size() && "index past the vertices");
 #endif
-    if (!normals.empty()) {
-        normals_.assign(normals.begin(), normals.end());
-    } else {
+    // resize() and assign() keep the capacity, so a mesh rebuilt every frame at a steady size
+    // never allocates (nor does the scratch of computed normals, which keeps its largest size).
+    static std::vector<glm::vec3> smooth;
+    if (normals.empty()) {
         // Area-weighted smooth normals: the cross product's length is twice the area.
-        normals_.assign(positions_.size(), glm::vec3(0.0f));
-        for (std::size_t i = 0; i + 2 < indices_.size(); i += 3) {
-            const std::uint32_t a = indices_[i], b = indices_[i + 1], c = indices_[i + 2];
-            const glm::vec3 face = glm::cross(positions_[b] - positions_[a], positions_[c] - positions_[a]);
-            normals_[a] += face;
-            normals_[b] += face;
-            normals_[c] += face;
+        smooth.assign(positions.size(), glm::vec3(0.0f));
+        for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+            const std::uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
+            const glm::vec3 face = glm::cross(positions[b] - positions[a], positions[c] - positions[a]);
+            smooth[a] += face;
+            smooth[b] += face;
+            smooth[c] += face;
         }
-        for (glm::vec3& n : normals_) {
+        for (glm::vec3& n : smooth) {
             const float length = glm::length(n);
             n = length > 1e-12f ? n / length : glm::vec3(0.0f, 1.0f, 0.0f);
         }
+        normals = smooth;
     }
-    if (positions_.empty()) {
+    vertices_.resize(positions.size());
+    hasColors_ = !colors.empty();
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        MeshVertex& v = vertices_[i];
+        v.position = positions[i];
+        for (int k = 0; k < 3; ++k) v.normal[k] = ToFraction(normals[i][k]);
+        v.normal[3] = 0;
+        const glm::vec4 c = hasColors_ ? colors[i] : glm::vec4(1.0f);
+        for (int k = 0; k < 4; ++k) v.color[k] = ToByte(c[k]);
+    }
+    wideIndices_ = positions.size() > 65536;
+    if (wideIndices_) {
+        indices32_.assign(indices.begin(), indices.end());
+        indices16_.clear();
+    } else {
+        indices16_.resize(indices.size());
+        for (std::size_t i = 0; i < indices.size(); ++i) indices16_[i] = static_cast<std::uint16_t>(indices[i]);
+        indices32_.clear();
+    }
+    if (positions.empty()) {
         localBounds_ = {};
     } else {
-        localBounds_ = {positions_[0], positions_[0]};
-        for (const glm::vec3& p : positions_) localBounds_.Encapsulate(p);
+        localBounds_ = {positions[0], positions[0]};
+        for (const glm::vec3& p : positions) localBounds_.Encapsulate(p);
     }
     ++version_;
 }

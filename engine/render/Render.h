@@ -118,6 +118,19 @@ struct BoundingBox {
 // Triangles: positions, normals, optional per-vertex colours (multiplied with the material's
 // colour) and indices. Shared between renderers through std::shared_ptr. Every shape maker
 // centres its shape on the origin (the plane lies at y = 0) with y up.
+//
+// The mesh keeps one compact copy of its data, laid out as the renderer sends it to the GPU
+// (MeshVertex: the position as floats, the normal as 16-bit fractions, the colour as bytes;
+// indices of 16 bits while the vertices fit): the CPU copy a headless run holds, and the one a
+// screenshot or a window draws from. Read back, a normal is within 1/32767 a component of the
+// one given, a colour the nearest of 256 steps.
+struct MeshVertex {
+    glm::vec3 position;
+    std::int16_t normal[4];  // x, y, z as fractions of 32767; the fourth is 0
+    std::uint8_t color[4];   // r, g, b, a as fractions of 255
+};
+static_assert(sizeof(MeshVertex) == 24, "the vertex the GPU is given");
+
 class Mesh : public std::enable_shared_from_this<Mesh> {
 public:
     Mesh();
@@ -140,21 +153,29 @@ public:
     void SetData(std::span<const glm::vec3> positions, std::span<const glm::vec3> normals,
                  std::span<const std::uint32_t> indices, std::span<const glm::vec4> colors = {});
 
-    const std::vector<glm::vec3>& positions() const { return positions_; }
-    const std::vector<glm::vec3>& normals() const { return normals_; }       // one per position
-    const std::vector<glm::vec4>& colors() const { return colors_; }         // empty or one per position
-    const std::vector<std::uint32_t>& indices() const { return indices_; }   // three per triangle
-    std::size_t vertexCount() const { return positions_.size(); }
-    std::size_t triangleCount() const { return indices_.size() / 3; }
+    std::size_t vertexCount() const { return vertices_.size(); }
+    glm::vec3 position(std::size_t vertex) const { return vertices_[vertex].position; }
+    glm::vec3 normal(std::size_t vertex) const;
+    glm::vec4 color(std::size_t vertex) const;  // white when the mesh was given no colours
+    bool hasColors() const { return hasColors_; }
+    std::size_t indexCount() const { return wideIndices_ ? indices32_.size() : indices16_.size(); }  // three per triangle
+    std::uint32_t index(std::size_t at) const { return wideIndices_ ? indices32_[at] : indices16_[at]; }
+    std::size_t triangleCount() const { return indexCount() / 3; }
+    // For the GPU: the vertices, and the indices as 16-bit numbers (or 32-bit ones when
+    // wideIndices(), a mesh of more than 65,536 vertices).
+    std::span<const MeshVertex> vertices() const { return vertices_; }
+    bool wideIndices() const { return wideIndices_; }
+    const void* indexData() const { return wideIndices_ ? static_cast<const void*>(indices32_.data()) : indices16_.data(); }
     const BoundingBox& localBounds() const { return localBounds_; }  // box around the positions
     std::uint32_t version() const { return version_; }  // moves on with every change of the data
     std::uint32_t id() const { return id_; }            // unique while the program runs
 
 private:
-    std::vector<glm::vec3> positions_;
-    std::vector<glm::vec3> normals_;
-    std::vector<glm::vec4> colors_;
-    std::vector<std::uint32_t> indices_;
+    std::vector<MeshVertex> vertices_;
+    std::vector<std::uint16_t> indices16_;
+    std::vector<std::uint32_t> indices32_;
+    bool wideIndices_ = false;
+    bool hasColors_ = false;
     BoundingBox localBounds_;
     std::uint32_t version_ = 0;
     std::uint32_t id_;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/render/Render.h"
+#include "engine/render/detail/desktop_GlesLibrary.h"
 
 namespace detail {
 
@@ -111,6 +112,7 @@ RenderResult OffscreenContext::Create(int widthPixels, int heightPixels, int sam
     auto state = std::make_unique<detail::OffscreenState>();
     detail::OffscreenState& s = *state;
     std::string error;
+    if (!LoadEglLibrary(error) || !LoadGlesLibrary(error)) return RenderResult::Failure("EGL is not available: " + error);
     bool surfaceless = false;
     s.display = OpenDisplay(surfaceless, error);
     if (s.display == EGL_NO_DISPLAY) return RenderResult::Failure(error);

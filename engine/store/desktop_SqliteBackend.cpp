@@ -48,6 +48,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/RegularFile.h"
 #include "engine/store/SqliteBackend.h"
+#include "engine/store/detail/desktop_SqliteMemory.h"
 #include "engine/store/detail/desktop_SqliteSave.h"
 
 namespace {
@@ -587,7 +588,8 @@ private:
 }  // namespace
 
 std::unique_ptr<KeyValueBackend> OpenSqliteBackend(const std::string& path, Log& log,
-                                                   SaveRefusal& refusal) {
+                                                  SaveRefusal& refusal) {
+    sqlite_save::UseOwnMemory();  // before SQLite's first use: commits then ask the heap for nothing
     auto cannotOpen = [&](const std::string& reason) -> std::unique_ptr<KeyValueBackend> {
         log.Error(OneLine("KeyValueStore: cannot open the save " + path + " (" + reason +
                           "); the game runs on values in memory and nothing is saved this session"));

@@ -205,6 +205,12 @@ public:
     // fires are not ended.
     void KillAll(Object& target, bool complete = false);
     int ActiveCount() const;  // tweens running or waiting on their delay
+    // Room for at least `tweens` tweens at once, made now, so that a burst that big (everything
+    // a scene may start in one go) later grows nothing. A scene's engine starts with room for
+    // FirstSlots.
+    void Reserve(std::size_t tweens);
+    static constexpr int kFirstBlocks = 2;
+    static constexpr std::size_t FirstSlots = kFirstBlocks * 64;
 
     // The one game-wide default ease, used by every tween left at Ease::Default. Process-wide
     // on purpose: the game sets it once at boot and it holds for every scene. Initially OutQuad.
@@ -223,7 +229,6 @@ private:
     void Sweep();
 
     static constexpr std::size_t kSlotsPerBlock = 64;
-    static constexpr int kFirstBlocks = 2;
     void AddBlock();  // 64 more slots, all free
     detail::TweenSlot& Slot(std::uint32_t index) const;
 

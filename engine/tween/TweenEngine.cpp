@@ -75,6 +75,11 @@ void TweenEngine::AddBlock() {
     for (std::size_t k = kSlotsPerBlock; k-- > 0;) freeSlots_.push_back(static_cast<std::uint32_t>(slotCount_ - kSlotsPerBlock + k));
 }
 
+void TweenEngine::Reserve(std::size_t tweens) {
+    blocks_.reserve((tweens + kSlotsPerBlock - 1) / kSlotsPerBlock);
+    while (slotCount_ < tweens) AddBlock();
+}
+
 TweenEngine::~TweenEngine() {
     auto& engines = LiveEngines();
     engines.erase(std::find_if(engines.begin(), engines.end(),

@@ -113,6 +113,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/core/Core.h"
+#include "engine/core/InlineFunction.h"
 #include "engine/input/Input.h"
 
 class UiSystem;
@@ -233,10 +234,13 @@ public:
     glm::vec4 pressedColor{0.78f, 0.78f, 0.78f, 1.0f}; // tint while held down with the pointer on it
     glm::vec4 disabledColor{0.6f, 0.6f, 0.6f, 0.5f};   // tint while not interactable
 
-    UiButton() = default;
+    UiButton();
     UiButton(const UiButton& other);  // settings and listeners; never the state of a press
 
-    void AddListener(std::function<void()> listener);  // runs on every click, in the order added
+    // Runs on every click, in the order added. Kept inside the button (up to 32 bytes of
+    // captures, InlineFunction) with room for two made with the button, so wiring a button
+    // when its panel first wakes in play allocates nothing.
+    void AddListener(InlineFunction<void()> listener);
     // Forgets every listener; called from a listener, the ones after it in this click do not run.
     void RemoveAllListeners();
     int listenerCount() const;                         // listeners that would run on a click
@@ -252,8 +256,9 @@ public:
 
 private:
     friend class UiSystem;
-    std::vector<std::function<void()>> listeners_;
-    std::vector<std::function<void()>> running_;  // the listeners of the click under way
+    static constexpr std::size_t ListenerRoom = 2;
+    std::vector<InlineFunction<void()>> listeners_;
+    std::vector<InlineFunction<void()>> running_;  // the listeners of the click under way
     bool isClicking_ = false;
     bool clearedWhileClicking_ = false;
     bool holdsPress_ = false;                     // the service's current press is on this button

@@ -4,15 +4,23 @@
 
 #include "engine/ui/Ui.h"
 
+UiButton::UiButton() {
+    listeners_.reserve(ListenerRoom);
+    running_.reserve(ListenerRoom);
+}
+
 UiButton::UiButton(const UiButton& other)
     : Component(other),
       interactable(other.interactable),
       normalColor(other.normalColor),
       pressedColor(other.pressedColor),
       disabledColor(other.disabledColor),
-      listeners_(other.listeners_) {}
+      listeners_(other.listeners_) {
+    listeners_.reserve(ListenerRoom);
+    running_.reserve(ListenerRoom);
+}
 
-void UiButton::AddListener(std::function<void()> listener) {
+void UiButton::AddListener(InlineFunction<void()> listener) {
     assert(listener && "a listener is something to call");
     listeners_.push_back(std::move(listener));
 }
@@ -30,7 +38,7 @@ int UiButton::listenerCount() const {
 void UiButton::Click() {
     if (!interactable || !isActiveAndEnabled() || isClicking_) return;
     // NOTE: the listeners run from a list of their own. A listener that adds one (a push_back
-    // may move every std::function, the running one included) or removes them all would
+    // may move every listener, the running one included) or removes them all would
     // otherwise pull the listener it is running in out from under itself.
     running_.swap(listeners_);
     isClicking_ = true;

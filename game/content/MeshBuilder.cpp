@@ -17,20 +17,20 @@ void MeshBuilder::Add(const Mesh& shape, const glm::mat4& placement, glm::vec4 c
     const auto base = static_cast<std::uint32_t>(positions_.size());
     const glm::mat3 linear(placement);
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
-    const std::vector<glm::vec4>& shapeColors = shape.colors();
+    const bool shapeColored = shape.hasColors();
     for (std::size_t i = 0; i < shape.vertexCount(); ++i) {
-        positions_.push_back(glm::vec3(placement * glm::vec4(shape.positions()[i], 1.0f)));
-        const glm::vec3 n = normalMatrix * shape.normals()[i];
+        positions_.push_back(glm::vec3(placement * glm::vec4(shape.position(i), 1.0f)));
+        const glm::vec3 n = normalMatrix * shape.normal(i);
         const float length = glm::length(n);
         normals_.push_back(length > 1e-8f ? n / length : glm::vec3(0.0f, 1.0f, 0.0f));
-        colors_.push_back(shapeColors.empty() ? color : color * shapeColors[i]);
+        colors_.push_back(shapeColored ? color * shape.color(i) : color);
     }
     const bool mirrored = glm::determinant(linear) < 0.0f;
-    const std::vector<std::uint32_t>& indices = shape.indices();
-    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
-        indices_.push_back(base + indices[i]);
-        indices_.push_back(base + indices[mirrored ? i + 2 : i + 1]);
-        indices_.push_back(base + indices[mirrored ? i + 1 : i + 2]);
+    const std::size_t indexCount = shape.indexCount();
+    for (std::size_t i = 0; i + 2 < indexCount; i += 3) {
+        indices_.push_back(base + shape.index(i));
+        indices_.push_back(base + shape.index(mirrored ? i + 2 : i + 1));
+        indices_.push_back(base + shape.index(mirrored ? i + 1 : i + 2));
     }
 }
 

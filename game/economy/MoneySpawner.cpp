@@ -51,6 +51,9 @@ void MoneySpawner::Awake() {
     SaveKeys::Bind(scene());
     moneys.reserve(static_cast<std::size_t>(std::clamp(capacity + 1, 1, 1024)));
     if (MoneyPool* pool = MoneyPool::instance) pool->Reserve(std::clamp(capacity + 1, 1, 1024));
+    // A full stack's collection runs three tweens a bill (the hop and two scales) beside the
+    // scene's others: room for them now, not in the frame the player walks in.
+    scene().tweens().Reserve(TweenEngine::FirstSlots + static_cast<std::size_t>(std::clamp(capacity + 1, 1, 1024)) * 3);
 }
 
 void MoneySpawner::Start() { scene().sequences().Start(*this, StartRoutine()); }

@@ -1,6 +1,7 @@
 #include "game/garage/CarRobotUI.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "engine/store/KeyValueStore.h"
@@ -85,6 +86,13 @@ void CarRobotUI::SetFill(int enginePartAmount, int totalEnginePartAmount) {
     if (UiText* hint = fillHint.Get()) hint->text = FillHint(enginePartAmount);
 }
 
+void CarRobotUI::Start() {
+    // The coverage is drawn again whenever the parts carried change while the panel is open:
+    // its list and its hint get their room here, so those frames allocate nothing.
+    prices_.reserve(carButtons.size());
+    if (UiText* hint = coverHint.Get()) hint->text.reserve(CoverHintRoom);
+}
+
 void CarRobotUI::Update() {
     const bool anyCarBuilt = SaveKeys::ReadFlag(scene().store(), SaveKeys::FirstCarBuilt);
     for (std::size_t i = 0; i < carButtons.size(); ++i) {
@@ -111,7 +119,7 @@ void CarRobotUI::ShowCoverage() {
         }
         if (i < coveredMarks.size() && coveredMarks[i]) coveredMarks[i]->SetActive(carried >= price);
     }
-    if (UiText* hint = coverHint.Get()) hint->text = CoverHint(carried, prices_);
+    if (UiText* hint = coverHint.Get()) WriteCoverHint(carried, prices_, hint->text);
 }
 
 std::string CarRobotUI::FillHint(int enginePartAmount) {
@@ -121,15 +129,31 @@ std::string CarRobotUI::FillHint(int enginePartAmount) {
 }
 
 std::string CarRobotUI::CoverHint(int carried, const std::vector<int>& prices) {
+    std::string hint;
+    WriteCoverHint(carried, prices, hint);
+    return hint;
+}
+
+void CarRobotUI::WriteCoverHint(int carried, const std::vector<int>& prices, std::string& out) {
     bool all = !prices.empty();
     bool any = false;
     for (const int price : prices) {
         all = all && carried >= price;
         any = any || carried >= price;
     }
-    const std::string parts = std::to_string(carried) + (carried == 1 ? " part" : " parts");
-    if (all) return "You carry " + parts + ": enough for any car";
-    if (carried <= 0) return "Bring engine parts: the robot builds as they arrive";
-    if (any) return "You carry " + parts + ". A dearer car takes them all and waits for the rest";
-    return "You carry " + parts + ". The robot takes them and waits for the rest";
+    out.clear();
+    if (carried <= 0 && !all) {
+        out.append("Bring engine parts: the robot builds as they arrive");
+        return;
+    }
+    char count[16];
+    std::snprintf(count, sizeof count, "%d", carried);
+    out.append("You carry ").append(count).append(carried == 1 ? " part" : " parts");
+    if (all) {
+        out.append(": enough for any car");
+    } else if (any) {
+        out.append(". A dearer car takes them all and waits for the rest");
+    } else {
+        out.append(". The robot takes them and waits for the rest");
+    }
 }

@@ -37,6 +37,7 @@ class CarRobot;
 class CarRobotUI : public Component {
 public:
     static constexpr float OpenStepSeconds = 0.5f;      // each of the two opening tweens
+    static constexpr std::size_t CoverHintRoom = 96;    // characters: more than the longest hint
     static constexpr float CarCloseStepSeconds = 0.15f; // each closing tween of the car panel
     static constexpr float FillCloseStepSeconds = 0.5f; // each closing tween of the fill panel
     static constexpr float PopScale = 1.2f;
@@ -62,10 +63,13 @@ public:
     // enginePartAmount: parts still needed; totalEnginePartAmount: the price.
     void SetFill(int enginePartAmount, int totalEnginePartAmount);
 
+    void Start() override;   // room for the coverage's prices and hint, made before play
     void Update() override;  // which buttons can be pressed; what the parts carried cover
 
     // The hint for carried parts against the catalogue's prices (cheapest first or not).
     static std::string CoverHint(int carried, const std::vector<int>& prices);
+    // The same hint written into out, in the room it has (no allocation once it has held one).
+    static void WriteCoverHint(int carried, const std::vector<int>& prices, std::string& out);
     // The fill panel's hint for parts still needed.
     static std::string FillHint(int enginePartAmount);
 

@@ -98,9 +98,9 @@ struct Viewed {
             Piece piece;
             const glm::mat4& world = renderer->transform().localToWorldMatrix();
             const Mesh& mesh = *renderer->mesh;
-            const auto at = [&](std::uint32_t i) { return glm::vec3(world * glm::vec4(mesh.positions()[i], 1.0f)); };
-            for (std::size_t i = 0; i + 2 < mesh.indices().size(); i += 3) {
-                const Triangle t{at(mesh.indices()[i]), at(mesh.indices()[i + 1]), at(mesh.indices()[i + 2])};
+            const auto at = [&](std::uint32_t i) { return glm::vec3(world * glm::vec4(mesh.position(i), 1.0f)); };
+            for (std::size_t i = 0; i + 2 < mesh.indexCount(); i += 3) {
+                const Triangle t{at(mesh.index(i)), at(mesh.index(i + 1)), at(mesh.index(i + 2))};
                 piece.triangles.push_back(t);
                 for (const glm::vec3 p : {t.a, t.b, t.c}) {
                     piece.min = glm::min(piece.min, p);

@@ -23,13 +23,7 @@ struct GpuMesh {
     GLuint vertexBuffer = 0;
     GLuint indexBuffer = 0;
     GLsizei indexCount = 0;
-};
-
-// One vertex as the GPU reads it (28 bytes).
-struct PackedVertex {
-    glm::vec3 position;
-    glm::vec3 normal;
-    std::uint8_t color[4];
+    GLenum indexType = GL_UNSIGNED_SHORT;
 };
 
 struct ParticleInstance {
@@ -69,7 +63,6 @@ struct GlRendererState {
     int shadowSizePixels = 0;
     StreamBuffer instances;
     std::unordered_map<const Mesh*, GpuMesh> meshes;
-    std::vector<PackedVertex> packedVertices;
     std::uint64_t frame = 0;
 
     GLuint particleProgram = 0;

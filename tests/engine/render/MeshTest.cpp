@@ -31,7 +31,7 @@ TEST_CASE("every shape has the size asked for and all its triangles face outward
         CAPTURE(std::string(shape.name));
         const Mesh& mesh = *shape.mesh;
         REQUIRE(mesh.triangleCount() > 0);
-        CHECK(mesh.normals().size() == mesh.vertexCount());
+        CHECK(mesh.vertices().size() == mesh.vertexCount());
         CHECK(mesh.localBounds().center().x == doctest::Approx(0).epsilon(1e-4));
         CHECK(mesh.localBounds().center().y == doctest::Approx(0).epsilon(1e-4));
         CHECK(mesh.localBounds().center().z == doctest::Approx(0).epsilon(1e-4));
@@ -43,16 +43,16 @@ TEST_CASE("every shape has the size asked for and all its triangles face outward
         int inward = 0;
         int badNormals = 0;
         for (std::size_t t = 0; t < mesh.triangleCount(); ++t) {
-            const glm::vec3 a = mesh.positions()[mesh.indices()[t * 3]];
-            const glm::vec3 b = mesh.positions()[mesh.indices()[t * 3 + 1]];
-            const glm::vec3 c = mesh.positions()[mesh.indices()[t * 3 + 2]];
+            const glm::vec3 a = mesh.position(mesh.index(t * 3));
+            const glm::vec3 b = mesh.position(mesh.index(t * 3 + 1));
+            const glm::vec3 c = mesh.position(mesh.index(t * 3 + 2));
             // Every shape is convex round the origin: the front of each face looks away from it.
             const glm::vec3 front = glm::cross(b - a, c - a);
             if (glm::dot(front, (a + b + c) / 3.0f) <= 0.0f) ++inward;
         }
         for (std::size_t v = 0; v < mesh.vertexCount(); ++v) {
-            const glm::vec3 n = mesh.normals()[v];
-            if (std::abs(glm::length(n) - 1.0f) > 1e-3f || glm::dot(n, mesh.positions()[v]) <= 0.0f) ++badNormals;
+            const glm::vec3 n = mesh.normal(v);
+            if (std::abs(glm::length(n) - 1.0f) > 1e-3f || glm::dot(n, mesh.position(v)) <= 0.0f) ++badNormals;
         }
         CHECK(inward == 0);
         CHECK(badNormals == 0);
@@ -64,9 +64,9 @@ TEST_CASE("a plane lies at y = 0 facing up") {
     CHECK(plane->localBounds().size() == glm::vec3(4, 0, 6));
     REQUIRE(plane->triangleCount() == 2);
     for (std::size_t t = 0; t < 2; ++t) {
-        const glm::vec3 a = plane->positions()[plane->indices()[t * 3]];
-        const glm::vec3 b = plane->positions()[plane->indices()[t * 3 + 1]];
-        const glm::vec3 c = plane->positions()[plane->indices()[t * 3 + 2]];
+        const glm::vec3 a = plane->position(plane->index(t * 3));
+        const glm::vec3 b = plane->position(plane->index(t * 3 + 1));
+        const glm::vec3 c = plane->position(plane->index(t * 3 + 2));
         CHECK(glm::cross(b - a, c - a).y > 0.0f);
     }
 }
@@ -77,10 +77,10 @@ TEST_CASE("a rounded box keeps every point on its rounded surface") {
     auto mesh = Mesh::RoundedBox(half * 2.0f, radius, 4);
     const glm::vec3 core = half - radius;
     for (std::size_t v = 0; v < mesh->vertexCount(); ++v) {
-        const glm::vec3 p = mesh->positions()[v];
+        const glm::vec3 p = mesh->position(v);
         const glm::vec3 nearest = glm::clamp(p, -core, core);
         CHECK(glm::length(p - nearest) == doctest::Approx(radius).epsilon(1e-3));
-        CHECK(glm::length(mesh->normals()[v] - glm::normalize(p - nearest)) < 1e-3f);
+        CHECK(glm::length(mesh->normal(v) - glm::normalize(p - nearest)) < 1e-3f);
     }
 }
 
@@ -91,11 +91,12 @@ TEST_CASE("a mesh built at run time takes new data, computes normals and moves i
     const std::uint32_t indices[] = {0, 1, 2};
     fan->SetData(triangle, {}, indices);
     CHECK(fan->version() != start);
-    REQUIRE(fan->normals().size() == 3);
+    REQUIRE(fan->vertexCount() == 3);
     // Wound clockwise seen from above, so its front (and its normals) face up.
-    CHECK(fan->normals()[0] == glm::vec3(0, 1, 0));
+    CHECK(fan->normal(0) == glm::vec3(0, 1, 0));
     CHECK(fan->localBounds().max == glm::vec3(1, 0, 1));
-    CHECK(fan->colors().empty());
+    CHECK_FALSE(fan->hasColors());
+    CHECK(fan->color(1) == glm::vec4(1.0f));  // white
 
     const std::uint32_t before = fan->version();
     const glm::vec3 moved[] = {{0, 2, 0}, {0, 2, 3}, {3, 2, 0}};
@@ -104,14 +105,17 @@ TEST_CASE("a mesh built at run time takes new data, computes normals and moves i
     CHECK(fan->version() != before);
     CHECK(fan->localBounds().min == glm::vec3(0, 2, 0));
     CHECK(fan->localBounds().max == glm::vec3(3, 2, 3));
-    CHECK(fan->colors().size() == 3);
+    REQUIRE(fan->hasColors());
+    CHECK(fan->color(2) == glm::vec4(0, 0, 1, 1));
+    CHECK(fan->index(2) == 2);
 }
 
 TEST_CASE("copies of meshes and materials are new things with the same settings") {
     auto box = Mesh::Box({1, 2, 3});
     Mesh copy(*box);
     CHECK(copy.id() != box->id());
-    CHECK(copy.positions() == box->positions());
+    REQUIRE(copy.vertexCount() == box->vertexCount());
+    for (std::size_t v = 0; v < copy.vertexCount(); ++v) CHECK(copy.position(v) == box->position(v));
 
     Material paint({0.2f, 0.4f, 0.6f, 1});
     paint.EnableKeyword("_EMISSION");

@@ -13,16 +13,13 @@ namespace {
 // Every triangle's winding (clockwise seen from the front: cross(b - a, c - a) points out)
 // agrees with its vertex normals and points away from the shape's centre.
 void CheckFacesOutwards(const Mesh& mesh, glm::vec3 centre) {
-    const auto& p = mesh.positions();
-    const auto& n = mesh.normals();
-    const auto& index = mesh.indices();
-    for (std::size_t i = 0; i < index.size(); i += 3) {
-        const glm::vec3 a = p[index[i]], b = p[index[i + 1]], c = p[index[i + 2]];
+    for (std::size_t i = 0; i < mesh.indexCount(); i += 3) {
+        const glm::vec3 a = mesh.position(mesh.index(i)), b = mesh.position(mesh.index(i + 1)), c = mesh.position(mesh.index(i + 2));
         const glm::vec3 face = glm::cross(b - a, c - a);
         if (glm::length(face) < 1e-9f) continue;
         CAPTURE(i);
         CHECK(glm::dot(face, (a + b + c) / 3.0f - centre) > 0.0f);
-        for (std::size_t k = 0; k < 3; ++k) CHECK(glm::dot(face, n[index[i + k]]) > 0.0f);
+        for (std::size_t k = 0; k < 3; ++k) CHECK(glm::dot(face, mesh.normal(mesh.index(i + k))) > 0.0f);
     }
 }
 
@@ -50,7 +47,7 @@ TEST_CASE("merged shapes keep facing outwards, mirrored and squashed ones too") 
         REQUIRE(mesh->vertexCount() == box->vertexCount());
         REQUIRE(mesh->triangleCount() == box->triangleCount());
         CheckFacesOutwards(*mesh, c.position);
-        for (const glm::vec3& normal : mesh->normals()) CHECK(glm::length(normal) == doctest::Approx(1.0f).epsilon(1e-4));
+        for (std::size_t v = 0; v < mesh->vertexCount(); ++v) CHECK(glm::length(mesh->normal(v)) == doctest::Approx(1.0f).epsilon(1e-4));
     }
 }
 
@@ -61,10 +58,11 @@ TEST_CASE("merged shapes carry their colours and sit where they were placed") {
     builder.Add(*box, Place({5, 0, 0}, {0, 90, 0}, {2, 2, 2}), {0, 0, 1, 1});
     const std::shared_ptr<Mesh> mesh = builder.Build();
     const std::size_t first = box->vertexCount();
-    REQUIRE(mesh->colors().size() == 2 * first);
-    CHECK(mesh->colors()[0] == glm::vec4(1, 0, 0, 1));
-    CHECK(mesh->colors()[first] == glm::vec4(0, 0, 1, 1));
-    CHECK(mesh->indices()[box->indices().size()] >= first);  // the second shape's triangles use its own vertices
+    REQUIRE(mesh->hasColors());
+    REQUIRE(mesh->vertexCount() == 2 * first);
+    CHECK(mesh->color(0) == glm::vec4(1, 0, 0, 1));
+    CHECK(mesh->color(first) == glm::vec4(0, 0, 1, 1));
+    CHECK(mesh->index(box->indexCount()) >= first);  // the second shape's triangles use its own vertices
     const BoundingBox bounds = mesh->localBounds();
     CHECK(bounds.min.x == doctest::Approx(-0.5f));
     CHECK(bounds.max.x == doctest::Approx(6.0f));

@@ -38,7 +38,7 @@ struct ConeFixture : SceneFixture {
     }
 
     const Mesh& fan() const { return *fov->fanMesh(); }
-    glm::vec3 WorldVertex(std::size_t i) const { return cone->transform().TransformPoint(fan().positions()[i]); }
+    glm::vec3 WorldVertex(std::size_t i) const { return cone->transform().TransformPoint(fan().position(i)); }
     glm::vec3 Ray(std::size_t i) const { return WorldVertex(i + 1) - cone->transform().position(); }
 };
 
@@ -57,7 +57,7 @@ TEST_CASE_FIXTURE(ConeFixture, "the fan is centred on the facing, 18 degree step
         REQUIRE(look->mesh == fov->fanMesh());
         REQUIRE(fan().vertexCount() == 7);
         REQUIRE(fan().triangleCount() == 5);
-        CHECK(fan().positions()[0] == glm::vec3(0.0f));
+        CHECK(fan().position(0) == glm::vec3(0.0f));
         CHECK(fov->angleIncrease == doctest::Approx(18.0f));
         for (std::size_t i = 0; i <= 5; ++i) {
             CAPTURE(i);
@@ -68,14 +68,13 @@ TEST_CASE_FIXTURE(ConeFixture, "the fan is centred on the facing, 18 degree step
             CHECK(AngleBetween(GroundAngle(Ray(i)), expected) == doctest::Approx(0.0f).epsilon(1e-3));
         }
         // Triangles (0, i, i + 1) face up: the fan is seen from above.
-        const std::vector<std::uint32_t>& triangles = fan().indices();
         for (std::size_t t = 0; t < 5; ++t) {
-            CHECK(triangles[3 * t] == 0);
-            CHECK(triangles[3 * t + 1] == t + 1);
-            CHECK(triangles[3 * t + 2] == t + 2);
-            const glm::vec3 a = WorldVertex(triangles[3 * t]);
-            const glm::vec3 b = WorldVertex(triangles[3 * t + 1]);
-            const glm::vec3 c = WorldVertex(triangles[3 * t + 2]);
+            CHECK(fan().index(3 * t) == 0);
+            CHECK(fan().index(3 * t + 1) == t + 1);
+            CHECK(fan().index(3 * t + 2) == t + 2);
+            const glm::vec3 a = WorldVertex(fan().index(3 * t));
+            const glm::vec3 b = WorldVertex(fan().index(3 * t + 1));
+            const glm::vec3 c = WorldVertex(fan().index(3 * t + 2));
             CHECK(glm::cross(b - a, c - a).y > 0.0f);
         }
     }
