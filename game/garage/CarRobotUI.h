@@ -62,6 +62,10 @@ public:
     // enginePartAmount: parts still needed; totalEnginePartAmount: the price.
     void SetFill(int enginePartAmount, int totalEnginePartAmount);
 
+    // A press on car button index: the robot starts that car, or the HUD says why it does not
+    // (a car already on the turntable, no room left among the owned cars).
+    bool PressCar(int index);
+
     void Update() override;  // which buttons can be pressed; what the parts carried cover
 
     // The hint for carried parts against the catalogue's prices (cheapest first or not).

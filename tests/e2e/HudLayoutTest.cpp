@@ -255,14 +255,22 @@ TEST_CASE("a dozen owned cars: every card can be reached through the pages and t
         CHECK(shown.icon->spriteShape == model.iconShape);
         CHECK(shown.moneyAmountText->text == "+" + std::to_string(model.moneyCount));
     }
-    // Tapping each parks that very car in the chosen slot (the one it displaces joins the end).
+    // The player taps the first slot card: from then on each tap swaps into that slot.
+    TapAt(h.game, h.Rect(strip.ui->selectedCards[0]->gameObject()).center());
+    CHECK(strip.slotChosen);
+    // Tapping each parks that very car in the chosen slot (the one it displaces joins the end);
+    // a car of the model already there is refused with a word, and nothing moves.
     for (std::size_t i = 0; i < owned.cars.size(); ++i) {
         CAPTURE(i);
         const int model = owned.cars[i];
+        const bool same = strip.carIndexes[0] == model;
+        const std::size_t before = owned.cars.size();
+        const int refusals = h.hud->refusalCount;
         REQUIRE(turnTo(static_cast<int>(i)));
         TapAt(h.game, h.Rect(panel.cards[i]->gameObject()).center());
         CHECK(strip.carIndexes[0] == model);
-        CHECK(owned.cars.size() == 11);
+        CHECK(owned.cars.size() == (same ? before : 11));
+        CHECK(h.hud->refusalCount == refusals + (same ? 1 : 0));
     }
 }
 

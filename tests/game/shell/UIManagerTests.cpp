@@ -53,10 +53,14 @@ TEST_CASE_FIXTURE(HudFixture, "a part popup rises above the worker, flies into i
 
     RunFrames(kLandFrames - kRiseFrames - 1);
     CHECK(popup.activeSelf());
-    CHECK_MESSAGE(Near(ScreenPoint(popup), ScreenPoint(partLabel->gameObject()), 1.0f), ShowVec(ScreenPoint(popup)));
+    CHECK_MESSAGE(Near(ScreenPoint(popup), hud->LandingPoint(false), 1.0f), ShowVec(ScreenPoint(popup)));
     RunFrames(1);
     CHECK_FALSE(popup.activeSelf());
-    CHECK(Near(ScreenPoint(popup), ScreenPoint(partLabel->gameObject())));
+    CHECK(Near(ScreenPoint(popup), hud->LandingPoint(false)));
+    // Beside the number, not on it: the landed popup leaves the counter's label uncovered.
+    const UiPixelRect landed = ui().ScreenRect(*popup.GetComponent<UiRect>());
+    const UiPixelRect label = ui().ScreenRect(*partLabel->gameObject().GetComponent<UiRect>());
+    CHECK((landed.max.y <= label.min.y || landed.min.y >= label.max.y || landed.max.x <= label.min.x || landed.min.x >= label.max.x));
 }
 
 TEST_CASE_FIXTURE(HudFixture, "gain popups are pooled per kind and reused once they have landed") {
@@ -82,7 +86,7 @@ TEST_CASE_FIXTURE(HudFixture, "gain popups are pooled per kind and reused once t
         CHECK(hud->partGainedPool.size() == 2);
         RunFrames(kLandFrames);
         CHECK_FALSE(money.activeSelf());
-        CHECK(Near(ScreenPoint(money), ScreenPoint(goldLabel->gameObject())));
+        CHECK(Near(ScreenPoint(money), hud->LandingPoint(true)));
     }
     SUBCASE("after both have landed the first one is taken again") {
         RunFrames(kLandFrames);
@@ -118,7 +122,7 @@ TEST_CASE_FIXTURE(HudFixture, "the popup keeps to screen pixels on a screen larg
     RunFrames(kRiseFrames);
     CHECK(Near(ScreenPoint(popup), start + glm::vec2(0, 50)));
     RunFrames(kLandFrames - kRiseFrames);
-    CHECK(Near(ScreenPoint(popup), ScreenPoint(goldLabel->gameObject())));
+    CHECK(Near(ScreenPoint(popup), hud->LandingPoint(true)));
 }
 
 TEST_CASE_FIXTURE(HudFixture, "missing scene data does not stop the game") {
