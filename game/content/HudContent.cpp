@@ -146,10 +146,10 @@ GameObject& StickDisc(Scene& scene, GameObject& parent, const char* name, float 
 }
 
 // The first seconds: the floating stick and the "Drag to move" hint, on an overlay of their own
-// above the HUD (the stick is drawn over whatever the finger is on).
+// under the HUD and the panels, over the world.
 void BuildTouchGuide(Scene& scene) {
     GameObject& overlay = scene.CreateObject("Touch Guide");
-    overlay.AddComponent<UiCanvas>().sortOrder = 5;
+    overlay.AddComponent<UiCanvas>().sortOrder = -1;  // under the HUD: a popup or a panel reads over the stick
     FloatingStick& stick = overlay.AddComponent<FloatingStick>();
     stick.input = scene.FindComponent<InputManager>();
     const float ring = FloatingStick::RingRadiusPixels * 2.0f;
@@ -201,13 +201,16 @@ void BuildHud(Scene& scene) {
         coin.SetActive(false);
         hud.burstCoins.emplace_back(&coin);
     }
+    // The notices draw over everything, the panels included: an overlay of their own on top.
+    GameObject& notices = scene.CreateObject("HUD Notices");
+    notices.AddComponent<UiCanvas>().sortOrder = 10;
     // A building that opens: its name on a banner under the counters, clear of the popups' lane.
-    hud.bannerText = &NoticePill(scene, canvas, "Banner", {0.5f, 1.0f}, {760.0f, 132.0f},
+    hud.bannerText = &NoticePill(scene, notices, "Banner", {0.5f, 1.0f}, {760.0f, 132.0f},
                                  {0.0f, -(CounterDrop + CounterSize.y + 190.0f)}, palette::BannerPanel, palette::BannerText, 62.0f,
                                  hud.bannerBox);
     hud.bannerBox->GetComponent<UiRect>()->insideSafeArea = true;
     // A refused press: a short word, placed above what was pressed.
-    hud.noteText = &NoticePill(scene, canvas, "RefusalNote", {0.0f, 0.0f}, {620.0f, 84.0f}, {0.0f, 0.0f}, palette::NotePanel,
+    hud.noteText = &NoticePill(scene, notices, "RefusalNote", {0.0f, 0.0f}, {620.0f, 84.0f}, {0.0f, 0.0f}, palette::NotePanel,
                                palette::CounterText, 40.0f, hud.noteBox);
     scene.Service<UiSystem>().SetRefusedPressHandler([](UiButton& button) { UIManager::AnswerRefusedPress(button); });
     BuildTouchGuide(scene);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 #include "engine/platform/DebugPanel.h"
@@ -254,8 +255,17 @@ void UIManager::FlyToCounter(GameObject& popup, bool isMoney) {
     const glm::vec3 target = counter != nullptr ? LocalPositionAt(popup, LandingPoint(isMoney), here.z) : here;
     GameObject* flying = &popup;
     scene().tweens().MoveLocal(popup, target, FlightSeconds).OnComplete([flying, isMoney] {
-        flying->SetActive(false);
-        if (UIManager* hud = instance.Get(); hud != nullptr && isMoney) hud->Cheer();
+        UIManager* hud = instance.Get();
+        if (hud == nullptr) {
+            flying->SetActive(false);
+            return;
+        }
+        if (isMoney) hud->Cheer();
+        // A moment beside the new total, then free again (a scale tween to where it is: a timer
+        // that ends with the popup).
+        flying->scene().tweens().Scale(*flying, flying->transform().localScale(), HoldSeconds).OnComplete([flying] {
+            flying->SetActive(false);
+        });
     });
 }
 
@@ -300,8 +310,10 @@ void UIManager::Cheer() {
         const glm::vec3 start = LocalPositionAt(*coin, from, 0.0f);
         coin->transform().SetLocalPosition(start);
         // Out in a fan, mostly sideways and down, away from the counter.
-        const float angle = 3.14159265f * (1.05f + 0.9f * static_cast<float>(i) / static_cast<float>(std::max<std::size_t>(burstCoins.size() - 1, 1)));
-        const glm::vec2 reach = glm::vec2(std::cos(angle), std::sin(angle)) * (150.0f * scale);
+        const float share = static_cast<float>(i) / static_cast<float>(std::max<std::size_t>(burstCoins.size() - 1, 1));
+        const float angle = 3.14159265f * (0.9f + 1.2f * share);
+        const float radius = (i % 2 == 0 ? 200.0f : 130.0f) * scale;
+        const glm::vec2 reach = glm::vec2(std::cos(angle), std::sin(angle)) * radius;
         const glm::vec3 end = LocalPositionAt(*coin, from + reach, 0.0f);
         GameObject* flying = coin;
         tweens.MoveLocal(*coin, end, 0.45f);

@@ -7,8 +7,8 @@
 //
 // The counters show the wallet from the HUD's start on; the wallet refreshes them on every
 // write. A popup starts one unit above the worker, projected through the main camera, rises 50
-// screen pixels in 0.75 s, then flies to where its counter is at that moment in 0.75 s, and hides
-// (free again). Part and money popups have separate pools, each reusing its first hidden popup
+// screen pixels in 0.75 s, then flies to beside where its counter is at that moment in 0.75 s,
+// stays there 0.5 s and hides (free again). Part and money popups have separate pools, each reusing its first hidden popup
 // and cloning its template only when all are in use. The tweens use the game-wide default ease.
 //
 // While it rises a popup stays over its world point (the camera may move), and a popup whose
@@ -65,6 +65,7 @@ public:
     static constexpr float RiseSeconds = 0.75f;      // popup floating up
     static constexpr float RisePixels = 50.0f;       // screen pixels
     static constexpr float FlightSeconds = 0.75f;    // popup flying into its counter
+    static constexpr float HoldSeconds = 0.5f;       // landed beside it, before it hides
 
     static inline SingleInstance<UIManager> instance;
 
