@@ -297,7 +297,7 @@ void UIManager::Cheer() {
     // The pulse: up and back to exactly 1 (an even number of swings).
     tweens.KillAll(*pill);
     pill->transform().SetLocalScale(glm::vec3(1.0f));
-    tweens.Scale(*pill, 1.18f, 0.09f).SetLoops(2, LoopType::Yoyo);
+    tweens.Scale(*pill, PulseScale, 0.09f).SetLoops(2, LoopType::Yoyo);
     UiSystem& ui = scene().Service<UiSystem>();
     const glm::vec2 from = LandingPoint(true);
     const float scale = ui.scaleFactor();

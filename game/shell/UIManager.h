@@ -84,7 +84,7 @@ public:
     std::vector<Ref<UiRect>> keepClearOf;    // panels: while shown, FreeArea stays off them
 
     static constexpr float BandGapPixels = 24.0f;  // reference pixels kept between the band and the rest
-    static constexpr float LandingGapPixels = 14.0f;   // reference pixels between a counter and a popup landed by it
+    static constexpr float LandingGapPixels = 24.0f;   // reference pixels between a counter (at the top of its pulse) and a popup landed by it
     static constexpr float LabelSideMarginPixels = 24.0f;  // world labels keep this far from the screen's sides
     static constexpr float NoteSeconds = 1.6f;         // a refusal's word stays this long
     static constexpr float ShakeSeconds = 0.06f;       // one swing of a refused element's shake...
@@ -92,6 +92,7 @@ public:
     static constexpr float ShakePixels = 14.0f;        // reference pixels each side
     static constexpr float BannerSeconds = 2.6f;       // a banner shows this long, pop included
     static constexpr int BurstCoins = 8;
+    static constexpr float PulseScale = 1.1f;          // the gold counter's pulse when money lands
 
     Ref<GameObject> noteBox;           // the refusal's pill (a top element of the HUD, off while unused)
     Ref<UiText> noteText;
