@@ -2,7 +2,8 @@
 # Renders the screenshots of the first seconds and the HUD's moments into docs/screenshots/, each
 # at a portrait phone (1080x1920) and a landscape window (1920x1080): the floating stick while
 # dragging, the "Drag to move" hint, a building's banner, a money stack collected (the "+N" beside
-# the total and the burst), greyed-out robot cards with a refused press answered. Each starts from
+# the total and the burst), greyed-out robot cards with a refused press answered, and a refused
+# car tap in the track panel. Each starts from
 # a save written for it and plays a few seconds headless with a scripted finger. Needs python3
 # and a build.
 set -euo pipefail
@@ -27,6 +28,7 @@ PY
 # script WIDTH HEIGHT EVENTS: the finger for that screen. Events, ';' between them:
 #   T drag DX DY   finger down in the middle, then moved by DX, DY shares of the screen's width and
 #                  height (the steering reads them so: the same shares walk the same way on any shape)
+#   T move DX DY   the held finger moved to DX, DY (the same shares) from the middle
 #   T up
 #   T tap X Y      a tap at overlay reference pixels X from the bottom centre, Y up from the bottom
 script() {
@@ -41,6 +43,9 @@ for event in filter(None, (e.strip() for e in events.split(";"))):
         dx, dy = float(rest[0]) * w, float(rest[1]) * h
         print(f"{t} down {w / 2:.0f} {h / 2:.0f}")
         print(f"{t + 0.1} move {w / 2 + dx:.0f} {h / 2 + dy:.0f}")
+    elif what == "move":
+        dx, dy = float(rest[0]) * w, float(rest[1]) * h
+        print(f"{t} move {w / 2 + dx:.0f} {h / 2 + dy:.0f}")
     elif what == "up":
         print(f"{t} up")
     elif what == "tap":
@@ -77,3 +82,7 @@ shot collect collect 7.6 "0.5 drag 0.23 0.056; 6.1 up"
 # A newcomer on the robot's pad: only the first car can be built; the third is tapped anyway.
 save robot FirstCarPlaced=0
 shot refused-card robot 4.3 "0.5 drag 0.2426 0.0339; 3.2 up; 4.0 tap 0 193"
+# On the drag strip's pad with a car of the model already racing in lane 0: lane 0 is tapped,
+# then that car: refused, with the word above the card.
+save same-car $done_guided 2010=2 CarCount=1 Car0=2
+shot refused-same-car same-car 8.4 "0.5 drag 0.2027 0.0817; 5.6 move 0.1625 0.1069; 6.6 move 0.02 0.06; 7.0 up; 7.8 tap -101 479; 8.1 tap 0 189"
