@@ -58,14 +58,15 @@ void MoveHint::Update() {
     if (shown == nullptr || !shown->activeSelf()) return;
     if (!worker_ || worker_->isDestroyed()) {
         worker_ = nullptr;
-        std::vector<Component*> all;
-        scene().FindComponents<Component>(all);
-        for (Component* component : all) {
+        search_.clear();  // reused: no allocation once it has grown
+        scene().FindComponents<Component>(search_);
+        for (Component* component : search_) {
             if (component->gameObject().CompareTag("Player")) {
                 worker_ = &component->gameObject();
                 break;
             }
         }
+        search_.clear();
         if (!worker_) return;
         from_ = worker_->transform().position();
         started_ = true;

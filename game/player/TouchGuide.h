@@ -8,6 +8,8 @@
 //
 // Scene data: the stick's ring and knob (top elements, centred on their pivot) and the input
 // manager; the hint's pill with its text and image. The worker is the object tagged "Player".
+#include <vector>
+
 #include "engine/core/Core.h"
 
 class InputManager;
@@ -43,6 +45,7 @@ public:
 private:
     void FollowWorker(GameObject& shown);
     Ref<GameObject> worker_;
+    std::vector<Component*> search_;  // reused while looking for the worker
     glm::vec3 from_{0.0f};
     bool started_ = false;
     bool fading_ = false;
