@@ -279,7 +279,9 @@ glm::vec2 UIManager::LandingPoint(bool isMoney) {
     const Transform* pillTransform = counter->transform().parent();
     const UiRect* pillRect = pillTransform != nullptr ? pillTransform->gameObject().GetComponent<UiRect>() : nullptr;
     const UiRect* labelRect = counter->gameObject().GetComponent<UiRect>();
-    const UiPixelRect pill = ui.ScreenRect(pillRect != nullptr ? *pillRect : *labelRect);
+    if (pillRect == nullptr) pillRect = labelRect;
+    if (pillRect == nullptr) return ScreenPoint(counter->gameObject());  // a bare label: onto it, as before
+    const UiPixelRect pill = ui.ScreenRect(*pillRect);
     const float scale = ui.scaleFactor();
     glm::vec2 size = glm::vec2(230.0f, 100.0f) * scale;
     const Ref<GameObject>& prefab = this->*kind.prefab;
