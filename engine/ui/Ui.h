@@ -385,6 +385,10 @@ public:
     bool pressBeganOnUi() const { return pressBeganOnUi_; }
     bool pressBeganOnButton() const { return pressBeganOnButton_; }
     UiButton* pressedButton() const { return pressed_.Get(); }  // the button the press is on
+    // A refused press: a press and a release on the same button that takes no clicks (not
+    // interactable), both inside it. The handler runs in the UI step, where a click would; the
+    // game answers it (a shake, a sound, a word). None set: nothing happens.
+    void SetRefusedPressHandler(std::function<void(UiButton&)> handler) { refusedHandler_ = std::move(handler); }
 
     // Text fitting.
     // What measures texts for Shrink and Wrap; until set (or set to nullptr), an estimate of
@@ -432,6 +436,8 @@ private:
     std::vector<Ref<UiCanvas>> canvases_;   // drawing order: sortOrder, then wake order
     std::vector<Ref<UiLayout>> layouts_;    // wake order
     Ref<UiButton> pressed_;
+    Ref<UiButton> refused_;                 // the press is on a button that takes no clicks
+    std::function<void(UiButton&)> refusedHandler_;
     bool pressBeganOnUi_ = false;
     bool pressBeganOnButton_ = false;
     bool pointerWasHeld_ = false;           // at the end of the previous step

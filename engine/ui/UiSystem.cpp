@@ -191,6 +191,7 @@ void UiSystem::BeginPress(glm::vec2 screenPixels) {
     pressBeganOnUi_ = hit != nullptr;
     UiButton* button = ButtonAbove(hit);
     pressBeganOnButton_ = button != nullptr;
+    if (button != nullptr && !button->interactable && button->isActiveAndEnabled()) refused_ = button;
     if (button == nullptr || !button->interactable) return;
     pressed_ = button;
     button->holdsPress_ = true;
@@ -198,6 +199,14 @@ void UiSystem::BeginPress(glm::vec2 screenPixels) {
 }
 
 void UiSystem::EndPress(glm::vec2 screenPixels) {
+    if (UiButton* refused = refused_.Get()) {
+        refused_ = nullptr;
+        // Still greyed out, still shown and released on it: the player meant that button.
+        if (!refused->interactable && refused->isActiveAndEnabled() && refusedHandler_ && ButtonAt(screenPixels) == refused) {
+            refusedHandler_(*refused);
+        }
+        return;
+    }
     UiButton* button = pressed_.Get();
     if (button == nullptr) return;
     // The press is over before any listener runs: a listener that deactivates its button, or
@@ -207,6 +216,7 @@ void UiSystem::EndPress(glm::vec2 screenPixels) {
 }
 
 void UiSystem::CancelPress() {
+    refused_ = nullptr;
     if (UiButton* button = pressed_.Get()) {
         button->holdsPress_ = false;
         button->pointerOver_ = false;

@@ -1,5 +1,6 @@
 #include "game/content/EconomyViews.h"
 
+#include <array>
 #include <cmath>
 
 #include "engine/anim/Animator.h"
@@ -80,8 +81,21 @@ UiText& WorldLabels::AddPill(GameObject& anchor, const PillLook& look) {
 void WorldLabels::LateUpdate() {
     const Camera* camera = scene().Service<ViewSystem>().mainCamera();
     UiSystem& ui = scene().Service<UiSystem>();
-    const UiPixelRect free = UIManager::FreeAreaOf(scene());
+    const UiPixelRect free = UIManager::LabelAreaOf(scene());
     const UiPixelRect screen{glm::vec2(0.0f), ui.screenSizePixels()};
+    // What the labels keep off: the worker, and the labels placed before them this frame (by
+    // any rider: the price labels and the signs share the screen).
+    const int frame = scene().time().frameCount();
+    if (frame != placedFrame_ || placedScene_ != &scene()) {
+        placedFrame_ = frame;
+        placedScene_ = &scene();
+        placed_.clear();
+        UIManager* hud = UIManager::instance.Get();
+        if (hud != nullptr && &hud->scene() == &scene()) {
+            const UiPixelRect worker = hud->WorkerScreenRect();
+            if (worker.size().x > 0.0f && worker.size().y > 0.0f) placed_.push_back(worker);
+        }
+    }
     for (Entry& entry : labels) {
         if (!entry.label) continue;
         GameObject& label = entry.label->gameObject();
@@ -100,8 +114,62 @@ void WorldLabels::LateUpdate() {
                    point.y < screen.max.y + reach.y;
         }
         if (label.activeSelf() != show) label.SetActive(show);
-        if (show) PlaceInside(ui, *entry.label, glm::vec2(point), free);
+        if (!show) continue;
+        PlaceInside(ui, *entry.label, glm::vec2(point), free);
+        KeepApart(ui, *entry.label, free, placed_);
+        placed_.push_back(ui.ScreenRect(*entry.label));
     }
+}
+
+void WorldLabels::KeepApart(UiSystem& ui, UiRect& label, const UiPixelRect& area, const std::vector<UiPixelRect>& others) {
+    const float gap = UIManager::BandGapPixels * 0.5f * ui.scaleFactor();
+    const auto overlaps = [gap](const UiPixelRect& a, const UiPixelRect& b) {
+        return a.min.x < b.max.x + gap && b.min.x < a.max.x + gap && a.min.y < b.max.y + gap && b.min.y < a.max.y + gap;
+    };
+    const auto clear = [&](const UiPixelRect& r) {
+        for (const UiPixelRect& other : others) {
+            if (overlaps(r, other)) return false;
+        }
+        return true;
+    };
+    const auto inside = [&area](const UiPixelRect& r) {
+        return r.min.y >= area.min.y - 0.5f && r.max.y <= area.max.y + 0.5f && r.min.x >= area.min.x - 0.5f && r.max.x <= area.max.x + 0.5f;
+    };
+    const UiPixelRect start = ui.ScreenRect(label);
+    if (clear(start)) return;
+    // The nearest free spot straight above or below (a sign lifts over the worker's head, the
+    // second of two labels pinned to one edge stacks beside the first), else sideways.
+    const glm::vec2 pivot = start.min + label.pivot * start.size();
+    // NOTE: fixed room, no allocation in a frame: the first MaxOthers rects are considered.
+    constexpr std::size_t MaxOthers = 16;
+    std::array<float, MaxOthers * 2> steps{};
+    std::array<float, MaxOthers * 2> sideSteps{};
+    std::size_t count = 0;
+    for (const UiPixelRect& other : others) {
+        if (count == MaxOthers) break;
+        steps[count * 2] = other.max.y + gap - start.min.y;
+        steps[count * 2 + 1] = other.min.y - gap - start.max.y;
+        sideSteps[count * 2] = other.max.x + gap - start.min.x;
+        sideSteps[count * 2 + 1] = other.min.x - gap - start.max.x;
+        ++count;
+    }
+    float best = 0.0f;
+    bool found = false;
+    bool sideways = false;
+    for (int pass = 0; pass < 2 && !found; ++pass) {
+        for (std::size_t i = 0; i < count * 2; ++i) {
+            const float step = pass == 0 ? steps[i] : sideSteps[i];
+            const glm::vec2 shift = pass == 0 ? glm::vec2(0.0f, step) : glm::vec2(step, 0.0f);
+            const UiPixelRect moved{start.min + shift, start.max + shift};
+            if (!inside(moved) || !clear(moved)) continue;
+            if (!found || std::abs(step) < std::abs(best)) {
+                best = step;
+                found = true;
+                sideways = pass == 1;
+            }
+        }
+    }
+    if (found) ui.SetScreenPosition(label, pivot + (sideways ? glm::vec2(best, 0.0f) : glm::vec2(0.0f, best)));
 }
 
 void WorldLabels::PlaceInside(UiSystem& ui, UiRect& label, glm::vec2 screenPixels, const UiPixelRect& area) {

@@ -38,8 +38,9 @@ private:
 // WorldLabels — keeps overlay elements over points of the world: each label sits at its
 // anchor's screen position and shows only while the anchor is active, in front of the camera and
 // no further off the screen than the label's own size. A label is always whole and inside the
-// HUD's free area (clear of the counters, the safe-area insets and open panels): near an edge it
-// slides back in.
+// HUD's label area (clear of the counters and the lane where popups land, the safe-area insets,
+// the screen's sides and open panels): near an edge it slides back in. Labels never touch the
+// worker or each other: one that would moves to the nearest clear spot above or below.
 class WorldLabels : public Component {
 public:
     struct Entry {
@@ -64,4 +65,14 @@ public:
 
     // Puts label's pivot on screenPixels, then slides it so its whole rect lies inside area.
     static void PlaceInside(UiSystem& ui, UiRect& label, glm::vec2 screenPixels, const UiPixelRect& area);
+    // Moves a label that touches one of others to the nearest spot above or below (else beside)
+    // that touches none and stays inside area; left where it is when there is none.
+    static void KeepApart(UiSystem& ui, UiRect& label, const UiPixelRect& area, const std::vector<UiPixelRect>& others);
+
+private:
+    // The rects taken this frame (the worker's, then the labels in the order placed), shared by
+    // every rider of the scene.
+    static inline std::vector<UiPixelRect> placed_;
+    static inline int placedFrame_ = -1;
+    static inline const Scene* placedScene_ = nullptr;
 };

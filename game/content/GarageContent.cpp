@@ -18,6 +18,7 @@
 #include "game/garage/CarRobot.h"
 #include "game/garage/CarRobotUI.h"
 #include "game/garage/CarUICard.h"
+#include "game/shell/UIManager.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ CarList& BuildCatalogue(Scene& scene, const ContentKit& kit) {
 
 // The car panel: one button per model (its picture, name and price, and how much of the price
 // the parts carried cover), in a tray along the bottom under a hint of what a partial build does.
-void BuildCarPanel(Scene& scene, GameObject& canvas, CarRobotUI& ui, CarRobot& robot, const CarList& catalogue) {
+void BuildCarPanel(Scene& scene, GameObject& canvas, CarRobotUI& ui, CarRobot& /*robot*/, const CarList& catalogue) {
     const float width = ButtonSize.x * show::CarCount + 14.0f * (show::CarCount - 1) + 40.0f;
     constexpr float TrayHeight = 440.0f;
     GameObject& tray = panels::Element(scene, "Car Panel", canvas, {0.5f, 0.0f}, {0.5f, 0.0f}, {width, TrayHeight},
@@ -80,7 +81,6 @@ void BuildCarPanel(Scene& scene, GameObject& canvas, CarRobotUI& ui, CarRobot& r
     layout.cellSize = ButtonSize;
     layout.spacing = {14.0f, 0.0f};
 
-    const Ref<CarRobot> target = &robot;
     for (int i = 0; i < show::CarCount; ++i) {
         const show::CarModel& model = show::Cars[i];
         GameObject& button = panels::Element(scene, model.name, row, {0.5f, 0.5f}, {0.5f, 0.5f}, ButtonSize, {0, 0});
@@ -90,7 +90,7 @@ void BuildCarPanel(Scene& scene, GameObject& canvas, CarRobotUI& ui, CarRobot& r
         if (const CarData* data = catalogue.GetCar(i)) CarUICard::ShowIcon(icon, *data);
         panels::Label(scene, button, model.name, {ButtonSize.x - 14.0f, 40.0f}, {0.0f, -22.0f}, 32.0f, panels::CardText);
         panels::Label(scene, button, std::to_string(model.price).c_str(), {ButtonSize.x - 80.0f, 50.0f}, {22.0f, -70.0f}, 46.0f,
-                      panels::Parts);
+                      panels::PartsText);
         GameObject& gear = panels::Element(scene, "Gear", button, {0.5f, 0.5f}, {0.5f, 0.5f}, {44.0f, 44.0f}, {-52.0f, -70.0f});
         panels::Fill(gear, panels::Parts, 0.0f).sprite = "gear";
         // How much of the price the parts carried cover: a bar that fills, a tick once covered.
@@ -108,10 +108,15 @@ void BuildCarPanel(Scene& scene, GameObject& canvas, CarRobotUI& ui, CarRobot& r
         mark.SetActive(false);
         ui.coveredMarks.emplace_back(&mark);
         UiButton& press = button.AddComponent<UiButton>();
+        // Greyed out, still a solid card: its name and price read as well as on a live one.
+        press.disabledColor = panels::DisabledCard;
         press.AddListener([] { sound::Play(SoundType::ButtonTap); });
-        press.AddListener([target, i] {
-            if (target) target->SetCar(i);
+        const Ref<CarRobotUI> panel = &ui;
+        press.AddListener([panel, i] {
+            if (panel) panel->PressCar(i);
         });
+        // Greyed out until the first car is built.
+        button.AddComponent<RefusalWord>().why = "Build your first car to unlock it";
         ui.carButtons.emplace_back(&press);
     }
     tray.SetActive(false);

@@ -7,6 +7,8 @@
 #include "game/content/GameSounds.h"
 #include "game/content/GameSceneParts.h"
 #include "game/content/Palette.h"
+#include "game/player/InputManager.h"
+#include "game/player/TouchGuide.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/UIManager.h"
 
@@ -111,6 +113,63 @@ UiRect& SoundButton(Scene& scene, GameObject& canvas, SoundManager& sounds) {
     return rect;
 }
 
+// A pill of the HUD placed by its centre (anchored at the bottom-left), off until shown: the
+// refusal's word and the banner. Returns its text.
+UiText& NoticePill(Scene& scene, GameObject& canvas, const char* name, glm::vec2 anchor, glm::vec2 size, glm::vec2 offset,
+                   glm::vec4 panelColor, glm::vec4 textColor, float fontPixels, Ref<GameObject>& box) {
+    GameObject& pill = Element(scene, name, canvas, anchor, {0.5f, 0.5f}, size, offset);
+    UiImage& panel = pill.AddComponent<UiImage>();
+    panel.color = panelColor;
+    panel.cornerRadiusPixels = size.y * 0.5f;
+    UiText& text = Label(scene, pill, {size.x - size.y * 0.6f, size.y}, {0.0f, 0.0f}, fontPixels, textColor, UiTextAlignment::Center);
+    text.text.clear();
+    pill.SetActive(false);
+    box = &pill;
+    return text;
+}
+
+// A round piece of the stick: a disc of color with a rim of rimColor round it, both centred on
+// the element's pivot, so it reads over sand, grass and snow alike.
+GameObject& StickDisc(Scene& scene, GameObject& parent, const char* name, float diameter, float rim, glm::vec4 color,
+                      glm::vec4 rimColor) {
+    GameObject& disc = Element(scene, name, parent, {0.0f, 0.0f}, {0.5f, 0.5f}, {diameter + rim * 2.0f, diameter + rim * 2.0f},
+                               {0.0f, 0.0f});
+    UiImage& edge = disc.AddComponent<UiImage>();
+    edge.sprite = "circle";
+    edge.color = rimColor;
+    GameObject& face = Element(scene, "Face", disc, {0.5f, 0.5f}, {0.5f, 0.5f}, {diameter, diameter}, {0.0f, 0.0f});
+    UiImage& fill = face.AddComponent<UiImage>();
+    fill.sprite = "circle";
+    fill.color = color;
+    disc.SetActive(false);
+    return disc;
+}
+
+// The first seconds: the floating stick and the "Drag to move" hint, on an overlay of their own
+// under the HUD and the panels, over the world.
+void BuildTouchGuide(Scene& scene) {
+    GameObject& overlay = scene.CreateObject("Touch Guide");
+    overlay.AddComponent<UiCanvas>().sortOrder = -1;  // under the HUD: a popup or a panel reads over the stick
+    FloatingStick& stick = overlay.AddComponent<FloatingStick>();
+    stick.input = scene.FindComponent<InputManager>();
+    const float ring = FloatingStick::RingRadiusPixels * 2.0f;
+    stick.ring = &StickDisc(scene, overlay, "Stick Ring", ring, 8.0f, palette::StickRing, palette::StickRim);
+    stick.knob = &StickDisc(scene, overlay, "Stick Knob", 104.0f, 6.0f, palette::StickKnob, palette::StickKnobRim);
+
+    // Placed over the worker's head each frame (MoveHint).
+    constexpr glm::vec2 HintSize{560.0f, 104.0f};
+    GameObject& pill = Element(scene, "Move Hint", overlay, {0.0f, 0.0f}, {0.5f, 0.5f}, HintSize, {540.0f, 420.0f});
+    UiImage& panel = pill.AddComponent<UiImage>();
+    panel.color = palette::CounterPanel;
+    panel.cornerRadiusPixels = HintSize.y * 0.5f;
+    UiText& text = Label(scene, pill, {HintSize.x - 60.0f, HintSize.y}, {0.0f, 0.0f}, 54.0f, palette::CounterText, UiTextAlignment::Center);
+    text.text = "Drag to move";
+    MoveHint& hint = overlay.AddComponent<MoveHint>();
+    hint.hint = &pill;
+    hint.panel = &panel;
+    hint.text = &text;
+}
+
 }  // namespace
 
 void BuildHud(Scene& scene) {
@@ -133,6 +192,28 @@ void BuildHud(Scene& scene) {
     hud.moneyGainedParent = &scene.CreateObject("MoneyPopups", &canvas);
     hud.partGainedPrefab = &PopupTemplate(scene, "PartGained", "gear", palette::GearIcon, palette::PartPopupText);
     hud.moneyGainedPrefab = &PopupTemplate(scene, "MoneyGained", "coin", palette::CoinIcon, palette::MoneyPopupText);
+    // The collect moment: coins that burst out of the gold counter when a money popup lands.
+    for (int i = 0; i < UIManager::BurstCoins; ++i) {
+        GameObject& coin = Element(scene, "BurstCoin", canvas, {0.0f, 0.0f}, {0.5f, 0.5f}, {56.0f, 56.0f}, {0.0f, 0.0f});
+        UiImage& image = coin.AddComponent<UiImage>();
+        image.sprite = "coin";
+        image.color = palette::CoinIcon;
+        coin.SetActive(false);
+        hud.burstCoins.emplace_back(&coin);
+    }
+    // The notices draw over everything, the panels included: an overlay of their own on top.
+    GameObject& notices = scene.CreateObject("HUD Notices");
+    notices.AddComponent<UiCanvas>().sortOrder = 10;
+    // A building that opens: its name on a banner under the counters, clear of the popups' lane.
+    hud.bannerText = &NoticePill(scene, notices, "Banner", {0.5f, 1.0f}, {760.0f, 132.0f},
+                                 {0.0f, -(CounterDrop + CounterSize.y + 190.0f)}, palette::BannerPanel, palette::BannerText, 62.0f,
+                                 hud.bannerBox);
+    hud.bannerBox->GetComponent<UiRect>()->insideSafeArea = true;
+    // A refused press: a short word, placed above what was pressed.
+    hud.noteText = &NoticePill(scene, notices, "RefusalNote", {0.0f, 0.0f}, {620.0f, 84.0f}, {0.0f, 0.0f}, palette::NotePanel,
+                               palette::CounterText, 40.0f, hud.noteBox);
+    scene.Service<UiSystem>().SetRefusedPressHandler([](UiButton& button) { UIManager::AnswerRefusedPress(button); });
+    BuildTouchGuide(scene);
 
     // The sounds are made once per run (the audio outlives scenes): the first second's before
     // anything can play, the rest one a frame after the first frame.

@@ -17,6 +17,8 @@ inline constexpr glm::vec4 Card{1.0f, 1.0f, 1.0f, 1.0f};
 inline constexpr glm::vec4 CardText{0.16f, 0.18f, 0.30f, 1.0f};
 inline constexpr glm::vec4 Money{0.22f, 0.62f, 0.24f, 1.0f};
 inline constexpr glm::vec4 Parts{0.20f, 0.46f, 0.86f, 1.0f};
+inline constexpr glm::vec4 PartsText{0.10f, 0.30f, 0.66f, 1.0f};     // a price in parts, as text on a card
+inline constexpr glm::vec4 DisabledCard{0.80f, 0.82f, 0.86f, 1.0f};  // the tint of a greyed-out card: opaque
 inline constexpr glm::vec4 Highlight{1.0f, 0.80f, 0.16f, 1.0f};
 inline constexpr glm::vec4 TitleText{1.0f, 1.0f, 1.0f, 1.0f};
 inline constexpr glm::vec4 HintText{0.86f, 0.90f, 1.0f, 1.0f};

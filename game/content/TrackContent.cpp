@@ -24,6 +24,7 @@
 #include "game/economy/Point.h"
 #include "game/garage/CarInventoryPanel.h"
 #include "game/garage/CarUICard.h"
+#include "game/shell/UIManager.h"
 #include "game/tracks/DonutTrack.h"
 #include "game/tracks/DragTrack.h"
 #include "game/tracks/DriftTrack.h"
@@ -184,6 +185,7 @@ UiButton& PageButton(Scene& scene, GameObject& tray, float x, float y, bool forw
     // The picture points down; a quarter turn counter-clockwise points it right.
     arrow.transform().SetLocalEulerAngles({0.0f, 0.0f, forward ? 90.0f : -90.0f});
     button.SetActive(false);  // shown once there is more than one page
+    button.AddComponent<RefusalWord>().why = forward ? "That is the last page" : "That is the first page";
     return button.AddComponent<UiButton>();
 }
 

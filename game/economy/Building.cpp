@@ -14,6 +14,7 @@
 #include "game/shell/Inventory.h"
 #include "game/shell/SaveKeys.h"
 #include "game/shell/SoundManager.h"
+#include "game/shell/UIManager.h"
 
 int Building::remainingCost() const {
     // Nothing but the price is ever owed and nothing below 0: an edited value outside reads as
@@ -149,4 +150,6 @@ void Building::Open() {
     sound::PlayAt(SoundType::BuildingOpen, transform().position());
     if (particles) particles->SetActive(true);
     scene().log().Info(gameObject().name() + " Built");
+    // Its moment: the building's name on a banner.
+    if (UIManager* hud = UIManager::instance; hud != nullptr && &hud->scene() == &scene()) hud->ShowBanner(gameObject().name() + " is open!");
 }

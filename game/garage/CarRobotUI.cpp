@@ -11,6 +11,9 @@
 #include "game/shell/Inventory.h"
 #include "game/shell/SaveKeys.h"
 #include "game/shell/SoundManager.h"
+#include "game/shell/UIManager.h"
+#include "game/garage/CarInventory.h"
+#include "game/garage/CarRobot.h"
 
 void CarRobotUI::OpenCarUI() { Open(carPanel.Get(), carPop_); }
 void CarRobotUI::CloseCarUI() { Close(carPanel.Get(), carPop_, CarCloseStepSeconds); }
@@ -91,6 +94,24 @@ void CarRobotUI::Start() {
     // its list and its hint get their room here, so those frames allocate nothing.
     prices_.reserve(carButtons.size());
     if (UiText* hint = coverHint.Get()) hint->text.reserve(CoverHintRoom);
+}
+
+bool CarRobotUI::PressCar(int index) {
+    CarRobot* builder = robot.Get();
+    if (builder == nullptr) return false;
+    GameObject* pressed = index >= 0 && index < static_cast<int>(carButtons.size()) && carButtons[static_cast<std::size_t>(index)]
+                              ? &carButtons[static_cast<std::size_t>(index)]->gameObject()
+                              : nullptr;
+    const auto refuse = [pressed](std::string_view why) {
+        if (pressed != nullptr) UIManager::RefuseOn(*pressed, why);
+        return false;
+    };
+    if (builder->car) return refuse("The robot is already building");
+    if (const CarInventory* owned = CarInventory::instance; owned != nullptr && owned->isFull()) {
+        return refuse("No room for more cars: park one first");
+    }
+    builder->SetCar(index);
+    return static_cast<bool>(builder->car);
 }
 
 void CarRobotUI::Update() {

@@ -64,6 +64,10 @@ public:
     void SetFill(int enginePartAmount, int totalEnginePartAmount);
 
     void Start() override;   // room for the coverage's prices and hint, made before play
+    // A press on car button index: the robot starts that car, or the HUD says why it does not
+    // (a car already on the turntable, no room left among the owned cars).
+    bool PressCar(int index);
+
     void Update() override;  // which buttons can be pressed; what the parts carried cover
 
     // The hint for carried parts against the catalogue's prices (cheapest first or not).

@@ -84,6 +84,11 @@ void InputManager::Update() {
     if (controlMode == ControlMode::Swipe) GetSwipeInput();
 }
 
+bool InputManager::isSteering() const {
+    if (controlMode != ControlMode::Drag || isOverUI || scene().context().input == nullptr) return false;
+    return scene().input().PointerHeld();
+}
+
 void InputManager::ResetInput() {
     delta = glm::vec2(0.0f);
     lastDelta = glm::vec2(0.0f);

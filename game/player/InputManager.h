@@ -76,6 +76,11 @@ public:
     // Pixels to fractions of the screen: (x / width, y / height).
     glm::vec2 ScreenToViewportPoint(glm::vec2 point) const;
 
+    // A drag steers now (Drag mode, the finger held, its press not on a button): what the
+    // floating stick shows. pressStart is where that drag began, in screen pixels.
+    bool isSteering() const;
+    glm::vec2 pressStart() const { return mouseStartPos; }
+
     void GetDragInput();
     void GetSwerveInput();
     void GetSwipeInput();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 #include "engine/platform/DebugPanel.h"
@@ -9,6 +10,7 @@
 #include "engine/view/View.h"
 #include "game/shell/Inventory.h"
 #include "game/shell/SaveKeys.h"
+#include "game/shell/SoundManager.h"
 
 namespace {
 
@@ -250,9 +252,189 @@ void UIManager::FlyToCounter(GameObject& popup, bool isMoney) {
     const PopupKind& kind = isMoney ? MoneyKind : PartKind;
     const UiText* counter = (this->*kind.counter).Get();
     const glm::vec3 here = popup.transform().localPosition();
-    const glm::vec3 target = counter != nullptr ? LocalPositionAt(popup, ScreenPoint(counter->gameObject()), here.z) : here;
+    const glm::vec3 target = counter != nullptr ? LocalPositionAt(popup, LandingPoint(isMoney), here.z) : here;
     GameObject* flying = &popup;
-    scene().tweens().MoveLocal(popup, target, FlightSeconds).OnComplete([flying] { flying->SetActive(false); });
+    scene().tweens().MoveLocal(popup, target, FlightSeconds).OnComplete([flying, isMoney] {
+        UIManager* hud = instance.Get();
+        if (hud == nullptr) {
+            flying->SetActive(false);
+            return;
+        }
+        if (isMoney) hud->Cheer();
+        // A moment beside the new total, then free again (a scale tween to where it is: a timer
+        // that ends with the popup).
+        flying->scene().tweens().Scale(*flying, flying->transform().localScale(), HoldSeconds).OnComplete([flying] {
+            flying->SetActive(false);
+        });
+    });
+}
+
+glm::vec2 UIManager::LandingPoint(bool isMoney) {
+    const PopupKind& kind = isMoney ? MoneyKind : PartKind;
+    const UiText* counter = (this->*kind.counter).Get();
+    UiSystem& ui = scene().Service<UiSystem>();
+    if (counter == nullptr) return ui.screenSizePixels() * 0.5f;
+    // Under the counter's pill (the number's own pill, not just its label), centred on the
+    // number, whole on the screen: the "+N" reads beside the new total instead of over it.
+    const Transform* pillTransform = counter->transform().parent();
+    const UiRect* pillRect = pillTransform != nullptr ? pillTransform->gameObject().GetComponent<UiRect>() : nullptr;
+    const UiRect* labelRect = counter->gameObject().GetComponent<UiRect>();
+    if (pillRect == nullptr) pillRect = labelRect;
+    if (pillRect == nullptr) return ScreenPoint(counter->gameObject());  // a bare label: onto it, as before
+    const UiPixelRect pill = ui.ScreenRect(*pillRect);
+    const float scale = ui.scaleFactor();
+    glm::vec2 size = glm::vec2(230.0f, 100.0f) * scale;
+    const Ref<GameObject>& prefab = this->*kind.prefab;
+    if (const UiRect* popupRect = prefab ? prefab->GetComponent<UiRect>() : nullptr) size = popupRect->size * scale;
+    const float labelX = labelRect != nullptr ? ui.ScreenRect(*labelRect).center().x : pill.center().x;
+    const glm::vec2 screen = ui.screenSizePixels();
+    const float x = std::clamp(labelX, size.x * 0.5f, std::max(size.x * 0.5f, screen.x - size.x * 0.5f));
+    return {x, pill.min.y - LandingGapPixels * scale - size.y * 0.5f};
+}
+
+void UIManager::Cheer() {
+    GameObject* pill = goldText ? &goldText->transform().parent()->gameObject() : nullptr;
+    if (pill == nullptr) return;
+    TweenEngine& tweens = scene().tweens();
+    // The pulse: up and back to exactly 1 (an even number of swings).
+    tweens.KillAll(*pill);
+    pill->transform().SetLocalScale(glm::vec3(1.0f));
+    tweens.Scale(*pill, PulseScale, 0.09f).SetLoops(2, LoopType::Yoyo);
+    UiSystem& ui = scene().Service<UiSystem>();
+    const glm::vec2 from = LandingPoint(true);
+    const float scale = ui.scaleFactor();
+    for (std::size_t i = 0; i < burstCoins.size(); ++i) {
+        GameObject* coin = burstCoins[i].Get();
+        if (coin == nullptr) continue;
+        tweens.KillAll(*coin);
+        coin->SetActive(true);
+        coin->transform().SetLocalScale(glm::vec3(1.0f));
+        const glm::vec3 start = LocalPositionAt(*coin, from, 0.0f);
+        coin->transform().SetLocalPosition(start);
+        // Out in a fan, mostly sideways and down, away from the counter.
+        const float share = static_cast<float>(i) / static_cast<float>(std::max<std::size_t>(burstCoins.size() - 1, 1));
+        const float angle = 3.14159265f * (0.9f + 1.2f * share);
+        const float radius = (i % 2 == 0 ? 200.0f : 130.0f) * scale;
+        const glm::vec2 reach = glm::vec2(std::cos(angle), std::sin(angle)) * radius;
+        const glm::vec3 end = LocalPositionAt(*coin, from + reach, 0.0f);
+        GameObject* flying = coin;
+        tweens.MoveLocal(*coin, end, 0.45f);
+        tweens.Scale(*coin, 0.0f, 0.45f).SetEase(Ease::InQuad).OnComplete([flying] { flying->SetActive(false); });
+    }
+}
+
+void UIManager::Refuse(GameObject& element, std::string_view why) {
+    ++refusalCount;
+    lastRefusal.assign(why);
+    sound::Play(SoundType::ButtonTap, 0.55f, 0.5f);  // a low, dull tap: not this
+    TweenEngine& tweens = scene().tweens();
+    UiSystem& ui = scene().Service<UiSystem>();
+    if (element.GetComponent<UiRect>() != nullptr) {
+        // A shake that ends where it began (a layout may own the element's place); a shake
+        // still running is finished first, so its rest is the one kept.
+        tweens.KillAll(element, true);
+        const glm::vec3 rest = element.transform().localPosition();
+        const Ref<GameObject> target = &element;
+        tweens.MoveLocalX(element, rest.x + ShakePixels, ShakeSeconds)
+            .SetEase(Ease::Linear)
+            .SetLoops(ShakeSwings, LoopType::Yoyo)
+            .OnComplete([target, rest] {
+                if (GameObject* shaken = target.Get()) shaken->transform().SetLocalPosition(rest);
+            });
+    }
+    GameObject* box = noteBox.Get();
+    UiRect* boxRect = box != nullptr ? box->GetComponent<UiRect>() : nullptr;
+    if (boxRect == nullptr) return;
+    if (UiText* text = noteText.Get()) text->text.assign(why);
+    box->SetActive(!why.empty());
+    // Above the element, whole on the screen and inside the safe area.
+    const UiRect* rect = element.GetComponent<UiRect>();
+    const UiPixelRect at = rect != nullptr ? ui.ScreenRect(*rect) : UiPixelRect{ui.screenSizePixels() * 0.5f, ui.screenSizePixels() * 0.5f};
+    const glm::vec2 size = boxRect->size * ui.scaleFactor();
+    const UiPixelRect safe = FreeArea();
+    glm::vec2 centre{at.center().x, at.max.y + 16.0f * ui.scaleFactor() + size.y * 0.5f};
+    centre.x = std::clamp(centre.x, safe.min.x + size.x * 0.5f, std::max(safe.min.x + size.x * 0.5f, safe.max.x - size.x * 0.5f));
+    if (centre.y + size.y * 0.5f > safe.max.y) centre.y = at.min.y - 16.0f * ui.scaleFactor() - size.y * 0.5f;
+    ui.SetScreenPosition(*boxRect, centre);
+    tweens.KillAll(*box);
+    box->transform().SetLocalScale(glm::vec3(0.6f));
+    tweens.Scale(*box, 1.0f, 0.15f).SetEase(Ease::OutBack);
+    const std::uint32_t chain = ++noteChain_;
+    const Ref<GameObject> note = box;
+    tweens.Value([] { return 0.0f; }, [](float) {}, 1.0f, NoteSeconds).SetTarget(*box).OnComplete([note, chain] {
+        UIManager* hud = instance.Get();
+        if (hud == nullptr || hud->noteChain_ != chain) return;
+        if (GameObject* shown = note.Get()) shown->SetActive(false);
+    });
+}
+
+void UIManager::RefuseOn(GameObject& element, std::string_view why) {
+    if (UIManager* hud = instance.Get(); hud != nullptr && &hud->scene() == &element.scene()) hud->Refuse(element, why);
+}
+
+void UIManager::AnswerRefusedPress(UiButton& button) {
+    const RefusalWord* word = button.gameObject().GetComponent<RefusalWord>();
+    RefuseOn(button.gameObject(), word != nullptr ? std::string_view(word->why) : std::string_view("Not now"));
+}
+
+void UIManager::ShowBanner(std::string_view title) {
+    GameObject* box = bannerBox.Get();
+    if (box == nullptr) return;
+    if (UiText* text = bannerText.Get()) text->text.assign(title);
+    box->SetActive(true);
+    TweenEngine& tweens = scene().tweens();
+    tweens.KillAll(*box);
+    box->transform().SetLocalScale(glm::vec3(0.0f));
+    const std::uint32_t chain = ++bannerChain_;
+    const Ref<GameObject> banner = box;
+    tweens.Scale(*box, 1.0f, 0.35f).SetEase(Ease::OutBack);
+    tweens.Scale(*box, 0.0f, 0.25f).SetDelay(BannerSeconds - 0.25f).SetEase(Ease::InQuad).OnComplete([banner, chain] {
+        UIManager* hud = instance.Get();
+        if (hud == nullptr || hud->bannerChain_ != chain) return;
+        if (GameObject* shown = banner.Get()) shown->SetActive(false);
+    });
+}
+
+UiPixelRect UIManager::LabelArea() const {
+    const UiSystem& ui = scene().Service<UiSystem>();
+    UiPixelRect area = FreeArea();
+    const float scale = ui.scaleFactor();
+    // The lane under the counters where the popups land (a popup's height and its gap).
+    float lane = 0.0f;
+    if (const UiRect* popup = moneyGainedPrefab ? moneyGainedPrefab->GetComponent<UiRect>() : nullptr) lane = popup->size.y;
+    if (!bandElements.empty()) area.max.y -= (lane + LandingGapPixels) * scale;
+    area.min.x += LabelSideMarginPixels * scale;
+    area.max.x -= LabelSideMarginPixels * scale;
+    if (area.min.y > area.max.y) area.min.y = area.max.y = (area.min.y + area.max.y) * 0.5f;
+    if (area.min.x > area.max.x) area.min.x = area.max.x = (area.min.x + area.max.x) * 0.5f;
+    return area;
+}
+
+UiPixelRect UIManager::LabelAreaOf(Scene& scene) {
+    if (const UIManager* hud = instance.Get(); hud != nullptr && &hud->scene() == &scene) return hud->LabelArea();
+    return scene.Service<UiSystem>().safeAreaRect();
+}
+
+UiPixelRect UIManager::WorkerScreenRect() {
+    const GameObject* worker = FindWorker();
+    const ViewSystem* view = scene().FindService<ViewSystem>();
+    const Camera* camera = view != nullptr ? view->mainCamera() : nullptr;
+    if (worker == nullptr || camera == nullptr) return {};
+    // The worker with the column on its back: half a metre round, 2.4 m tall.
+    const glm::vec3 feet = worker->transform().position();
+    glm::vec2 low{std::numeric_limits<float>::max()};
+    glm::vec2 high{std::numeric_limits<float>::lowest()};
+    bool any = false;
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 offset{(corner & 1) != 0 ? 0.5f : -0.5f, (corner & 2) != 0 ? 2.4f : 0.0f, (corner & 4) != 0 ? 0.5f : -0.5f};
+        const glm::vec3 point = camera->WorldToScreenPoint(feet + offset);
+        if (point.z <= 0.0f) continue;
+        any = true;
+        low = glm::min(low, glm::vec2(point));
+        high = glm::max(high, glm::vec2(point));
+    }
+    if (!any) return {};
+    return {low, high};
 }
 
 glm::vec3 UIManager::AnchorPoint(glm::vec3 worldPositon) {

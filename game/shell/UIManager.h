@@ -7,8 +7,8 @@
 //
 // The counters show the wallet from the HUD's start on; the wallet refreshes them on every
 // write. A popup starts one unit above the worker, projected through the main camera, rises 50
-// screen pixels in 0.75 s, then flies to where its counter is at that moment in 0.75 s, and hides
-// (free again). Part and money popups have separate pools, each reusing its first hidden popup
+// screen pixels in 0.75 s, then flies to beside where its counter is at that moment in 0.75 s,
+// stays there 0.5 s and hides (free again). Part and money popups have separate pools, each reusing its first hidden popup
 // and cloning its template only when all are in use. The tweens use the game-wide default ease.
 //
 // While it rises a popup stays over its world point (the camera may move), and a popup whose
@@ -21,9 +21,20 @@
 // panels (keepClearOf) take the bottom or the top of the screen too. FreeArea() is what is
 // left, inside the platform's safe area: the guidance arrow and the price labels stay in it.
 //
+// A gain popup lands beside its counter (just under its pill, whole on the screen), never on the
+// number it adds to; a money popup that lands makes the gold counter pulse and a burst of coins
+// fly out of it. World labels keep out of that landing lane too (LabelArea).
+//
+// The HUD answers what the player did not get: Refuse(element, why) shakes the element, plays a
+// low tap and shows the short word above it for a moment (one word at a time; the newest wins).
+// ShowBanner(title) pops a banner under the counters (a building that opens).
+//
 // Scene data: the labels (UiText on an element with a UiRect), the two popup templates (a UiRect
 // with a UiText on it or below it) and their parents on the overlay, a main camera, and the
 // worker: the object tagged "Player".
+#include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -32,6 +43,13 @@
 #include "engine/core/Core.h"
 #include "engine/ui/Ui.h"
 #include "game/shell/SingleInstance.h"
+
+// RefusalWord — on a button that is sometimes greyed out: the short word the HUD answers a press
+// on it with while it takes no clicks ("Not now" unless set).
+class RefusalWord : public Component {
+public:
+    std::string why = "Not now";
+};
 
 // What a popup shows and where it rises from.
 struct PopupState {
@@ -47,6 +65,7 @@ public:
     static constexpr float RiseSeconds = 0.75f;      // popup floating up
     static constexpr float RisePixels = 50.0f;       // screen pixels
     static constexpr float FlightSeconds = 0.75f;    // popup flying into its counter
+    static constexpr float HoldSeconds = 0.5f;       // landed beside it, before it hides
 
     static inline SingleInstance<UIManager> instance;
 
@@ -65,6 +84,23 @@ public:
     std::vector<Ref<UiRect>> keepClearOf;    // panels: while shown, FreeArea stays off them
 
     static constexpr float BandGapPixels = 24.0f;  // reference pixels kept between the band and the rest
+    static constexpr float LandingGapPixels = 24.0f;   // reference pixels between a counter (at the top of its pulse) and a popup landed by it
+    static constexpr float LabelSideMarginPixels = 24.0f;  // world labels keep this far from the screen's sides
+    static constexpr float NoteSeconds = 1.6f;         // a refusal's word stays this long
+    static constexpr float ShakeSeconds = 0.06f;       // one swing of a refused element's shake...
+    static constexpr int ShakeSwings = 6;              // ...and how many (even: it ends where it began)
+    static constexpr float ShakePixels = 14.0f;        // reference pixels each side
+    static constexpr float BannerSeconds = 2.6f;       // a banner shows this long, pop included
+    static constexpr int BurstCoins = 8;
+    static constexpr float PulseScale = 1.1f;          // the gold counter's pulse when money lands
+
+    Ref<GameObject> noteBox;           // the refusal's pill (a top element of the HUD, off while unused)
+    Ref<UiText> noteText;
+    Ref<GameObject> bannerBox;         // the banner's pill
+    Ref<UiText> bannerText;
+    std::vector<Ref<GameObject>> burstCoins;  // top elements; flown out of the gold counter
+    std::string lastRefusal;           // the word of the latest refusal (empty: none yet)
+    int refusalCount = 0;              // refusals answered in this run
 
     void UpdateGold();         // goldText <- the wallet's gold
     void UpdateEngineParts();  // enginePartText <- the wallet's engine parts
@@ -85,6 +121,23 @@ public:
     UiPixelRect FreeArea() const;
     // The same without a HUD: the safe area.
     static UiPixelRect FreeAreaOf(Scene& scene);
+    // Where labels riding on the world may go: the free area less the lane under the counters
+    // where the popups land, and a margin along the sides. Without a HUD: the safe area.
+    UiPixelRect LabelArea() const;
+    static UiPixelRect LabelAreaOf(Scene& scene);
+    // Where a popup of that kind lands: its pivot's screen point, under its counter's pill.
+    glm::vec2 LandingPoint(bool isMoney);
+    // The worker's outline on the screen (a box from its feet to above its head, projected), or
+    // an empty rect when there is no worker or no camera.
+    UiPixelRect WorkerScreenRect();
+
+    // The answer to a press the game refused: element shakes, a low tap, the word above it.
+    void Refuse(GameObject& element, std::string_view why);
+    static void RefuseOn(GameObject& element, std::string_view why);  // through the instance, if any
+    // The UI toolkit's refused press (a greyed-out button pressed and released): answered with
+    // the button's RefusalWord.
+    static void AnswerRefusedPress(UiButton& button);
+    void ShowBanner(std::string_view title);
 
     void Awake() override;  // registers the instance; binds the save
     void Start() override;  // shows the wallet
@@ -112,6 +165,7 @@ private:
     void EndRise(bool isMoney, std::size_t index);
     GameObject* TakePopup(const PopupKind& kind, int& index);
     void FlyToCounter(GameObject& popup, bool isMoney);
+    void Cheer();  // the gold counter pulses, coins burst out of it
     glm::vec3 AnchorPoint(glm::vec3 worldPositon);  // one unit above the worker (or the caller's point)
     glm::vec3 StartPoint(glm::vec3 above);          // screen pixels, depth in z
     static float RisenPixels(bool isMoney, std::size_t slot);
@@ -123,4 +177,6 @@ private:
     std::vector<PopupState> moneyStates_;
     Ref<GameObject> worker_;
     std::vector<Component*> search_;   // reused while looking for the worker
+    std::uint32_t noteChain_ = 0;      // the latest refusal's word: older hide timers do nothing
+    std::uint32_t bannerChain_ = 0;
 };

@@ -16,6 +16,7 @@
 #include "game/player/PlayerController.h"
 #include "game/shell/SaveKeys.h"
 #include "game/shell/SoundManager.h"
+#include "game/shell/UIManager.h"
 #include "game/tracks/TrackUI.h"
 
 void TrackBase::Start() {
@@ -81,7 +82,9 @@ void TrackBase::UpdateEngineSound() {
 }
 
 void TrackBase::OnTriggerEnter(Collider& other) {
-    if (PlayerController::FromCollider(other) != nullptr && ui) ui->OpenUI();
+    if (PlayerController::FromCollider(other) == nullptr) return;
+    slotChosen = false;  // a fresh visit: the default selection is no choice of the player's
+    if (ui) ui->OpenUI();
 }
 
 void TrackBase::OnTriggerExit(Collider& other) {
@@ -93,19 +96,41 @@ bool TrackBase::IsValidSlot(int slot) const {
            slot < static_cast<int>(cars.size()) && slot < static_cast<int>(carIndexes.size());
 }
 
-void TrackBase::SetCar(CarUICard& card) {
+bool TrackBase::SetCar(CarUICard& card) {
     CarInventory* owned = CarInventory::instance;
     CarList* catalogue = CarList::instance;
-    if (owned == nullptr || catalogue == nullptr || !IsValidSlot(selectedSlot)) return;
+    const auto refuse = [&card](std::string_view why) {
+        UIManager::RefuseOn(card.gameObject(), why);
+        return false;
+    };
+    if (owned == nullptr || catalogue == nullptr) return false;
+    if (!IsValidSlot(selectedSlot)) return refuse("Tap a slot first");
     const int carIndex = card.carIndex;
     CarData* model = catalogue->GetCar(carIndex);
-    if (model == nullptr) return;
+    if (model == nullptr) return refuse("No such car");
     // NOTE: test before RemoveCar: a card left over from an older list must not park a car the
     // player no longer owns (RemoveCar would quietly remove nothing).
-    if (std::find(owned->cars.begin(), owned->cars.end(), carIndex) == owned->cars.end()) return;
+    if (std::find(owned->cars.begin(), owned->cars.end(), carIndex) == owned->cars.end()) return refuse("That car is gone");
+    // The plain intent: a full slot selected by default while another stands empty.
+    if (carIndexes[selectedSlot] != -1 && !slotChosen) {
+        if (const int empty = FirstEmptySlot(); empty >= 0) {
+            selectedSlot = empty;
+            if (ui) ui->SelectCard(empty);
+        }
+    }
+    // The same model into its own slot would change nothing.
+    if (carIndexes[selectedSlot] == carIndex && cars[selectedSlot]) return refuse("Already in this slot");
     owned->RemoveCar(carIndex);
     SetCar(model->gameObject());
     ShowSelectedCar();
+    return true;
+}
+
+int TrackBase::FirstEmptySlot() const {
+    for (int i = 0; i < slotCount; ++i) {
+        if (IsValidSlot(i) && carIndexes[i] == -1) return i;
+    }
+    return -1;
 }
 
 void TrackBase::SetCar(int index) {
@@ -149,7 +174,10 @@ void TrackBase::ShowSelectedCar() {
     if (ui && IsValidSlot(selectedSlot)) ui->SetSelectedCar(carIndexes[selectedSlot], selectedSlot);
 }
 
-void TrackBase::SelectSlot(int slotIndex) { selectedSlot = slotIndex; }
+void TrackBase::SelectSlot(int slotIndex) {
+    selectedSlot = slotIndex;
+    slotChosen = true;
+}
 
 void TrackBase::SaveCars() {
     KeyValueStore& store = scene().store();

@@ -54,10 +54,18 @@ public:
     virtual void SetCar(int index);
     // The parking step: clones the template onto selectedSlot's cart and saves the slots.
     virtual void SetCar(GameObject& _car);
-    // An owned-car card tap: the card's car leaves the owned-car list and is parked.
-    void SetCar(CarUICard& card);
+    // An owned-car card tap: the card's car leaves the owned-car list and is parked. When the
+    // selected slot holds a car, no slot was tapped since the panel opened and another slot is
+    // empty, the car goes to the first empty slot (which the panel then selects): that is what
+    // the player meant. A tap that parks nothing is answered by the HUD (UIManager::Refuse on
+    // the card) with its reason. Returns whether a car was parked.
+    bool SetCar(CarUICard& card);
+    int FirstEmptySlot() const;            // -1 when every slot holds a car
+    bool slotChosen = false;               // a slot card was tapped since the panel opened
 
-    void SelectSlot(int slotIndex);        // unchecked; a parking into a bad slot does nothing
+    // A slot card tap: the player chose where the next car goes (a full slot included: its car
+    // is then swapped out). Unchecked; a parking into a bad slot does nothing.
+    void SelectSlot(int slotIndex);
     void SaveCars();                       // every slot's index under its key
     void LoadCars();                       // carIndexes from the keys, -1 when absent
     int GetActiveCarCount() const;         // summed moneyCount of the parked cars (a money sum)

@@ -20,7 +20,7 @@ void TrackUI::SetUI(int slotCount) {
             Ref<TrackUI> self = this;
             card->button->AddListener([self, position] {
                 if (!self) return;
-                if (self->track) self->track->selectedSlot = position;
+                if (self->track) self->track->SelectSlot(position);
                 self->SelectCard(position);
             });
         }

@@ -1,6 +1,8 @@
 // The real game's overlay as a player sees it, checked by rects: the counters with six-digit
 // values, price labels pushed against every edge, the guidance arrow on every margin and an
 // open panel never overlap; and a dozen owned cars can all be reached and tapped.
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -15,8 +17,12 @@
 #include "game/garage/CarRobotUI.h"
 #include "game/garage/CarInventoryPanel.h"
 #include "game/garage/CarUICard.h"
+#include "game/content/ShowTuning.h"
+#include "game/content/Layout.h"
 #include "game/player/Arrow.h"
+#include "game/player/Hints.h"
 #include "game/shell/Inventory.h"
+#include "game/shell/SaveKeys.h"
 #include "game/shell/UIManager.h"
 #include "game/tracks/DragTrack.h"
 #include "game/tracks/TrackUI.h"
@@ -36,6 +42,18 @@ std::string Show(const UiPixelRect& r) {
     return "(" + std::to_string(r.min.x) + ", " + std::to_string(r.min.y) + ")-(" + std::to_string(r.max.x) + ", " +
            std::to_string(r.max.y) + ")";
 }
+
+// Relative luminance and contrast ratio of two opaque colours (sRGB, 0..1), as the web's
+// readability guidelines define them.
+float Luminance(glm::vec3 c) {
+    const auto linear = [](float v) { return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+    return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+}
+float Contrast(glm::vec3 a, glm::vec3 b) {
+    const float la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+glm::vec3 Over(glm::vec4 top, glm::vec3 below) { return glm::vec3(top) * top.a + below * (1.0f - top.a); }
 
 // A press and a release at a screen point, each in a frame of its own.
 void TapAt(GameDriver& game, glm::vec2 at) {
@@ -65,6 +83,17 @@ struct HudGame {
     }
 
     UiPixelRect Rect(const GameObject& element) const { return ui->ScreenRect(*element.GetComponent<UiRect>()); }
+    // Where the money and the part popups land: their rects there.
+    std::vector<UiPixelRect> Landings() const {
+        std::vector<UiPixelRect> out;
+        for (const bool money : {true, false}) {
+            const GameObject& prefab = money ? *hud->moneyGainedPrefab : *hud->partGainedPrefab;
+            const glm::vec2 size = prefab.GetComponent<UiRect>()->size * ui->scaleFactor();
+            const glm::vec2 at = hud->LandingPoint(money);
+            out.push_back({at - size * 0.5f, at + size * 0.5f});
+        }
+        return out;
+    }
     UiPixelRect Screen() const { return {glm::vec2(0.0f), ui->screenSizePixels()}; }
     std::vector<UiPixelRect> Counters() const {
         std::vector<UiPixelRect> out;
@@ -109,6 +138,8 @@ TEST_CASE("the HUD never collides: counters, price labels at every edge, the arr
         REQUIRE(counters.size() >= 2);
         std::vector<UiPixelRect> keepOut = counters;
         if (panelOpen) keepOut.push_back(h.Rect(tray));
+        float bandBottom = screen.max.y;
+        for (const UiPixelRect& counter : counters) bandBottom = std::min(bandBottom, counter.min.y);
 
         // Counters: inside the safe area, apart, their six-digit numbers inside their pills.
         CHECK_FALSE(Overlap(counters[0], counters[1]));
@@ -164,7 +195,34 @@ TEST_CASE("the HUD never collides: counters, price labels at every edge, the arr
             CHECK(Inside(rect, screen));
             CHECK(Inside(rect, safe));
             for (const UiPixelRect& other : keepOut) CHECK_FALSE(Overlap(rect, other));
+            // Apart from the HUD: a clear gap under the counters' band and the lane where the
+            // popups land, a margin from the screen's sides (a label never reads as a counter).
+            for (const UiPixelRect& landing : h.Landings()) CHECK_FALSE(Overlap(rect, landing));
+            CHECK(rect.max.y <= bandBottom - UIManager::BandGapPixels * h.ui->scaleFactor() + 0.5f);
+            CHECK(rect.min.x >= UIManager::LabelSideMarginPixels * h.ui->scaleFactor() - 0.5f);
+            CHECK(rect.max.x <= screen.max.x - UIManager::LabelSideMarginPixels * h.ui->scaleFactor() + 0.5f);
         }
+        // Two labels whose buildings both sit off the same edge: both whole, apart, inside.
+        riders.labels.resize(2);
+        REQUIRE(saved.size() >= 2);
+        riders.labels[1] = riders.labels[0];
+        riders.labels[1].label = saved[1].label;
+        const GameObject& second = riders.labels[1].label->gameObject();
+        for (const glm::vec2 edge : edgePoints) {
+            CAPTURE(edge.x);
+            CAPTURE(edge.y);
+            anchor.transform().SetPosition(*camera.ScreenPointToGround(edge, 0.0f));
+            h.game.Frames(1);
+            REQUIRE(label.activeInHierarchy());
+            REQUIRE(second.activeInHierarchy());
+            const UiPixelRect a = h.Rect(label), b = h.Rect(second);
+            CAPTURE(Show(a));
+            CAPTURE(Show(b));
+            CHECK_FALSE(Overlap(a, b));
+            CHECK(Inside(b, safe));
+            for (const UiPixelRect& other : keepOut) CHECK_FALSE(Overlap(b, other));
+        }
+        riders.labels.resize(1);
         // A building well off the view shows no label at all, rather than one pinned to the edge.
         anchor.transform().SetPosition(camera.ScreenToWorldRay({-screen.max.x, screen.max.y * 0.5f}).PointAt(25.0f));
         h.game.Frames(1);
@@ -196,6 +254,121 @@ TEST_CASE("the HUD never collides: counters, price labels at every edge, the arr
         h.scene->Destroy(anchor);
         h.game.Frames(1);
     }
+}
+
+TEST_CASE("signs keep off the worker; gains land beside their counters, with a burst for money") {
+    HudGame h;
+    Inventory::SetGold(987654);
+    Inventory::SetEnginePartCount(123456);
+    const std::vector<UiPixelRect> counters = h.Counters();
+    const UiPixelRect screen = h.Screen();
+
+    // The robot's "Park it!" sign with the worker standing on the pad under it: the sign and the
+    // worker never overlap on the screen.
+    h.scene->store().SetInt(SaveKeys::FirstCarBuilt, 1);
+    h.scene->store().SetInt(SaveKeys::FirstCarPlaced, 1);
+    CarInventory::instance.Get()->AddCar(0);
+    WalkOnto(h.game, layout::Robot + show::RobotPadOffset);
+    const Hints& hints = *h.scene->FindComponent<Hints>();
+    REQUIRE(hints.parkSign->activeInHierarchy());
+    const WorldLabels& signs = *hints.gameObject().GetComponent<WorldLabels>();
+    const UiRect* park = nullptr;
+    for (const WorldLabels::Entry& entry : signs.labels) {
+        if (entry.anchor.Get() == hints.parkSign.Get()) park = entry.label.Get();
+    }
+    REQUIRE(park != nullptr);
+    REQUIRE(park->gameObject().activeInHierarchy());
+    const UiPixelRect worker = h.hud->WorkerScreenRect();
+    REQUIRE(worker.size().x > 0.0f);
+    CAPTURE(Show(worker));
+    CAPTURE(Show(h.ui->ScreenRect(*park)));
+    CHECK_FALSE(Overlap(h.ui->ScreenRect(*park), worker));
+    // The instrument: the worker's outline holds the point over its feet and the one over its head.
+    const Camera& camera = *h.scene->Service<ViewSystem>().mainCamera();
+    for (const float height : {0.0f, 2.0f}) {
+        const glm::vec3 point = camera.WorldToScreenPoint(h.game.WorkerPosition() + glm::vec3(0.0f, height, 0.0f));
+        CHECK(worker.Contains(glm::vec2(point)));
+    }
+
+    // A money and a part gain at once: each popup, landed, stands whole on the screen beside its
+    // counter, touching no counter (the new total stays in sight) and not the other popup.
+    h.hud->SpawnMoneyGained({}, 49);
+    h.hud->SpawnPartGained({}, 2);
+    h.game.Seconds(UIManager::RiseSeconds + UIManager::FlightSeconds + 0.1);
+    const GameObject& money = *h.hud->moneyGainedPool[0];
+    const GameObject& part = *h.hud->partGainedPool[0];
+    REQUIRE(money.activeSelf());
+    REQUIRE(part.activeSelf());
+    const UiPixelRect moneyRect = h.Rect(money), partRect = h.Rect(part);
+    CAPTURE(Show(moneyRect));
+    CAPTURE(Show(partRect));
+    for (const UiPixelRect& counter : counters) {
+        CHECK_FALSE(Overlap(moneyRect, counter));
+        CHECK_FALSE(Overlap(partRect, counter));
+    }
+    CHECK_FALSE(Overlap(moneyRect, partRect));
+    CHECK(Inside(moneyRect, screen));
+    CHECK(Inside(partRect, screen));
+    const GameObject& goldPill = h.hud->goldText->transform().parent()->gameObject();
+    const UiPixelRect gold = h.Rect(goldPill);
+    CHECK(moneyRect.max.y > gold.min.y - 0.5f * gold.size().y);  // just under the gold pill
+    CHECK((moneyRect.center().x > gold.min.x && moneyRect.center().x < gold.max.x));
+    // Through the whole pulse of the counter the two stay apart.
+    for (int frame = 0; frame < 20; ++frame) {
+        CHECK_FALSE(Overlap(h.Rect(goldPill), moneyRect));
+        h.game.Frames(1);
+    }
+    // The collect moment: the coins burst from there.
+    int bursting = 0;
+    for (const Ref<GameObject>& coin : h.hud->burstCoins) bursting += coin->activeSelf() ? 1 : 0;
+    CHECK(bursting == UIManager::BurstCoins);
+    h.game.Seconds(0.7);
+    CHECK_FALSE(money.activeSelf());
+}
+
+TEST_CASE("greyed-out car cards are solid and their words read at 4.5:1 or better") {
+    HudGame h;  // a newcomer: only the first car can be built
+    CarRobotUI& robot = *h.scene->FindComponent<CarRobotUI>();
+    robot.OpenCarUI();
+    h.game.Seconds(1.2);
+    std::vector<UiDrawItem> items;
+    h.ui->CollectDrawList(items);
+    // What shows behind the cards: the tray over the brightest and the darkest world.
+    glm::vec4 trayColor{0.0f};
+    for (const UiDrawItem& item : items) {
+        if (item.object == robot.carPanel.Get() && item.kind == UiDrawKind::Image) trayColor = item.color;
+    }
+    REQUIRE(trayColor.a > 0.0f);
+    int greyed = 0;
+    for (const Ref<UiButton>& button : robot.carButtons) {
+        if (button->interactable) continue;
+        ++greyed;
+        CAPTURE(button->gameObject().name());
+        glm::vec4 card{0.0f};
+        for (const UiDrawItem& item : items) {
+            if (item.object == &button->gameObject() && item.kind == UiDrawKind::Image) card = item.color;
+        }
+        CHECK(card.a >= 0.95f);  // opaque enough that the world does not show through
+        int words = 0;
+        for (const UiDrawItem& item : items) {
+            if (item.kind != UiDrawKind::Text || item.object == nullptr || !item.object->transform().IsChildOf(button->transform())) continue;
+            ++words;
+            CAPTURE(item.text);
+            for (const glm::vec3 world : {glm::vec3(0.0f), glm::vec3(1.0f)}) {
+                const glm::vec3 behind = Over(card, Over(trayColor, world));
+                const glm::vec3 ink = Over(item.color, behind);
+                CHECK(Contrast(ink, behind) >= 4.5f);
+            }
+        }
+        CHECK(words >= 2);  // its name and its price
+    }
+    CHECK(greyed == static_cast<int>(robot.carButtons.size()) - 1);
+    // The instrument, on colours whose answer is known: black on white is 21:1, grey on grey 1:1,
+    // and the old greyed look (half-transparent grey over the tray) fails.
+    CHECK(Contrast(glm::vec3(0.0f), glm::vec3(1.0f)) == doctest::Approx(21.0f));
+    CHECK(Contrast(glm::vec3(0.5f), glm::vec3(0.5f)) == doctest::Approx(1.0f));
+    const glm::vec3 oldCard = Over({0.6f, 0.6f, 0.6f, 0.5f}, Over(trayColor, glm::vec3(0.0f)));
+    CHECK(Contrast(glm::vec3(0.16f, 0.18f, 0.30f), oldCard) < 4.5f);
 }
 
 TEST_CASE("a dozen owned cars: every card can be reached through the pages and tapped") {
@@ -255,14 +428,22 @@ TEST_CASE("a dozen owned cars: every card can be reached through the pages and t
         CHECK(shown.icon->spriteShape == model.iconShape);
         CHECK(shown.moneyAmountText->text == "+" + std::to_string(model.moneyCount));
     }
-    // Tapping each parks that very car in the chosen slot (the one it displaces joins the end).
+    // The player taps the first slot card: from then on each tap swaps into that slot.
+    TapAt(h.game, h.Rect(strip.ui->selectedCards[0]->gameObject()).center());
+    CHECK(strip.slotChosen);
+    // Tapping each parks that very car in the chosen slot (the one it displaces joins the end);
+    // a car of the model already there is refused with a word, and nothing moves.
     for (std::size_t i = 0; i < owned.cars.size(); ++i) {
         CAPTURE(i);
         const int model = owned.cars[i];
+        const bool same = strip.carIndexes[0] == model;
+        const std::size_t before = owned.cars.size();
+        const int refusals = h.hud->refusalCount;
         REQUIRE(turnTo(static_cast<int>(i)));
         TapAt(h.game, h.Rect(panel.cards[i]->gameObject()).center());
         CHECK(strip.carIndexes[0] == model);
-        CHECK(owned.cars.size() == 11);
+        CHECK(owned.cars.size() == (same ? before : 11));
+        CHECK(h.hud->refusalCount == refusals + (same ? 1 : 0));
     }
 }
 

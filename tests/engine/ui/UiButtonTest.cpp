@@ -120,6 +120,41 @@ TEST_CASE_FIXTURE(TwoButtons, "no click without an interactable, live button und
     CHECK(clicksA == 0);
 }
 
+TEST_CASE_FIXTURE(TwoButtons, "a press on a button that takes no clicks is reported as refused, once, only when released on it") {
+    std::vector<const UiButton*> refused;
+    ui().SetRefusedPressHandler([&refused](UiButton& button) { refused.push_back(&button); });
+    a.interactable = false;
+    const glm::vec2 onA = OnA, onB = OnB, beside = Beside;
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        std::size_t refusals;
+    };
+    const std::vector<Case> cases = {
+        {"tap on the greyed button", {{Do::Tap, onA}}, 1},
+        {"press, hold, release on it", {{Do::Press, onA}, {Do::Move, onA}, {Do::Release}}, 1},
+        {"slid off before the release", {{Do::Press, onA}, {Do::Move, beside}, {Do::Release}}, 0},
+        {"pressed beside, released on it", {{Do::Press, beside}, {Do::Move, onA}, {Do::Release}}, 0},
+        {"a tap on the pressable one", {{Do::Tap, onB}}, 0},
+        {"two taps", {{Do::Tap, onA}, {Do::Tap, onA}}, 2},
+    };
+    for (const Case& c : cases) {
+        SUBCASE(c.name) {
+            Play(*this, c.steps);
+            CHECK(refused.size() == c.refusals);
+            for (const UiButton* button : refused) CHECK(button == &a);
+            CHECK(clicksA == 0);
+        }
+    }
+    SUBCASE("made pressable while held: neither a click nor a refusal") {
+        Play(*this, {{Do::Press, OnA}});
+        a.interactable = true;
+        Play(*this, {{Do::Release}});
+        CHECK(refused.empty());
+        CHECK(clicksA == 0);
+    }
+}
+
 TEST_CASE_FIXTURE(TwoButtons, "an icon on a button presses the button; a text on it lets the press through") {
     MakeImage("Icon", {100, 100}, {80, 80}, &a.gameObject());
     UiRect& label = MakeRect("Label", {0.5f, 0.5f}, {200, 200}, {0.5f, 0.5f}, {0, 0}, &b.gameObject());

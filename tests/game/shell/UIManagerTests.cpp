@@ -8,6 +8,7 @@ namespace {
 // callback, so it takes its first step one frame after the rise ends.
 constexpr int kRiseFrames = 45;
 constexpr int kLandFrames = 2 * kRiseFrames;
+constexpr int kGoneFrames = kLandFrames + 30;  // landed, and held beside the counter for 0.5 s
 
 const std::string& LabelOf(GameObject& popup) { return popup.GetComponentInChildren<UiText>(true)->text; }
 
@@ -53,10 +54,18 @@ TEST_CASE_FIXTURE(HudFixture, "a part popup rises above the worker, flies into i
 
     RunFrames(kLandFrames - kRiseFrames - 1);
     CHECK(popup.activeSelf());
-    CHECK_MESSAGE(Near(ScreenPoint(popup), ScreenPoint(partLabel->gameObject()), 1.0f), ShowVec(ScreenPoint(popup)));
+    CHECK_MESSAGE(Near(ScreenPoint(popup), hud->LandingPoint(false), 1.0f), ShowVec(ScreenPoint(popup)));
     RunFrames(1);
-    CHECK_FALSE(popup.activeSelf());
-    CHECK(Near(ScreenPoint(popup), ScreenPoint(partLabel->gameObject())));
+    CHECK(Near(ScreenPoint(popup), hud->LandingPoint(false)));
+    RunFrames(kGoneFrames - kLandFrames - 1);
+    CHECK(popup.activeSelf());  // held beside the counter...
+    RunFrames(1);
+    CHECK_FALSE(popup.activeSelf());  // ...then gone
+    CHECK(Near(ScreenPoint(popup), hud->LandingPoint(false)));
+    // Beside the number, not on it: the landed popup leaves the counter's label uncovered.
+    const UiPixelRect landed = ui().ScreenRect(*popup.GetComponent<UiRect>());
+    const UiPixelRect label = ui().ScreenRect(*partLabel->gameObject().GetComponent<UiRect>());
+    CHECK((landed.max.y <= label.min.y || landed.min.y >= label.max.y || landed.max.x <= label.min.x || landed.min.x >= label.max.x));
 }
 
 TEST_CASE_FIXTURE(HudFixture, "gain popups are pooled per kind and reused once they have landed") {
@@ -80,12 +89,12 @@ TEST_CASE_FIXTURE(HudFixture, "gain popups are pooled per kind and reused once t
         CHECK(ScreenPoint(money).y > AboveWorker().y + 50.0f);
         CHECK(money.transform().parent() == &scene().FindObject("MoneyPopups")->transform());
         CHECK(hud->partGainedPool.size() == 2);
-        RunFrames(kLandFrames);
+        RunFrames(kGoneFrames);
         CHECK_FALSE(money.activeSelf());
-        CHECK(Near(ScreenPoint(money), ScreenPoint(goldLabel->gameObject())));
+        CHECK(Near(ScreenPoint(money), hud->LandingPoint(true)));
     }
     SUBCASE("after both have landed the first one is taken again") {
-        RunFrames(kLandFrames);
+        RunFrames(kGoneFrames);
         CHECK_FALSE(hud->partGainedPool[0]->activeSelf());
         CHECK_FALSE(hud->partGainedPool[1]->activeSelf());
         GameObject* again = hud->GetPartGainedFromPool(index);
@@ -97,7 +106,7 @@ TEST_CASE_FIXTURE(HudFixture, "gain popups are pooled per kind and reused once t
         CHECK(Near(ScreenPoint(*hud->partGainedPool[0]), AboveWorker()));
     }
     SUBCASE("a free slot is found by the popup's own flag, not its parent's") {
-        RunFrames(kLandFrames);
+        RunFrames(kGoneFrames);
         scene().FindObject("PartPopups")->SetActive(false);
         hud->partGainedPool[0]->SetActive(true);  // own flag on, yet hidden by its parent
         CHECK(hud->GetPartGainedFromPool(index) == hud->partGainedPool[1].Get());
@@ -118,7 +127,7 @@ TEST_CASE_FIXTURE(HudFixture, "the popup keeps to screen pixels on a screen larg
     RunFrames(kRiseFrames);
     CHECK(Near(ScreenPoint(popup), start + glm::vec2(0, 50)));
     RunFrames(kLandFrames - kRiseFrames);
-    CHECK(Near(ScreenPoint(popup), ScreenPoint(goldLabel->gameObject())));
+    CHECK(Near(ScreenPoint(popup), hud->LandingPoint(true)));
 }
 
 TEST_CASE_FIXTURE(HudFixture, "missing scene data does not stop the game") {
@@ -176,7 +185,7 @@ TEST_CASE_FIXTURE(HudFixture, "a gain over a popup still rising adds to it; one 
     hud->SpawnPartGained({}, 2);  // the first is on its way to the counter now
     CHECK(hud->partGainedPool.size() == 2);
     CHECK(LabelOf(*hud->partGainedPool[1]) == "+2");
-    RunFrames(kLandFrames + 1);
+    RunFrames(kGoneFrames + 1);
     CHECK_FALSE(hud->partGainedPool[0]->activeSelf());
     CHECK_FALSE(hud->partGainedPool[1]->activeSelf());
 

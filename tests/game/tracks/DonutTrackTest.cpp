@@ -78,6 +78,7 @@ TEST_CASE_FIXTURE(Arena, "replacing a car removes its clones; the new one gets f
     Own({0, 2});
     Park(0);
     Ref<GameObject> oldSmoke = &ParkedObject(0)->transform().Find("TyreSmoke(Clone)")->gameObject();
+    track->SelectSlot(0);  // chosen by the player: a swap
     Park(2);
     RunFrames(1);
     CHECK_FALSE(oldSmoke);

@@ -109,6 +109,7 @@ TEST_CASE_FIXTURE(Strip, "launch smokes: made once, two per lane, carried onto e
 
     std::vector<GameObject*> smokes;
     for (const Ref<GameObject>& smoke : track->carLaunchSmokes) smokes.push_back(smoke.Get());
+    track->SelectSlot(0);  // chosen by the player: a swap
     Park(2);  // replaces lane 0's car
     RunFrames(1);  // the displaced car is removed
     CHECK_FALSE(first);
@@ -170,6 +171,7 @@ TEST_CASE_FIXTURE(Strip, "staging two cars replaces the lanes' clones but not th
     CHECK(scene().sequences().runningCount(*track) == 1);
     // The next parking in lane 0 hands back the saved car, not the staged one.
     Own({1});
+    track->SelectSlot(0);
     Park(1);
     CHECK(owned->cars == std::vector<int>{0});
 }

@@ -47,6 +47,7 @@ TEST_CASE_FIXTURE(World, "parking from an owned-car card") {
     SUBCASE("into an occupied slot: the displaced car goes back to the end of the list") {
         Park(1);
         GameObject* first = ParkedObject(0);
+        track->SelectSlot(0);  // the player taps the full slot: a swap, not the empty slot
         Park(0);
         CHECK(owned->cars == std::vector<int>{0, 1});
         CHECK(track->carIndexes[0] == 0);
