@@ -9,10 +9,10 @@ HOST       ?= 127.0.0.1
 PORT       ?= 8080
 
 # Debian packages the build, the tests and the web build need (python3-fonttools cuts the web
-# build's font down; chromium runs the browser test).
+# build's font down; brotli precompresses the page; chromium runs the browser test).
 DEBS := cmake g++ make pkgconf doctest-dev libglm-dev libsqlite3-dev libstb-dev fonts-dejavu-core \
         libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libglfw3-dev libopenal-dev xvfb xauth xdotool imagemagick \
-        emscripten node-acorn python3-fonttools chromium
+        emscripten node-acorn python3-fonttools brotli chromium
 
 # Debian packages only `make bench` needs (tweeny: the tween library it measures ours against).
 BENCH_DEBS := libtweeny-dev

@@ -137,12 +137,21 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
                 return result;
             }
             o.actions.push_back(action);
+        } else if (a == "--export-save" || a == "--import-save") {
+            std::string& path = a == "--export-save" ? o.exportSavePath : o.importSavePath;
+            if (!value(path)) return result;
+            if (path.empty()) {
+                result.error = a + " needs a file path";
+                return result;
+            }
         } else {
             result.error = "unknown argument '" + a + "'";
             return result;
         }
     }
-    if (o.bot && !o.headless) {
+    if (!o.exportSavePath.empty() && !o.importSavePath.empty()) {
+        result.error = "--export-save and --import-save go one at a time";
+    } else if (o.bot && !o.headless) {
         result.error = "--bot needs --headless";
     } else if (!o.soundPath.empty() && !o.headless) {
         result.error = "--sound needs --headless";
