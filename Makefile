@@ -26,7 +26,7 @@ PYTHON          ?= /usr/bin/python3
 
 export NODE_PATH ?= /usr/share/nodejs
 
-.PHONY: all deps bench-deps build run test test-asan web web-check web-serve web-test balance bench sound-demo clean
+.PHONY: all deps bench-deps build run test test-asan web web-check web-serve web-test web-bench balance bench sound-demo clean
 
 all: build
 
@@ -95,6 +95,13 @@ web-serve: web
 web-test: web
 	tools/npm-install.sh tests/web
 	SCRAPWORKS_WEB_SCREENSHOT=$(SCREENSHOT) node tests/web/browser-test.mjs $(WEB_BUILD) $(GAME)
+	node tests/web/edges-test.mjs $(WEB_BUILD)
+
+# The page's start and frame under Chromium's CPU throttling and network emulation
+# (tests/web/web-bench.mjs; figures in docs/web.md). Not part of `make test`.
+web-bench: web
+	tools/npm-install.sh tests/web
+	node tests/web/web-bench.mjs $(WEB_BUILD)
 
 # The scripted player's first minute (up to its first race's start) on a fresh save, as heard:
 # docs/audio/first-minute.wav.

@@ -52,11 +52,16 @@ self.addEventListener('fetch', (event) => {
   const page = request.mode === 'navigate' || name === '' || name === 'index.html';
   const key = page ? './' : name;
   if (!page && !FILES.includes(key) && !KEPT_WHEN_ASKED.includes(key)) return;
-  event.respondWith(caches.open(CACHE).then((cache) => cache.match(key).then((hit) => {
-    if (hit) return hit;
-    return fetch(request).then((response) => {
-      if (response.ok && KEPT_WHEN_ASKED.includes(key)) cache.put(key, response.clone());
-      return response;
-    });
-  })));
+  // NOTE: caches.open would make the cache again after a newer build deleted it; an old worker
+  // still answering a request then goes to the network instead.
+  event.respondWith(caches.has(CACHE).then((has) => {
+    if (!has) return fetch(request);
+    return caches.open(CACHE).then((cache) => cache.match(key).then((hit) => {
+      if (hit) return hit;
+      return fetch(request).then((response) => {
+        if (response.ok && KEPT_WHEN_ASKED.includes(key)) cache.put(key, response.clone());
+        return response;
+      });
+    }));
+  }));
 });
