@@ -75,11 +75,12 @@ test-asan: deps
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
 
 # The game for the browser: a static page in $(WEB_BUILD)/ (docs/web.md). The icons are drawn
-# by a desktop tool, so the desktop build comes along.
+# and the text atlas baked by desktop tools, so the desktop build comes along.
 web: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	cmake --build $(BUILD) -j$(JOBS) --target scrapworks-icon
-	emcmake cmake -S . -B $(WEB_BUILD)/cmake -DCMAKE_BUILD_TYPE=Release -DSCRAPWORKS_WEB_PAGE_DIR=$(CURDIR)/$(WEB_BUILD) >/dev/null
+	cmake --build $(BUILD) -j$(JOBS) --target scrapworks-icon scrapworks-font-bake
+	emcmake cmake -S . -B $(WEB_BUILD)/cmake -DCMAKE_BUILD_TYPE=Release -DSCRAPWORKS_WEB_PAGE_DIR=$(CURDIR)/$(WEB_BUILD) \
+	  -DSCRAPWORKS_FONT_BAKER=$(CURDIR)/$(BUILD)/app/fontbake/scrapworks-font-bake >/dev/null
 	cmake --build $(WEB_BUILD)/cmake -j$(JOBS)
 	tools/web-page.sh $(WEB_BUILD) $(BUILD)/app/icon/scrapworks-icon
 

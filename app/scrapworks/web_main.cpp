@@ -191,16 +191,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* PageGameState() {
         AppendNumber(out, "botFirstCar", bot.firstCarSeconds);
         AppendNumber(out, "botFirstParking", bot.firstParkingSeconds);
         const std::vector<PlayLoop::CpuSample>& cpu = g_game->loop->cpuSamples();
-        std::vector<double> frame, draw;
+        std::vector<double> frame, draw, both;
         for (const PlayLoop::CpuSample& s : cpu) {
             frame.push_back(s.frameMilliseconds);
             draw.push_back(s.drawMilliseconds);
+            both.push_back(s.frameMilliseconds + s.drawMilliseconds);
         }
         AppendNumber(out, "cpuSamples", static_cast<double>(cpu.size()));
         AppendNumber(out, "frameMedianMs", Percentile(frame, 0.5));
         AppendNumber(out, "frameP95Ms", Percentile(frame, 0.95));
         AppendNumber(out, "drawMedianMs", Percentile(draw, 0.5));
         AppendNumber(out, "drawP95Ms", Percentile(draw, 0.95));
+        AppendNumber(out, "cpuMedianMs", Percentile(both, 0.5));  // a drawn frame's game and drawing
+        AppendNumber(out, "cpuP95Ms", Percentile(both, 0.95));
     }
     out += "\"ready\":";
     out += g_game->ready ? "true}" : "false}";
