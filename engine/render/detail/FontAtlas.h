@@ -43,7 +43,7 @@ public:
     void EnsureBaked() const;  // makes the atlas once
     // The baked atlas as a file ("<font>.atlas" beside the font, made at build time): Load takes
     // one that belongs to this very font file and these settings, and then nothing is baked at run
-    // time. False (and nothing written) when it cannot be written.
+    // time. Always bakes anew from the font. False (and nothing written) when it cannot be written.
     bool SaveBaked(const std::string& path) const;
     const std::vector<std::uint8_t>& atlasPixels() const { return atlas_; }  // one byte per texel, top row first
     int atlasHeightPixels() const { return atlasHeight_; }

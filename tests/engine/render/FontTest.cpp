@@ -87,7 +87,18 @@ TEST_CASE("an atlas baked ahead of time loads as the same atlas, and only for it
     }
     Font tampered;
     REQUIRE(tampered.LoadFile(copy));
-    CHECK(tampered.atlas()->atlasPixels().back() == 0x5A);
+    CHECK(tampered.atlas()->atlasPixels().back() == static_cast<std::uint8_t>(0x5A + tampered.atlas()->atlasPixels().end()[-2]));
+    REQUIRE(tampered.atlas()->SaveBaked(atlasFile));  // from the font, never from the file it loaded
+    Font rebaked;
+    REQUIRE(rebaked.LoadFile(copy));
+    CHECK(rebaked.atlas()->atlasPixels() == baker.atlas()->atlasPixels());
+    {
+        std::FILE* f = std::fopen(atlasFile.c_str(), "r+b");
+        REQUIRE(f != nullptr);
+        std::fseek(f, -1, SEEK_END);
+        std::fputc(0x5A, f);
+        std::fclose(f);
+    }
     const std::string other = std::string(folder) + "/other.ttf";
     std::filesystem::copy_file(copy, other);
     std::filesystem::copy_file(atlasFile, other + ".atlas");
