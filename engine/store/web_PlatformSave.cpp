@@ -17,6 +17,7 @@ EM_JS(int, LocalStorageRead, (const char* name, char** text), {
     try {
         value = window.localStorage.getItem(UTF8ToString(name));
         result = value === null ? 0 : 1;
+        if (UTF8ToString(name) === Module['saveWatched']) Module['saveLastSeen'] = value;
     } catch (e) {
         value = String(e && e.name ? e.name + ': ' + e.message : e);
         result = -1;
@@ -38,7 +39,9 @@ EM_JS(char*, LocalStorageWrite, (const char* name, const char* text), {
         reason = 'another tab of the page has the save';
     } else {
         try {
-            window.localStorage.setItem(UTF8ToString(name), UTF8ToString(text));
+            var key = UTF8ToString(name), value = UTF8ToString(text);
+            window.localStorage.setItem(key, value);
+            if (key === Module['saveWatched']) Module['saveLastSeen'] = value;
             if (Module['saveFailing']) {
                 Module['saveFailing'] = false;
                 if (Module['saveWorks']) Module['saveWorks']();
@@ -66,11 +69,15 @@ EM_JS(void, PageSaveDamaged, (int recovered, int total), {
 });
 
 // Another tab of the page wrote the save: this one holds older progress and must never write over
-// it (the page stops this game; see index.html).
+// it (the page stops this game; see index.html). A text this game has read or written itself is
+// not news: the tab that handed the save over wrote its last commit just before this one read it,
+// and that event may come late.
 EM_JS(void, WatchForOtherWriters, (const char* name), {
     var key = UTF8ToString(name);
+    Module['saveWatched'] = key;
     window.addEventListener('storage', function(e) {
         if (e.key !== key || e.storageArea !== window.localStorage || Module['saveHandedOver']) return;
+        if (e.newValue === Module['saveLastSeen']) return;
         Module['saveHandedOver'] = true;
         if (Module['saveWrittenElsewhere']) Module['saveWrittenElsewhere']();
     });

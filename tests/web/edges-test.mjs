@@ -2,7 +2,8 @@
 //   1. the first visit asks for every file once (the server's request log), precompressed files
 //      go out with the right headers, and the progress bar neither overshoots nor falls back;
 //   2. two tabs on one origin: the second takes the save over, the first saves, stops and says
-//      "playing in another tab", and coming back never writes over the newer progress;
+//      "playing in another tab", and coming back never writes over the newer progress (with the
+//      Web Locks API, and without it);
 //   3. a storage filled to its quota: said on screen once, the last good save intact, everything
 //      saved once there is room again;
 //   4. a damaged entry: said on screen, every other entry kept; a save code carried back;
@@ -120,13 +121,38 @@ async function twoTabs(browser, url) {
   await first.evaluate(() => { document.dispatchEvent(new Event('visibilitychange')); window.dispatchEvent(new Event('pagehide')); });
   const frames = (await state(first)).frames;
   await first.waitForTimeout(1000);
-  check((await savedText(first)) === newer && (await state(first)).frames === frames,
-        'the first tab, back in sight, runs no frames and never writes over the newer progress');
+  const later = await savedText(first);
+  const framesLater = (await state(first)).frames;
+  // The second tab plays on and may save more; the first one's gold (2000) must never come back.
+  check(newer.includes('\ngold=4000 ') && later.includes('\ngold=4000 ') && framesLater === frames,
+        `the first tab, back in sight, runs no frames and never writes over the newer progress (frames ${frames} -> ${framesLater})`);
   // "Play here" takes it back, with the second tab's progress.
   await first.click('#retry');
   const back = await waitForGame(first);
   const left = await until(second, () => Module.gameState(), (s) => s.handedOver, 20);
   check(back !== null && back.gold === 4000 && left !== null, `"Play here" takes the save back (gold ${back && back.gold})`);
+  await context.close();
+}
+
+// Browsers without the Web Locks API: the claim written to the storage hands the save over, and
+// the tab that sees another write the save stops before it can write over it.
+async function twoTabsWithoutLocks(browser, url) {
+  const context = await browser.newContext(phone);
+  await context.addInitScript(() => Object.defineProperty(Navigator.prototype, 'locks', { get: () => undefined }));
+  const first = await open(context, url);
+  const a = await waitForGame(first);
+  await pressG(first);
+  const second = await open(context, url);
+  const b = await waitForGame(second);
+  const away = await until(first, () => Module.gameState(), (s) => s.handedOver, 20);
+  check(a !== null && a.ownership === 'storage' && b !== null && b.gold === 2000 && away !== null,
+        `without Web Locks a second tab takes the save over by its claim (gold ${b && b.gold})`);
+  await pressG(second);
+  const newer = await savedText(second);
+  await first.evaluate(() => window.dispatchEvent(new Event('pagehide')));
+  await first.waitForTimeout(500);
+  check(newer.includes('\ngold=4000 ') && (await savedText(first)).includes('\ngold=4000 '),
+        'and the first tab never writes over the newer progress');
   await context.close();
 }
 
@@ -261,14 +287,28 @@ async function updateBehindMaxAge(browser) {
 
 async function phoneEdges(browser, url) {
   const context = await browser.newContext({ ...phone, viewport: { width: 844, height: 390 } });
+  // Counts the audio contexts the page makes.
+  await context.addInitScript(() => {
+    const Made = window.AudioContext;
+    window.audioContextsMade = 0;
+    window.AudioContext = class extends Made {
+      constructor(...args) { super(...args); window.audioContextsMade++; }
+    };
+  });
   const page = await open(context, url);
   await waitForGame(page);
+  await page.waitForTimeout(500);
+  const beforeTouch = await page.evaluate(() => window.audioContextsMade);
   const sideways = await page.evaluate(() => ({ shown: getComputedStyle(document.getElementById('turn')).display,
                                                 text: document.getElementById('turn').textContent }));
   await page.setViewportSize({ width: 390, height: 844 });
   await page.waitForTimeout(300);
   const upright = await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display);
   check(sideways.shown === 'flex' && upright === 'none', `a phone turned sideways is asked to turn back ("${sideways.text}")`);
+  await page.touchscreen.tap(195, 600);
+  await page.touchscreen.tap(195, 600);
+  const afterTouch = await until(page, () => window.audioContextsMade, (n) => n > 0, 5);
+  check(beforeTouch === 0 && afterTouch === 1, `the audio context is made at the first touch, once (${beforeTouch} before, ${afterTouch} after)`);
   await context.close();
 }
 
@@ -296,7 +336,7 @@ try {
   if (wanted('firstVisit')) await firstVisit(browser);
   const { server, url } = await serve(pageDir);
   try {
-    for (const [name, part] of Object.entries({ twoTabs, fullStorage, damagedSave, phoneEdges, throttledStart })) {
+    for (const [name, part] of Object.entries({ twoTabs, twoTabsWithoutLocks, fullStorage, damagedSave, phoneEdges, throttledStart })) {
       if (wanted(name)) await part(browser, url);
     }
   } finally {
