@@ -9,10 +9,10 @@ HOST       ?= 127.0.0.1
 PORT       ?= 8080
 
 # Debian packages the build, the tests and the web build need (python3-fonttools cuts the web
-# build's font down; chromium runs the browser test).
+# build's font down; brotli precompresses the page; chromium runs the browser test).
 DEBS := cmake g++ make pkgconf doctest-dev libglm-dev libsqlite3-dev libstb-dev fonts-dejavu-core \
         libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libglfw3-dev libopenal-dev xvfb xauth xdotool imagemagick \
-        emscripten node-acorn python3-fonttools chromium
+        emscripten node-acorn python3-fonttools brotli chromium
 
 # Debian packages only `make bench` needs (tweeny: the tween library it measures ours against;
 # valgrind: callgrind counts a frame's instructions).
@@ -27,7 +27,7 @@ PYTHON          ?= /usr/bin/python3
 
 export NODE_PATH ?= /usr/share/nodejs
 
-.PHONY: all deps bench-deps build run test test-asan web web-check web-serve web-test balance bench sound-demo clean
+.PHONY: all deps bench-deps build run test test-asan web web-check web-serve web-test web-bench balance bench sound-demo clean
 
 all: build
 
@@ -76,11 +76,12 @@ test-asan: deps
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
 
 # The game for the browser: a static page in $(WEB_BUILD)/ (docs/web.md). The icons are drawn
-# by a desktop tool, so the desktop build comes along.
+# and the text atlas baked by desktop tools, so the desktop build comes along.
 web: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	cmake --build $(BUILD) -j$(JOBS) --target scrapworks-icon
-	emcmake cmake -S . -B $(WEB_BUILD)/cmake -DCMAKE_BUILD_TYPE=Release -DSCRAPWORKS_WEB_PAGE_DIR=$(CURDIR)/$(WEB_BUILD) >/dev/null
+	cmake --build $(BUILD) -j$(JOBS) --target scrapworks-icon scrapworks-font-bake
+	emcmake cmake -S . -B $(WEB_BUILD)/cmake -DCMAKE_BUILD_TYPE=Release -DSCRAPWORKS_WEB_PAGE_DIR=$(CURDIR)/$(WEB_BUILD) \
+	  -DSCRAPWORKS_FONT_BAKER=$(CURDIR)/$(BUILD)/app/fontbake/scrapworks-font-bake >/dev/null
 	cmake --build $(WEB_BUILD)/cmake -j$(JOBS)
 	tools/web-page.sh $(WEB_BUILD) $(BUILD)/app/icon/scrapworks-icon
 
@@ -96,6 +97,13 @@ web-serve: web
 web-test: web
 	tools/npm-install.sh tests/web
 	SCRAPWORKS_WEB_SCREENSHOT=$(SCREENSHOT) node tests/web/browser-test.mjs $(WEB_BUILD) $(GAME)
+	node tests/web/edges-test.mjs $(WEB_BUILD)
+
+# The page's start and frame under Chromium's CPU throttling and network emulation
+# (tests/web/web-bench.mjs; figures in docs/web.md). Not part of `make test`.
+web-bench: web
+	tools/npm-install.sh tests/web
+	node tests/web/web-bench.mjs $(WEB_BUILD)
 
 # The scripted player's first minute (up to its first race's start) on a fresh save, as heard:
 # docs/audio/first-minute.wav.

@@ -34,4 +34,15 @@ add_custom_command(OUTPUT ${SCRAPWORKS_WEB_FONT}
           ${CMAKE_SOURCE_DIR}/engine/render/detail/FontAtlas.h ${SCRAPWORKS_WEB_FONT}
   DEPENDS ${CMAKE_SOURCE_DIR}/tools/subset-font.sh ${CMAKE_SOURCE_DIR}/engine/render/detail/FontAtlas.h
   COMMENT "Cutting the font down to the atlas's characters")
-add_custom_target(web_font DEPENDS ${SCRAPWORKS_WEB_FONT})
+# Its text atlas, baked at build time by the desktop's scrapworks-font-bake (`make web` builds it
+# and names it here), so the page does not bake it at every start; without one the page bakes it.
+set(SCRAPWORKS_FONT_BAKER "" CACHE FILEPATH "The desktop's scrapworks-font-bake, or empty")
+set(SCRAPWORKS_WEB_ATLAS "")
+if(SCRAPWORKS_FONT_BAKER)
+  set(SCRAPWORKS_WEB_ATLAS ${SCRAPWORKS_WEB_FONT}.atlas)
+  add_custom_command(OUTPUT ${SCRAPWORKS_WEB_ATLAS}
+    COMMAND ${SCRAPWORKS_FONT_BAKER} ${SCRAPWORKS_WEB_FONT} ${SCRAPWORKS_WEB_ATLAS}
+    DEPENDS ${SCRAPWORKS_WEB_FONT} ${SCRAPWORKS_FONT_BAKER}
+    COMMENT "Baking the text atlas")
+endif()
+add_custom_target(web_font DEPENDS ${SCRAPWORKS_WEB_FONT} ${SCRAPWORKS_WEB_ATLAS})

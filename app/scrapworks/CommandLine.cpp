@@ -146,6 +146,8 @@ const Flag kFlags[] = {
     {"--sound-marks", false, false, [](CommandLine& o, const std::string&) { o.soundMarks = true; return std::string(); }},
     {"--sound-rate", true, false, ApplySoundRate},
     {"--report", true, false, [](CommandLine& o, const std::string& v) { return NeedsPath("--report", v, o.reportPath); }},
+    {"--export-save", true, false, [](CommandLine& o, const std::string& v) { return NeedsPath("--export-save", v, o.exportSavePath); }},
+    {"--import-save", true, false, [](CommandLine& o, const std::string& v) { return NeedsPath("--import-save", v, o.importSavePath); }},
 };
 
 const Flag* FindFlag(const std::string& name) {
@@ -157,6 +159,7 @@ const Flag* FindFlag(const std::string& name) {
 
 // What the flags say together: empty, or the first problem.
 std::string CheckTogether(const CommandLine& o) {
+    if (!o.exportSavePath.empty() && !o.importSavePath.empty()) return "--export-save and --import-save go one at a time";
     if (o.bot && !o.headless) return "--bot needs --headless";
     if (!o.soundPath.empty() && !o.headless) return "--sound needs --headless";
     if (o.soundMarks && o.soundPath.empty()) return "--sound-marks needs --sound";

@@ -4,6 +4,7 @@
 //   scrapworks [--headless] [--seconds N] [--dt S] [--input FILE] [--save PATH] [--seed N]
 //              [--action NAME[@SECONDS]]... [--screenshot FILE.png] [--size WxH] [--bot]
 //              [--sound FILE.wav] [--sound-rate HZ] [--sound-marks] [--report FILE.csv]
+//   scrapworks [--save PATH] --export-save FILE | --import-save FILE   (carry a save away and back)
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@ struct CommandLine {
     int soundSampleRate = 22050;    // ...at this rate (headless runs always mix, at this rate)
     bool soundMarks = false;        // ...with a cue marker, named, where each sound starts
     std::string reportPath;         // with --bot: the run's figures as CSV (BotReport); empty: none
+    std::string exportSavePath;     // write the save here as a save text and exit (SaveTransfer.h)
+    std::string importSavePath;     // make the save hold this save text and exit
 };
 
 struct CommandLineResult {

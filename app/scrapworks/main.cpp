@@ -9,6 +9,7 @@
 #include "app/scrapworks/BotReport.h"
 #include "app/scrapworks/CommandLine.h"
 #include "app/scrapworks/PlayLoop.h"
+#include "app/scrapworks/SaveTransfer.h"
 #include "engine/core/RegularFile.h"
 #include "game/content/Scenes.h"
 #include "engine/platform/MainLoop.h"
@@ -123,6 +124,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     CommandLine options = parsed.options;
+    const std::string savePath = options.savePath.empty() ? KeyValueStore::DefaultSavePath() : options.savePath;
+    if (!options.exportSavePath.empty()) return ExportSave(savePath, options.exportSavePath);
+    if (!options.importSavePath.empty()) return ImportSave(savePath, options.importSavePath);
 
     Runtime runtime;
     if (!options.inputPath.empty()) {

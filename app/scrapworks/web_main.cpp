@@ -19,6 +19,7 @@
 #include "engine/platform/Runtime.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Render.h"
+#include "engine/store/TextSave.h"
 #include "game/content/Scenes.h"
 #include "game/player/PlayerController.h"
 #include "game/shell/Inventory.h"
@@ -34,7 +35,9 @@ struct WebGame {
     std::unique_ptr<Window> window;
     std::unique_ptr<PlayLoop> loop;
     bool ready = false;
+    bool handedOver = false;  // another tab has the save: no more frames, no more writes
     std::string state;  // the last answer of PageGameState
+    std::string saveText;  // the last answer of PageExportSave / PageImportSave
 };
 WebGame* g_game = nullptr;
 
@@ -55,8 +58,49 @@ EM_JS(void, PageGameReady, (), {
 
 // The read-only state hook for tests and the curious: Module.gameState() in the console.
 EM_JS(void, PageOfferState, (), {
-    Module['gameState'] = function() { return JSON.parse(UTF8ToString(Module['_PageGameState']())); };
+    Module['gameState'] = function() {
+        var state = JSON.parse(UTF8ToString(Module['_PageGameState']()));
+        var page = Module['pageState'] || {};
+        for (var name in page) state[name] = page[name];
+        return state;
+    };
     Module['pressDebugKey'] = function() { Module['_PagePressDebugKey'](); };
+    Module['handOverSave'] = function(save) { return Module['_PageHandOverSave'](save ? 1 : 0) !== 0; };
+    Module['exportSave'] = function() { return UTF8ToString(Module['_PageExportSave']()); };
+    // Empty when the text was taken (the page then reloads), else why it was refused.
+    Module['importSave'] = function(text) {
+        var size = lengthBytesUTF8(text) + 1;
+        var copy = _malloc(size);
+        stringToUTF8(text, copy, size);
+        var answer = UTF8ToString(Module['_PageImportSave'](copy));
+        _free(copy);
+        return answer;
+    };
+});
+
+// After a hand-over no write may reach the page's storage (web_PlatformSave.cpp refuses them).
+EM_JS(void, PageStopSaving, (), {
+    Module['saveHandedOver'] = true;
+});
+
+// A stopped game is silent.
+EM_JS(void, PageSuspendSound, (), {
+    if (typeof AL !== 'undefined' && AL.contexts) {
+        for (var id in AL.contexts) {
+            var context = AL.contexts[id];
+            if (context && context.audioCtx && context.audioCtx.state === 'running') context.audioCtx.suspend();
+        }
+    }
+});
+
+// The imported save, straight into the storage: the game that runs has stopped saving.
+EM_JS(int, PageStoreSaveText, (const char* name, const char* text), {
+    try {
+        window.localStorage.setItem(UTF8ToString(name), UTF8ToString(text));
+        return 1;
+    } catch (e) {
+        return 0;
+    }
 });
 
 void AppendNumber(std::string& out, const char* name, double value) {
@@ -147,20 +191,61 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* PageGameState() {
         AppendNumber(out, "botFirstCar", bot.firstCarSeconds);
         AppendNumber(out, "botFirstParking", bot.firstParkingSeconds);
         const std::vector<PlayLoop::CpuSample>& cpu = g_game->loop->cpuSamples();
-        std::vector<double> frame, draw;
+        std::vector<double> frame, draw, both;
         for (const PlayLoop::CpuSample& s : cpu) {
             frame.push_back(s.frameMilliseconds);
             draw.push_back(s.drawMilliseconds);
+            both.push_back(s.frameMilliseconds + s.drawMilliseconds);
         }
         AppendNumber(out, "cpuSamples", static_cast<double>(cpu.size()));
         AppendNumber(out, "frameMedianMs", Percentile(frame, 0.5));
         AppendNumber(out, "frameP95Ms", Percentile(frame, 0.95));
         AppendNumber(out, "drawMedianMs", Percentile(draw, 0.5));
         AppendNumber(out, "drawP95Ms", Percentile(draw, 0.95));
+        AppendNumber(out, "cpuMedianMs", Percentile(both, 0.5));  // a drawn frame's game and drawing
+        AppendNumber(out, "cpuP95Ms", Percentile(both, 0.95));
     }
     out += "\"ready\":";
     out += g_game->ready ? "true}" : "false}";
     return out.c_str();
+}
+
+// Another tab takes the save over: this game saves what it has (`save`; not when the other tab
+// has written already, as that is newer), stops its frames and never writes again. 1 when what
+// it had is saved.
+extern "C" EMSCRIPTEN_KEEPALIVE int PageHandOverSave(int save) {
+    if (g_game == nullptr || g_game->handedOver) return 1;
+    bool saved = true;
+    if (save != 0 && g_game->runtime.store != nullptr) {
+        saved = g_game->runtime.store->Commit() != CommitResult::Failed;
+    }
+    g_game->handedOver = true;
+    PageStopSaving();
+    PageSuspendSound();
+    return saved ? 1 : 0;
+}
+
+// The save as a save text (TextSave.h), every change of this frame included.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* PageExportSave() {
+    g_game->saveText = g_game->runtime.store != nullptr ? ExportSaveText(*g_game->runtime.store) : std::string();
+    return g_game->saveText.c_str();
+}
+
+// Replaces the save with a save text: empty when taken (this game then stops; the page reloads
+// to play it), else the reason it was refused, and nothing changed.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* PageImportSave(const char* text) {
+    std::string& answer = g_game->saveText;
+    answer.clear();
+    auto check = KeyValueStore::OpenMemory();
+    if (!ImportSaveText(text, *check, answer)) {
+        answer = "this is not a Scrapworks save (" + answer + ")";
+        return answer.c_str();
+    }
+    (void)PageHandOverSave(0);
+    if (PageStoreSaveText(KeyValueStore::DefaultSavePath().c_str(), ExportSaveText(*check).c_str()) == 0) {
+        answer = "the browser refused to store it";
+    }
+    return answer.c_str();
 }
 
 // F1 for a page without a keyboard (the page's debug button).
@@ -197,6 +282,7 @@ int main() {
     MainLoopCallbacks callbacks = g_game->loop->Callbacks();
     // The loading screen stays up until the first picture is drawn.
     callbacks.frame = [frame = std::move(callbacks.frame)](double now) {
+        if (g_game->handedOver) return false;
         const bool more = frame(now);
         if (!g_game->ready) {
             g_game->ready = true;

@@ -11,13 +11,17 @@ namespace {
 struct LoopState {
     MainLoopCallbacks callbacks;
     bool paused = false;
+    bool stopped = false;  // the frame callback said no more: showing the page again resumes nothing
 };
 
 LoopState* g_loop = nullptr;  // the browser calls back with no context of its own
 
 void OneFrame(void* state) {
     auto* loop = static_cast<LoopState*>(state);
-    if (!loop->callbacks.frame(emscripten_get_now() / 1000.0)) emscripten_cancel_main_loop();
+    if (!loop->callbacks.frame(emscripten_get_now() / 1000.0)) {
+        loop->stopped = true;
+        emscripten_cancel_main_loop();
+    }
 }
 
 // NOTE: "visibilitychange" covers switching tabs and locking the phone; "pagehide" is the last
@@ -33,7 +37,7 @@ EM_JS(void, ListenForPageVisibility, (), {
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE void MainLoopPageVisibility(int hidden) {
-    if (g_loop == nullptr) return;
+    if (g_loop == nullptr || g_loop->stopped) return;
     if (hidden != 0) {
         // Saved every time: a page hidden and then closed gets both events, and the second may
         // follow frames that ran in between.

@@ -200,7 +200,104 @@ RenderResult FontAtlas::Load(const std::string& path) {
         glyph.advance = static_cast<float>(advance);
     }
     if (glyphs_[static_cast<int>('?')].index == 0) return RenderResult::Failure("font " + path + " has no basic Latin letters");
+    (void)LoadBaked(path + ".atlas");
     return {};
+}
+
+// ---- the atlas baked at build time ----
+// "fontatlas 2" and the numbers that shape the atlas, the font's FNV-1a 32 and size, the height,
+// then per glyph its flag and eight floats, then the texels, each row as differences from the
+// texel to its left (a distance field changes smoothly, so that packs a third smaller). Written
+// and read on the same kind of machine (little-endian floats: both the desktop and WebAssembly).
+
+namespace {
+
+constexpr char kAtlasMagic[12] = {'f', 'o', 'n', 't', 'a', 't', 'l', 'a', 's', ' ', '2', '\n'};
+
+struct AtlasHeader {
+    char magic[12];
+    std::uint32_t fontHash, fontBytes, glyphCount, padding, onEdge, width, height;
+    float steps, glyphPixels;
+};
+
+}  // namespace
+
+std::uint32_t FontAtlas::FontHash() const {
+    std::uint32_t hash = 2166136261u;
+    for (const unsigned char c : ttf_) hash = (hash ^ c) * 16777619u;
+    return hash;
+}
+
+bool FontAtlas::SaveBaked(const std::string& path) const {
+    baked_ = false;  // always from the font itself, never from an atlas file it was loaded with
+    EnsureBaked();
+    AtlasHeader header{};
+    std::memcpy(header.magic, kAtlasMagic, sizeof kAtlasMagic);
+    header.fontHash = FontHash();
+    header.fontBytes = static_cast<std::uint32_t>(ttf_.size());
+    header.glyphCount = GlyphCount;
+    header.padding = PaddingPixels;
+    header.onEdge = OnEdgeValue;
+    header.width = AtlasWidthPixels;
+    header.height = static_cast<std::uint32_t>(atlasHeight_);
+    header.steps = DistanceStepsPerPixel;
+    header.glyphPixels = Font::AtlasGlyphPixels;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    bool ok = std::fwrite(&header, sizeof header, 1, file) == 1;
+    for (const Glyph& g : glyphs_) {
+        const unsigned char baked = g.baked ? 1 : 0;
+        const float numbers[8] = {g.offset.x, g.offset.y, g.size.x, g.size.y, g.uvTopLeft.x, g.uvTopLeft.y,
+                                  g.uvBottomRight.x, g.uvBottomRight.y};
+        ok = ok && std::fwrite(&baked, 1, 1, file) == 1 && std::fwrite(numbers, sizeof numbers, 1, file) == 1;
+    }
+    std::vector<std::uint8_t> rows(atlas_.size());
+    for (std::size_t i = 0; i < atlas_.size(); ++i) {
+        const std::uint8_t left = i % AtlasWidthPixels != 0 ? atlas_[i - 1] : 0;
+        rows[i] = static_cast<std::uint8_t>(atlas_[i] - left);
+    }
+    ok = ok && std::fwrite(rows.data(), 1, rows.size(), file) == rows.size();
+    ok = std::fclose(file) == 0 && ok;
+    if (!ok) std::remove(path.c_str());
+    return ok;
+}
+
+bool FontAtlas::LoadBaked(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    AtlasHeader header{};
+    bool ok = std::fread(&header, sizeof header, 1, file) == 1 && std::memcmp(header.magic, kAtlasMagic, sizeof kAtlasMagic) == 0 &&
+              header.fontBytes == ttf_.size() && header.fontHash == FontHash() && header.glyphCount == GlyphCount &&
+              header.padding == PaddingPixels && header.onEdge == OnEdgeValue && header.width == AtlasWidthPixels &&
+              header.steps == DistanceStepsPerPixel && header.glyphPixels == Font::AtlasGlyphPixels &&
+              header.height >= 1 && header.height <= 8192;
+    Glyph read[GlyphCount];
+    for (int slot = 0; ok && slot < GlyphCount; ++slot) {
+        unsigned char baked = 0;
+        float n[8] = {};
+        ok = std::fread(&baked, 1, 1, file) == 1 && std::fread(n, sizeof n, 1, file) == 1;
+        read[slot] = glyphs_[slot];
+        read[slot].baked = baked != 0 && glyphs_[slot].index != 0;
+        read[slot].offset = {n[0], n[1]};
+        read[slot].size = {n[2], n[3]};
+        read[slot].uvTopLeft = {n[4], n[5]};
+        read[slot].uvBottomRight = {n[6], n[7]};
+    }
+    std::vector<std::uint8_t> pixels;
+    if (ok) {
+        pixels.resize(static_cast<std::size_t>(AtlasWidthPixels) * header.height);
+        ok = std::fread(pixels.data(), 1, pixels.size(), file) == pixels.size();
+        for (std::size_t i = 0; ok && i < pixels.size(); ++i) {
+            if (i % AtlasWidthPixels != 0) pixels[i] = static_cast<std::uint8_t>(pixels[i] + pixels[i - 1]);
+        }
+    }
+    std::fclose(file);
+    if (!ok) return false;
+    for (int slot = 0; slot < GlyphCount; ++slot) glyphs_[slot] = read[slot];
+    atlas_ = std::move(pixels);
+    atlasHeight_ = static_cast<int>(header.height);
+    baked_ = true;
+    return true;
 }
 
 const FontAtlas::Glyph& FontAtlas::Find(std::uint32_t codepoint) const {

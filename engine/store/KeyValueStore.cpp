@@ -1,5 +1,6 @@
 #include "engine/store/KeyValueStore.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -93,6 +94,26 @@ void KeyValueStore::DeleteKey(std::string_view key) {
     if (it == entries_.end() || !it->second.present) return;
     it->second.present = false;  // the entry stays as a tombstone: no allocation if set again
     MarkDirty(*it);
+}
+
+std::vector<KeyValueEntry> KeyValueStore::Entries() const {
+    std::vector<KeyValueEntry> out;
+    for (const auto& [key, entry] : entries_) {
+        if (entry.present) out.push_back({key, entry.value});
+    }
+    std::sort(out.begin(), out.end(), [](const KeyValueEntry& a, const KeyValueEntry& b) { return a.key < b.key; });
+    return out;
+}
+
+void KeyValueStore::ReplaceAll(const std::vector<KeyValueEntry>& entries) {
+    std::unordered_map<std::string_view, int> wanted;
+    for (const KeyValueEntry& e : entries) wanted.emplace(e.key, e.value);
+    std::vector<std::string> gone;
+    for (const auto& [key, entry] : entries_) {
+        if (entry.present && wanted.find(key) == wanted.end()) gone.push_back(key);
+    }
+    for (const std::string& key : gone) DeleteKey(key);
+    for (const KeyValueEntry& e : entries) SetInt(e.key, e.value);
 }
 
 void KeyValueStore::MarkDirty(Map::value_type& entry) {

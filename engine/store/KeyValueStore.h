@@ -120,6 +120,12 @@ public:
     // Saves the changes since the last successful commit in one transaction; see above.
     [[nodiscard]] CommitResult Commit();
 
+    // Every key with a value, and its value, in byte order of the keys (to export the save).
+    std::vector<KeyValueEntry> Entries() const;
+    // Makes the store hold exactly `entries` (each key once): other keys are deleted. Saved by the
+    // next Commit, like any change (to import a save).
+    void ReplaceAll(const std::vector<KeyValueEntry>& entries);
+
     // Whether there are changes that no successful Commit has saved yet.
     bool HasPendingChanges() const { return !dirty_.empty(); }
 

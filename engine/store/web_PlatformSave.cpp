@@ -17,6 +17,7 @@ EM_JS(int, LocalStorageRead, (const char* name, char** text), {
     try {
         value = window.localStorage.getItem(UTF8ToString(name));
         result = value === null ? 0 : 1;
+        if (UTF8ToString(name) === Module['saveWatched']) Module['saveLastSeen'] = value;
     } catch (e) {
         value = String(e && e.name ? e.name + ': ' + e.message : e);
         result = -1;
@@ -29,18 +30,57 @@ EM_JS(int, LocalStorageRead, (const char* name, char** text), {
     return result;
 });
 
-// Null when stored, else a malloc'd reason (a full quota, private browsing).
+// Null when stored, else a malloc'd reason (a full quota, private browsing, or the save handed
+// to another tab of the page). The page hears when saving stops and starts working again
+// (Module.saveRefused(kind) / Module.saveWorks()), to say it on screen.
 EM_JS(char*, LocalStorageWrite, (const char* name, const char* text), {
-    try {
-        window.localStorage.setItem(UTF8ToString(name), UTF8ToString(text));
-        return 0;
-    } catch (e) {
-        var reason = String(e && e.name ? e.name + ': ' + e.message : e);
+    var reason;
+    if (Module['saveHandedOver']) {
+        reason = 'another tab of the page has the save';
+    } else {
+        try {
+            var key = UTF8ToString(name), value = UTF8ToString(text);
+            window.localStorage.setItem(key, value);
+            if (key === Module['saveWatched']) Module['saveLastSeen'] = value;
+            if (Module['saveFailing']) {
+                Module['saveFailing'] = false;
+                if (Module['saveWorks']) Module['saveWorks']();
+            }
+            return 0;
+        } catch (e) {
+            reason = String(e && e.name ? e.name + ': ' + e.message : e);
+            if (!Module['saveFailing']) {
+                Module['saveFailing'] = true;
+                var full = e && (e.name === 'QuotaExceededError' || e.name === 'NS_ERROR_DOM_QUOTA_REACHED' || e.code === 22);
+                if (Module['saveRefused']) Module['saveRefused'](full ? 'full' : 'refused');
+            }
+        }
+    }
+    {
         var size = lengthBytesUTF8(reason) + 1;
         var copy = _malloc(size);
         stringToUTF8(reason, copy, size);
         return copy;
     }
+});
+
+EM_JS(void, PageSaveDamaged, (int recovered, int total), {
+    if (Module['saveDamaged']) Module['saveDamaged'](recovered, total);
+});
+
+// Another tab of the page wrote the save: this one holds older progress and must never write over
+// it (the page stops this game; see index.html). A text this game has read or written itself is
+// not news: the tab that handed the save over wrote its last commit just before this one read it,
+// and that event may come late.
+EM_JS(void, WatchForOtherWriters, (const char* name), {
+    var key = UTF8ToString(name);
+    Module['saveWatched'] = key;
+    window.addEventListener('storage', function(e) {
+        if (e.key !== key || e.storageArea !== window.localStorage || Module['saveHandedOver']) return;
+        if (e.newValue === Module['saveLastSeen']) return;
+        Module['saveHandedOver'] = true;
+        if (Module['saveWrittenElsewhere']) Module['saveWrittenElsewhere']();
+    });
 });
 
 EM_JS(void, LocalStorageRemove, (const char* name), {
@@ -74,11 +114,16 @@ public:
     }
 
     void Remove(const std::string& name) override { LocalStorageRemove(name.c_str()); }
+
+    void Damaged(std::size_t recovered, std::size_t total) override {
+        PageSaveDamaged(static_cast<int>(recovered), static_cast<int>(total));
+    }
 };
 
 }  // namespace
 
 std::unique_ptr<KeyValueBackend> OpenPlatformSave(const std::string& path, Log& log, SaveRefusal&) {
+    WatchForOtherWriters(path.c_str());
     return OpenTextSave(std::make_unique<LocalStorage>(), path, log);
 }
 

@@ -41,6 +41,10 @@ public:
                 Sink&& sink) const;
 
     void EnsureBaked() const;  // makes the atlas once
+    // The baked atlas as a file ("<font>.atlas" beside the font, made at build time): Load takes
+    // one that belongs to this very font file and these settings, and then nothing is baked at run
+    // time. Always bakes anew from the font. False (and nothing written) when it cannot be written.
+    bool SaveBaked(const std::string& path) const;
     const std::vector<std::uint8_t>& atlasPixels() const { return atlas_; }  // one byte per texel, top row first
     int atlasHeightPixels() const { return atlasHeight_; }
 
@@ -61,6 +65,8 @@ private:
     static constexpr int GlyphCount = LatinCount + static_cast<int>(sizeof ExtraCodepoints / sizeof ExtraCodepoints[0]);
 
     const Glyph& Find(std::uint32_t codepoint) const;
+    bool LoadBaked(const std::string& path);  // false: none, or not this font's (then baked on use)
+    std::uint32_t FontHash() const;
     float Scale(float fontSizePixels) const;  // font units to pixels
     float LineWidth(std::string_view line, float scale) const;
 

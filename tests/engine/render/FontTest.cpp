@@ -1,7 +1,14 @@
 // Text metrics from the default font (the build copies it into the assets folder).
 #include <doctest/doctest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "engine/render/Render.h"
+#include "engine/render/detail/FontAtlas.h"
 
 TEST_CASE("the default font is found among the assets and measures text") {
     REQUIRE_MESSAGE(Font::Default().isLoaded(), Font::Default().loadError());
@@ -42,4 +49,68 @@ TEST_CASE("a font file that is not there is reported, not thrown") {
     // Layout still gets a sensible estimate.
     CHECK(font.MeasureText("abcd", 20).x > 20.0f);
     CHECK(font.MeasureText("abcd", 20).y > 20.0f);
+}
+
+TEST_CASE("an atlas baked ahead of time loads as the same atlas, and only for its own font") {
+    const std::string path = FindAsset(Font::DefaultFileName);
+    REQUIRE(!path.empty());
+    char folder[] = "/tmp/scrapworks-atlas-XXXXXX";
+    REQUIRE(mkdtemp(folder) != nullptr);
+    const std::string copy = std::string(folder) + "/font.ttf";
+    std::filesystem::copy_file(path, copy);
+    Font baker;
+    REQUIRE(baker.LoadFile(copy));
+    REQUIRE(baker.atlas()->SaveBaked(copy + ".atlas"));
+
+    Font loaded;  // finds font.ttf.atlas beside the font
+    REQUIRE(loaded.LoadFile(copy));
+    CHECK(loaded.atlas()->atlasHeightPixels() == baker.atlas()->atlasHeightPixels());
+    CHECK(loaded.atlas()->atlasPixels() == baker.atlas()->atlasPixels());
+    std::vector<detail::GlyphQuad> a, b;
+    baker.atlas()->Layout("Gold: 1 250 €", 40.0f, {0, 0}, {400, 100}, 0, [&](const detail::GlyphQuad& q) { a.push_back(q); });
+    loaded.atlas()->Layout("Gold: 1 250 €", 40.0f, {0, 0}, {400, 100}, 0, [&](const detail::GlyphQuad& q) { b.push_back(q); });
+    REQUIRE(a.size() == b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        CHECK(a[i].minPixels == b[i].minPixels);
+        CHECK(a[i].uvAtMax == b[i].uvAtMax);
+    }
+
+    // The file is what is used: a texel changed in it shows; the same file beside another font
+    // (one byte longer) is not taken, and that font bakes its own.
+    const std::string atlasFile = copy + ".atlas";
+    {
+        std::FILE* f = std::fopen(atlasFile.c_str(), "r+b");
+        REQUIRE(f != nullptr);
+        std::fseek(f, -1, SEEK_END);
+        std::fputc(0x5A, f);
+        std::fclose(f);
+    }
+    Font tampered;
+    REQUIRE(tampered.LoadFile(copy));
+    CHECK(tampered.atlas()->atlasPixels().back() == static_cast<std::uint8_t>(0x5A + tampered.atlas()->atlasPixels().end()[-2]));
+    REQUIRE(tampered.atlas()->SaveBaked(atlasFile));  // from the font, never from the file it loaded
+    Font rebaked;
+    REQUIRE(rebaked.LoadFile(copy));
+    CHECK(rebaked.atlas()->atlasPixels() == baker.atlas()->atlasPixels());
+    {
+        std::FILE* f = std::fopen(atlasFile.c_str(), "r+b");
+        REQUIRE(f != nullptr);
+        std::fseek(f, -1, SEEK_END);
+        std::fputc(0x5A, f);
+        std::fclose(f);
+    }
+    const std::string other = std::string(folder) + "/other.ttf";
+    std::filesystem::copy_file(copy, other);
+    std::filesystem::copy_file(atlasFile, other + ".atlas");
+    {
+        std::FILE* f = std::fopen(other.c_str(), "ab");
+        REQUIRE(f != nullptr);
+        std::fputc(0, f);
+        std::fclose(f);
+    }
+    Font another;
+    REQUIRE(another.LoadFile(other));
+    another.atlas()->EnsureBaked();
+    CHECK(another.atlas()->atlasPixels() == baker.atlas()->atlasPixels());
+    std::filesystem::remove_all(folder);
 }

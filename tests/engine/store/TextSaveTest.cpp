@@ -3,6 +3,8 @@
 #include <doctest/doctest.h>
 
 #include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,7 +22,7 @@ struct Shelf {
     bool refuseWrites = false;  // a full quota, private browsing
 };
 
-class ShelfStorage final : public TextStorage {
+class ShelfStorage : public TextStorage {
 public:
     explicit ShelfStorage(Shelf& shelf) : shelf_(shelf) {}
     ReadResult Read(const std::string& name, std::string& text, std::string& error) override {
@@ -203,4 +205,96 @@ TEST_CASE("a save that could not be read at open is kept aside, not overwritten,
     std::vector<KeyValueEntry> aside;
     REQUIRE(DecodeSaveText(shelf.texts.at("game.save.corrupt-1"), aside));
     CHECK(aside.size() == 1);
+}
+
+TEST_CASE("a damaged save goes on from every entry line that still reads, and the damaged text is kept aside") {
+    const std::string good = Encoded({{"cars", 3}, {"gold", 120}, {"parts", 8}});
+    std::string digit = good;
+    digit[digit.find("gold=120") + 6] = '9';  // one changed digit in one line
+    std::string header = good;
+    header[good.find('\n') - 1] = header[good.find('\n') - 1] == '0' ? '1' : '0';  // the first line's checksum
+    const struct {
+        const char* what;
+        std::string text;
+        std::map<std::string, int> kept;
+    } cases[] = {
+        {"one changed digit", digit, {{"cars", 3}, {"parts", 8}}},
+        {"a damaged first line", header, {{"cars", 3}, {"gold", 120}, {"parts", 8}}},
+        {"cut short in its last line", good.substr(0, good.size() - 4), {{"cars", 3}, {"gold", 120}}},
+    };
+    for (const auto& c : cases) {
+        CAPTURE(c.what);
+        Shelf shelf;
+        shelf.texts["game.save"] = c.text;
+        Log log = QuietLog();
+        std::size_t recovered = 99, total = 99;
+        struct NoticingStorage final : ShelfStorage {
+            NoticingStorage(Shelf& shelf, std::size_t& r, std::size_t& t) : ShelfStorage(shelf), r_(r), t_(t) {}
+            void Damaged(std::size_t r, std::size_t t) override { r_ = r, t_ = t; }
+            std::size_t& r_;
+            std::size_t& t_;
+        };
+        auto store = KeyValueStore::Open(
+            OpenTextSave(std::make_unique<NoticingStorage>(shelf, recovered, total), "game.save", log), log);
+        std::map<std::string, int> loaded;
+        for (const KeyValueEntry& e : store->Entries()) loaded[e.key] = e.value;
+        CHECK(loaded == c.kept);
+        CHECK(recovered == c.kept.size());
+        CHECK(total == 3);
+        CHECK(shelf.texts.at("game.save.corrupt-1") == c.text);
+        CHECK(Saved(shelf) == c.kept);  // written back at once, before any change
+        REQUIRE(log.Lines().size() == 1);
+        CHECK(log.Lines()[0].text.find("entries still read") != std::string::npos);
+        // The next commit keeps them too.
+        store->SetInt("new", 1);
+        REQUIRE(store->Commit() == CommitResult::Committed);
+        CHECK(Saved(shelf).size() == c.kept.size() + 1);
+    }
+}
+
+TEST_CASE("a version 1 save still reads") {
+    // "kvstore 1": lines without checks; checksum FNV-1a 32 of the body "gold=5\n".
+    std::string body = "gold=5\n";
+    std::uint32_t hash = 2166136261u;
+    for (const char c : body) hash = (hash ^ static_cast<std::uint8_t>(c)) * 16777619u;
+    char header[40];
+    std::snprintf(header, sizeof header, "kvstore 1 1 %08X\n", static_cast<unsigned>(hash));
+    std::vector<KeyValueEntry> entries;
+    REQUIRE(DecodeSaveText(std::string(header) + body, entries));
+    REQUIRE(entries.size() == 1);
+    CHECK(entries[0].value == 5);
+}
+
+TEST_CASE("export and import carry the whole store, pending changes too; a damaged text is refused") {
+    Shelf shelf;
+    Log log = QuietLog();
+    auto from = OpenShelf(shelf, log);
+    from->SetInt("gold", 77);
+    from->SetInt("a=b%c", -4);
+    const std::string text = ExportSaveText(*from);
+
+    auto to = KeyValueStore::OpenMemory();
+    to->SetInt("stale", 1);
+    std::string error;
+    std::string crlf;
+    for (const char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    REQUIRE(ImportSaveText(crlf, *to, error));
+    CHECK_FALSE(to->HasKey("stale"));
+    CHECK(to->GetInt("gold") == 77);
+    CHECK(to->GetInt("a=b%c") == -4);
+    CHECK(to->HasPendingChanges());
+
+    std::string damaged = text;
+    damaged[damaged.find("gold=77") + 5] = '8';
+    const struct {
+        std::string text;
+        const char* error;
+    } refused[] = {{damaged, "damaged"}, {"hello", "not a saved game"}, {"", "not a saved game"}};
+    for (const auto& r : refused) {
+        auto kept = KeyValueStore::OpenMemory();
+        kept->SetInt("gold", 5);
+        CHECK_FALSE(ImportSaveText(r.text, *kept, error));
+        CHECK(error.find(r.error) != std::string::npos);
+        CHECK(kept->GetInt("gold") == 5);
+    }
 }
