@@ -149,7 +149,8 @@ void GridSearch::BeginCorners(const NavGrid& grid, int region, int& work) {
         const glm::vec2 d = start_ - point;
         const bool wraps = !((d.x * tip.x < 0.0f) & (d.y * tip.y < 0.0f));  // CanWrap from the start
         const bool candidate = (graph.region(i) == region) & wraps;
-        const bool outside = (std::abs(point.x - middle.x) > halfX) | (std::abs(point.y - middle.y) > halfZ);
+        const bool outside = (static_cast<int>(std::abs(point.x - middle.x) > halfX) |
+                              static_cast<int>(std::abs(point.y - middle.y) > halfZ)) != 0;
         const bool measured = candidate & !outside;
         const float g = glm::length(point - start_);
         const float toEnd = glm::length(end_ - point);
