@@ -338,9 +338,17 @@ void BuildArrow(Scene& scene, const TrackObjects& tracks) {
 
     arrowObject.SetActive(false);  // wired before it wakes
     Arrow& arrow = arrowObject.AddComponent<Arrow>();
-    if (CarRobot* robot = scene.FindComponent<CarRobot>()) arrow.robot = &robot->gameObject();
+    // The arrow leads to what the worker steps on: the robot's pad and the strip's pad, where
+    // their panels open (not the build spot or the strip's middle, metres away from them).
+    const auto childNamed = [](GameObject& parent, std::string_view name) -> GameObject* {
+        for (Transform* child : parent.transform().children()) {
+            if (child->gameObject().name() == name) return &child->gameObject();
+        }
+        return &parent;
+    };
+    if (CarRobot* robot = scene.FindComponent<CarRobot>()) arrow.robot = childNamed(robot->gameObject(), "Robot Pad");
     if (tracks.dragStrip != nullptr) {
-        arrow.track = tracks.dragStrip;
+        arrow.track = childNamed(*tracks.dragStrip, "Pad");
         arrow.moneyStack = tracks.dragStrip->GetComponentInChildren<MoneySpawner>(true);
     }
     arrowObject.SetActive(true);
