@@ -60,6 +60,10 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
             o.headless = true;
         } else if (a == "--bot") {
             o.bot = true;
+            if (i + 1 < arguments.size() && arguments[i + 1] == "guided") {
+                o.guidedBot = true;
+                ++i;
+            }
         } else if (a == "--seconds") {
             if (!value(text)) return result;
             if (!ParseNumber(text, o.seconds) || o.seconds < 0) {

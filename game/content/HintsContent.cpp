@@ -185,7 +185,9 @@ Guide& BuildGuide(Scene& scene) {
 
 void BuildHints(Scene& scene, const ContentKit& kit, GameObject& worker) {
     BuildTrail(scene, worker);
-    if (GuideTrail* trail = scene.FindComponent<GuideTrail>()) trail->guide = &BuildGuide(scene);
+    Guide& guide = BuildGuide(scene);
+    guide.worker = &worker;
+    if (GuideTrail* trail = scene.FindComponent<GuideTrail>()) trail->guide = &guide;
     if (Stack* column = worker.GetComponentInChildren<Stack>(true)) {
         ColumnFade& fade = column->gameObject().AddComponent<ColumnFade>();
         fade.stack = column;

@@ -16,6 +16,8 @@
 #include "game/garage/CarList.h"
 #include "game/garage/CarRobot.h"
 #include "game/player/Arrow.h"
+#include "game/scrapyard/Interactable.h"
+#include "game/scrapyard/ScrapyardSpawner.h"
 #include "game/shell/Inventory.h"
 #include "game/shell/SaveKeys.h"
 #include "game/shell/UIManager.h"
@@ -104,7 +106,7 @@ void Guide::ChooseGoal() {
     if (builder != nullptr && robotPad && Open(builder->gameObject())) {
         if (builder->isWorking) {
             if (builder->enginePartAmount() > 0 && parts > 0) return choose(robotPad.Get(), Reason::Robot);
-        } else if (weakest.lane != nullptr && (owned == nullptr || owned->cars.empty())) {
+        } else if (weakest.lane != nullptr) {  // a car waiting that beats a parked one was goal 2
             for (int model = std::max(weakest.model + 1, 0); model < ModelCount(); ++model) {
                 if (PriceOf(model) > 0 && PriceOf(model) <= parts) return choose(robotPad.Get(), Reason::Robot);
             }
@@ -124,9 +126,40 @@ void Guide::ChooseGoal() {
         if (gold >= std::min(cheapest->remainingCost(), share)) return choose(&cheapest->gameObject(), Reason::Building);
     }
 
-    // 5. Bills worth the walk.
-    if (richest != nullptr && static_cast<int>(richest->moneys.size()) >= BillsWorthAWalk) {
-        return choose(&richest->gameObject(), Reason::Stack);
+    // 5. Bills worth the walk: they buy the cheapest building with the gold on hand, or pay a
+    // good part of it; with everything bought, once the stack is half full.
+    if (richest != nullptr) {
+        const long long worth = static_cast<long long>(richest->moneys.size()) * std::max(richest->moneyMult, 1);
+        const bool worthIt = cheapest != nullptr
+                                 ? worth + Inventory::gold() >= cheapest->remainingCost() ||
+                                       worth >= std::max<long long>(BillsWorthAWalk, static_cast<long long>(static_cast<float>(cheapest->remainingCost()) * StackShare))
+                                 : static_cast<int>(richest->moneys.size()) * 2 >= richest->capacity;
+        if (worthIt) return choose(&richest->gameObject(), Reason::Stack);
+    }
+
+    // 6. Parts for a better car (or the one under way): a pile in the yard, kept until it breaks.
+    const bool wantParts = builder != nullptr && Open(builder->gameObject()) &&
+                           ((builder->isWorking && builder->enginePartAmount() > 0) ||
+                            (!builder->isWorking && weakest.lane != nullptr && weakest.model + 1 < ModelCount()));
+    if (wantParts) {
+        const Interactable* kept = pile_ ? pile_->GetComponent<Interactable>() : nullptr;
+        if (kept == nullptr || kept->isDead || pile_->isDestroyed()) {
+            pile_ = nullptr;
+            const ScrapyardSpawner* yard = ScrapyardSpawner::instance;
+            const glm::vec3 from = worker ? worker->transform().position() : glm::vec3(0.0f);
+            float nearest = 1e9f;
+            for (const Ref<GameObject>& entry : yard != nullptr ? yard->scraps : std::vector<Ref<GameObject>>{}) {
+                GameObject* candidate = entry.Get();
+                const Interactable* pile = candidate != nullptr && !candidate->isDestroyed() ? candidate->GetComponent<Interactable>() : nullptr;
+                if (pile == nullptr || pile->isDead) continue;
+                const float distance = glm::distance(candidate->transform().position(), from);
+                if (distance < nearest) {
+                    nearest = distance;
+                    pile_ = candidate;
+                }
+            }
+        }
+        if (pile_) return choose(pile_.Get(), Reason::Pile);
     }
 }
 

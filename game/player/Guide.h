@@ -13,8 +13,12 @@
 //      (or the car under way at the robot still needs parts and some are carried);
 //   4. the cheapest closed building, while the gold pays all that is left of it or at least
 //      PartShare of its price;
-//   5. the money stack with the most bills, once it holds BillsWorthAWalk or more.
-// Nothing else: between these the player is left to play (the yard needs no guide).
+//   5. the money stack with the most bills, once they are worth the walk: with the gold on hand
+//      they buy the cheapest closed building, or they pay StackShare of what is left of it (and
+//      BillsWorthAWalk gold at least); with everything bought, once the stack is half full;
+//   6. while a better car could be built (or the one under way needs parts): a standing scrap
+//      pile, the nearest to the worker, kept until it breaks.
+// Between these the player is left to play.
 //
 // Scene data: the arrow (the guide waits while it shows), every money stack, building and track
 // with the object the player steps on, the robot and its pad, the marker element (a UiRect with a
@@ -39,12 +43,13 @@ class UiRect;
 
 class Guide : public Component {
 public:
-    static constexpr int BillsWorthAWalk = 8;
-    static constexpr float PartShare = 0.1f;
+    static constexpr int BillsWorthAWalk = 8;     // gold, at the least
+    static constexpr float PartShare = 0.1f;      // of a building's price: gold worth paying in
+    static constexpr float StackShare = 0.25f;    // of a building's remaining price: bills worth fetching
     static constexpr float MarkerInset = 24.0f;   // reference pixels between the marker and the free area's edge
     static constexpr float MarkerSide = 120.0f;   // reference pixels: the marker's square
 
-    enum class Reason { None, FullStack, Lane, Robot, Building, Stack };
+    enum class Reason { None, FullStack, Lane, Robot, Building, Stack, Pile };
 
     struct LaneGoal {
         Ref<TrackBase> track;
@@ -58,6 +63,7 @@ public:
     Ref<CarRobot> robot;
     Ref<GameObject> robotPad;
     Ref<UiRect> marker;
+    Ref<GameObject> worker;  // the nearest pile is the nearest to him
 
     GameObject* goal() const { return goal_.Get(); }
     Reason reason() const { return reason_; }
@@ -72,5 +78,6 @@ public:
 
 private:
     Ref<GameObject> goal_;
+    Ref<GameObject> pile_;
     Reason reason_ = Reason::None;
 };

@@ -15,8 +15,8 @@ bool GuideTrail::InYard(glm::vec3 point) const {
 }
 
 bool GuideTrail::InDoorway(glm::vec3 point) const {
-    // Between the point outside the opening and the fence, in front of the opening.
-    return !InYard(point) && point.z >= doorOutside.z - 0.3f && point.z <= yardMin.y && std::fabs(point.x - doorInside.x) < doorwayHalfWidth;
+    // In the opening's passage: between the points just inside and just outside it.
+    return point.z >= doorOutside.z - 0.3f && point.z <= doorInside.z + 0.3f && std::fabs(point.x - doorInside.x) < doorwayHalfWidth;
 }
 
 void GuideTrail::AppendLotPath(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3>& corners) {
@@ -40,8 +40,9 @@ void GuideTrail::FindWay(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3>& c
         corners.push_back(from);
         corners.push_back(to);
     } else if (fromYard) {
+        // In the passage already: straight on out, not back to the point inside first.
         corners.push_back(from);
-        corners.push_back(doorInside);
+        if (!InDoorway(from)) corners.push_back(doorInside);
         AppendLotPath(doorOutside, to, corners);
     } else if (toYard && InDoorway(from)) {
         // Already past the point outside the opening: straight on in, not back to it first.

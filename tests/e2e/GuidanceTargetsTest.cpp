@@ -158,6 +158,16 @@ TEST_CASE("every place the arrow and the quiet guide lead to: walking the trail 
          RobotPad,
          RobotPanelOpen,
          false},
+        {"quiet guide: a better car to build and no parts, a pile, which the worker breaks",
+         With({{drag + "0", 0}, {drag + "1", 0}}),
+         [](GameDriver& game) { return Find<Guide>(game).goal(); },
+         [](GameDriver& game) {
+             const Interactable* pile = InteractableDetection::instance->currentInteractable.Get();
+             if (pile == nullptr || &pile->gameObject() != Find<Guide>(game).goal()) return false;
+             game.LiftFinger();
+             return game.RunUntil([&] { return pile->isDead; }, 16.0);
+         },
+         false},
         {"quiet guide: gold for part of the snack bar, its plot takes it",
          With({{drag + "0", 0}, {"gold", economy::SnackBarCost / 2}}),
          [](GameDriver& game) { return &BuildingWithId(game, economy::SnackBarId).gameObject(); },
@@ -169,8 +179,14 @@ TEST_CASE("every place the arrow and the quiet guide lead to: walking the trail 
          [](GameDriver& game) { return &BuildingWithId(game, economy::DonutArenaId).gameObject(); },
          [](GameDriver& game) { return BuildingWithId(game, economy::DonutArenaId).remainingCost() < economy::DonutArenaCost; },
          false},
-        {"quiet guide: bills worth the walk on the strip's stack, which pays out",
-         With({{drag + "0", 0}, {KeyOf(show::DragStackId, "moneyCount"), Guide::BillsWorthAWalk}}),
+        {"quiet guide: everything bought, the strip's stack half full, which pays out",
+         With({{drag + "0", 4}, {drag + "1", 4}, {KeyOf(show::DragStackId, "moneyCount"), show::StackCapacity / 2},
+               {KeyOf(economy::SnackBarId, "isOpened"), 1}, {KeyOf(economy::SnackBarId, "remainingCost"), 0},
+               {KeyOf(economy::SouvenirsId, "isOpened"), 1}, {KeyOf(economy::SouvenirsId, "remainingCost"), 0},
+               {KeyOf(economy::DonutArenaId, "isOpened"), 1}, {KeyOf(economy::DonutArenaId, "remainingCost"), 0},
+               {"2020", 4}, {"2021", 4}, {"2022", 4},
+               {KeyOf(economy::CircuitId, "isOpened"), 1}, {KeyOf(economy::CircuitId, "remainingCost"), 0},
+               {"2030", 4}, {"2031", 4}, {"2032", 4}, {"2033", 4}}),
          DragStack,
          [](GameDriver&) { return Inventory::gold() > 0; },
          false},
