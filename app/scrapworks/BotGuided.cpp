@@ -424,12 +424,6 @@ void GuidedBot::Update(Runtime& runtime) {
     pending_ = seen;
     if (now - pendingSince_ >= reactAfter_ || acting_.doing == pending_.doing) acting_ = pending_;
     doing_ = acting_.doing;
-    if (std::getenv("GUIDED_TRACE") != nullptr && static_cast<long long>(now * 2.0) != static_cast<long long>((now - runtime.context.time.deltaTime()) * 2.0)) {
-        const Guide* g = First<Guide>(runtime.scene());
-        std::fprintf(stderr, "guide %d ", g ? static_cast<int>(g->reason()) : -1);
-        std::fprintf(stderr, "%6.1f %d at %.1f %.1f held %d parts %d gold %d loose %zu piles %zu\n", now, static_cast<int>(doing_), at.x, at.z, held_ ? 1 : 0,
-                     Inventory::enginePartCount(), Inventory::gold(), yard_view::LooseEngineParts().size(), yard_view::StandingPiles().size());
-    }
     if (now < startAt_) return;
     Act(runtime, acting_);
 }

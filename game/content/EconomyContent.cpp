@@ -296,7 +296,7 @@ void BuildBuildings(Scene& scene, const ContentKit& kit, const TrackObjects& tra
 
     const ShopKind shops[] = {
         {"Snack Bar", economy::SnackBarId, economy::SnackBarStackId, economy::SnackBarCost, economy::SnackBarBill, layout::SnackBar,
-         {0.96f, 0.42f, 0.46f, 1}, {1.0f, 0.96f, 0.90f, 1}, ShopSign::Cup, 1.0f},
+         {0.96f, 0.42f, 0.46f, 1}, {1.0f, 0.96f, 0.90f, 1}, ShopSign::Cup, -1.0f},
         {"Souvenirs", economy::SouvenirsId, economy::SouvenirsStackId, economy::SouvenirsCost, economy::SouvenirsBill, layout::Souvenirs,
          {0.44f, 0.66f, 0.98f, 1}, {1.0f, 0.94f, 0.62f, 1}, ShopSign::Star, -1.0f},
     };

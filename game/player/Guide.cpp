@@ -65,6 +65,17 @@ Weakest WeakestSlot(const std::vector<Guide::LaneGoal>& lanes) {
     return weakest;
 }
 
+// The best model parked on an open track, -1 for none.
+int BestParked(const std::vector<Guide::LaneGoal>& lanes) {
+    int best = -1;
+    for (const Guide::LaneGoal& lane : lanes) {
+        const TrackBase* track = lane.track.Get();
+        if (track == nullptr || !Open(track->gameObject())) continue;
+        for (int slot = 0; slot < track->slotCount; ++slot) best = std::max(best, ParkedModel(*track, slot));
+    }
+    return best;
+}
+
 }  // namespace
 
 bool Guide::Speaks() const {
@@ -84,12 +95,17 @@ void Guide::ChooseGoal() {
     };
 
     // 1. A full stack.
-    MoneySpawner* richest = nullptr;
+    MoneySpawner* richest = nullptr;  // the most gold in bills
+    MoneySpawner* filling = nullptr;  // the most gold of those nearly full
     for (const Ref<MoneySpawner>& entry : stacks) {
         MoneySpawner* stack = entry.Get();
         if (stack == nullptr || !Open(stack->gameObject()) || stack->moneys.empty()) continue;
         if (static_cast<int>(stack->moneys.size()) >= stack->capacity) return choose(&stack->gameObject(), Reason::FullStack);
-        if (richest == nullptr || stack->moneys.size() > richest->moneys.size()) richest = stack;
+        const auto worthOf = [](const MoneySpawner& m) { return static_cast<long long>(m.moneys.size()) * std::max(m.moneyMult, 1); };
+        if (static_cast<float>(stack->moneys.size()) >= static_cast<float>(stack->capacity) * StackFill) {
+            if (filling == nullptr || worthOf(*stack) > worthOf(*filling)) filling = stack;
+        }
+        if (richest == nullptr || worthOf(*stack) > worthOf(*richest)) richest = stack;
     }
 
     // 2. A car waiting: an empty lane, else the lane of a weaker car.
@@ -107,7 +123,10 @@ void Guide::ChooseGoal() {
         if (builder->isWorking) {
             if (builder->enginePartAmount() > 0 && parts > 0) return choose(robotPad.Get(), Reason::Robot);
         } else if (weakest.lane != nullptr) {  // a car waiting that beats a parked one was goal 2
-            for (int model = std::max(weakest.model + 1, 0); model < ModelCount(); ++model) {
+            // An empty slot takes any car at once; a full one is worth replacing only by a car as
+            // good as the best parked (a step between would be replaced again soon).
+            const int from = weakest.model < 0 ? 0 : std::max(weakest.model + 1, BestParked(lanes));
+            for (int model = from; model < ModelCount(); ++model) {
                 if (PriceOf(model) > 0 && PriceOf(model) <= parts) return choose(robotPad.Get(), Reason::Robot);
             }
         }
@@ -126,8 +145,10 @@ void Guide::ChooseGoal() {
         if (gold >= std::min(cheapest->remainingCost(), share)) return choose(&cheapest->gameObject(), Reason::Building);
     }
 
-    // 5. Bills worth the walk: they buy the cheapest building with the gold on hand, or pay a
-    // good part of it; with everything bought, once the stack is half full.
+    // 5. Bills worth the walk: a stack nearly full (it will soon turn bills away); bills that buy
+    // the cheapest building with the gold on hand, or pay a good part of it; with everything
+    // bought, a stack half full.
+    if (filling != nullptr) return choose(&filling->gameObject(), Reason::Stack);
     if (richest != nullptr) {
         const long long worth = static_cast<long long>(richest->moneys.size()) * std::max(richest->moneyMult, 1);
         const bool worthIt = cheapest != nullptr

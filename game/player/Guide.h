@@ -13,7 +13,8 @@
 //      (or the car under way at the robot still needs parts and some are carried);
 //   4. the cheapest closed building, while the gold pays all that is left of it or at least
 //      PartShare of its price;
-//   5. the money stack with the most bills, once they are worth the walk: with the gold on hand
+//   5. a money stack StackFill full (the richest of them), else the one with the most gold in
+//      bills once they are worth the walk: with the gold on hand
 //      they buy the cheapest closed building, or they pay StackShare of what is left of it (and
 //      BillsWorthAWalk gold at least); with everything bought, once the stack is half full;
 //   6. while a better car could be built (or the one under way needs parts): a standing scrap
@@ -44,8 +45,9 @@ class UiRect;
 class Guide : public Component {
 public:
     static constexpr int BillsWorthAWalk = 8;     // gold, at the least
-    static constexpr float PartShare = 0.1f;      // of a building's price: gold worth paying in
+    static constexpr float PartShare = 0.5f;      // of a building's price: gold worth paying in
     static constexpr float StackShare = 0.25f;    // of a building's remaining price: bills worth fetching
+    static constexpr float StackFill = 0.6f;      // of a stack's capacity: fetched before it turns bills away
     static constexpr float MarkerInset = 24.0f;   // reference pixels between the marker and the free area's edge
     static constexpr float MarkerSide = 120.0f;   // reference pixels: the marker's square
 
