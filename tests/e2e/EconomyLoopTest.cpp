@@ -164,7 +164,7 @@ TEST_CASE("economy loop: buy the snack bar, customers pay at its counter, a part
         CHECK(Inventory::gold() == LeftOver);  // nobody collected them
 
         // Along the gate side to the souvenir shop, and onto its plot with too little gold.
-        WalkVia(game, {{18.0f, 0.0f, -37.0f}, {20.0f, 0.0f, -36.5f}});
+        WalkVia(game, {{4.0f, 0.0f, -30.0f}, {18.0f, 0.0f, -37.0f}, {20.0f, 0.0f, -36.5f}});
         shopBills = Saved(game, economy::SnackBarStackId, SaveKeys::MoneyCountSuffix);
         WalkInto(game, souvenirs, LeftOver);
         CHECK(Inventory::gold() == 0);

@@ -169,13 +169,14 @@ TEST_CASE("every place the arrow and the quiet guide lead to: walking the trail 
          },
          false},
         {"quiet guide: gold for part of the snack bar, its plot takes it",
-         With({{drag + "0", 0}, {"gold", economy::SnackBarCost / 2}}),
+         With({{drag + "0", 0}, {"gold", economy::SnackBarCost - 10}}),
          [](GameDriver& game) { return &BuildingWithId(game, economy::SnackBarId).gameObject(); },
          [](GameDriver& game) { return BuildingWithId(game, economy::SnackBarId).remainingCost() < economy::SnackBarCost; },
          false},
         {"quiet guide: gold for the donut arena, its plot takes it",
          With({{drag + "0", 0}, {KeyOf(economy::SnackBarId, "isOpened"), 1}, {KeyOf(economy::SnackBarId, "remainingCost"), 0},
-               {KeyOf(economy::SouvenirsId, "isOpened"), 1}, {KeyOf(economy::SouvenirsId, "remainingCost"), 0}, {"gold", 1000}}),
+               {KeyOf(economy::SouvenirsId, "isOpened"), 1}, {KeyOf(economy::SouvenirsId, "remainingCost"), 0},
+               {"gold", static_cast<int>(economy::DonutArenaCost * Guide::PartShare) + 10}}),
          [](GameDriver& game) { return &BuildingWithId(game, economy::DonutArenaId).gameObject(); },
          [](GameDriver& game) { return BuildingWithId(game, economy::DonutArenaId).remainingCost() < economy::DonutArenaCost; },
          false},
@@ -225,7 +226,7 @@ TEST_CASE("every place the arrow and the quiet guide lead to: walking the trail 
 TEST_CASE("the quiet guide waits while the arrow leads; its marker keeps to the free area's rim, pointing the way") {
     TempDir dir;
     GameDriver game(dir.File("save.db"));
-    for (const auto& [key, value] : With({{"gold", 100}})) game.runtime.store->SetInt(key, value);
+    for (const auto& [key, value] : With({{"gold", economy::SnackBarCost - 10}})) game.runtime.store->SetInt(key, value);
     game.runtime.store->SetInt("FirstMoneyCollected", 0);
     game.runtime.store->SetInt(KeyOf(show::DragStackId, "moneyCount"), 3);
     game.Launch();
