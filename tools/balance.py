@@ -107,6 +107,32 @@ def income_table(runs):
     return lines
 
 
+# What a newcomer's first three quarters of an hour should reach, at the latest, on every seed.
+GOALS = [("first car", 2), ("first money", 4), ("Snack Bar opened", 10), ("Souvenirs opened", 45),
+         ("Donut Arena opened", 45), ("Circuit opened", 45)]
+
+
+def guided_tables(runs, scripted):
+    """The guided player's milestones beside the scripted player's, per seed, and the goals."""
+    by_seed = {run.seed: run for run in scripted}
+    lines = ["| Seed | " + " | ".join(MILESTONES) + " |", "|---|" + "---|" * len(MILESTONES)]
+    for run in runs:
+        cells = []
+        for name in MILESTONES:
+            guided = f"{minutes(run.milestones[name][0])}" if name in run.milestones else "–"
+            other = by_seed.get(run.seed)
+            theirs = f"{minutes(other.milestones[name][0])}" if other and name in other.milestones else "–"
+            cells.append(f"{guided} ({theirs})")
+        lines.append(f"| {run.seed} | " + " | ".join(cells) + " |")
+    lines += ["", "| Goal | At the latest (min) | Slowest seed (min) | Met on |", "|---|---|---|---|"]
+    for name, limit in GOALS:
+        times = [run.milestones[name][0] / 60 if name in run.milestones else None for run in runs]
+        met = sum(1 for t in times if t is not None and t <= limit)
+        slowest = "not reached on every seed" if None in times else f"{max(times):.1f}"
+        lines.append(f"| {name} | {limit} | {slowest} | {met} of {len(runs)} seeds |")
+    return lines
+
+
 def giveups(runs):
     claims = sum(run.end[6] for run in runs)
     given = sum(run.end[7] for run in runs)
@@ -146,10 +172,13 @@ def main():
     parser.add_argument("--markdown", required=True)
     parser.add_argument("--plot", required=True)
     parser.add_argument("--seconds", type=float, default=None, help="game seconds each run lasted")
+    parser.add_argument("--guided", nargs="*", default=[], help="the guided player's reports (--bot guided)")
     parser.add_argument("reports", nargs="+")
     args = parser.parse_args()
+    order = lambda r: int(r.seed) if r.seed.isdigit() else 0  # noqa: E731
     try:
-        runs = sorted((Run(p) for p in args.reports), key=lambda r: int(r.seed) if r.seed.isdigit() else 0)
+        runs = sorted((Run(p) for p in args.reports), key=order)
+        guided = sorted((Run(p) for p in args.guided), key=order)
     except (OSError, ValueError, KeyError) as error:
         sys.exit(f"balance: {error}")
 
@@ -171,6 +200,18 @@ def main():
         "",
         *milestone_table(runs),
         "",
+        *([] if not guided else [
+            "## The guided player",
+            "",
+            "`scrapworks --headless --bot guided` plays the same seeds by what the screen shows: it walks",
+            "towards the arrow, the trail and the quiet guide's edge marker, breaks the piles and picks up",
+            "the parts it sees, taps only the buttons a panel shows, and waits 0.3 to 0.8 s before acting",
+            "on anything new. It knows neither the layout nor the save. Minutes of game time at each",
+            "milestone; in brackets the scripted player's on the same seed.",
+            "",
+            *guided_tables(guided, runs),
+            "",
+        ]),
         "## Income by phase",
         "",
         "Gold collected from the stacks per minute of game time, between two milestones.",

@@ -538,7 +538,9 @@ void Bot::Update(Runtime& runtime) {
     }
 }
 
-std::vector<std::string> Bot::Report() const {
+std::vector<std::string> Bot::Report() const { return MilestoneLines(); }
+
+std::vector<std::string> BotMilestones::MilestoneLines() const {
     std::vector<std::string> lines;
     const auto line = [&lines](const std::string& what, double seconds) {
         char text[160];

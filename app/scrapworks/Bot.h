@@ -31,7 +31,20 @@ class Runtime;
 class Scene;
 class TrackBase;
 
-class Bot {
+// The milestones of a scripted run, as BotReport writes them: game times (seconds, of this run),
+// NotYet until they happen, EarlierRun when the save had them already.
+struct BotMilestones {
+    static constexpr double NotYet = -1.0;
+    static constexpr double EarlierRun = -2.0;
+    double firstCarSeconds = NotYet;
+    double firstParkingSeconds = NotYet;
+    double firstMoneySeconds = NotYet;
+    std::vector<std::pair<std::string, double>> buildingsOpened;  // in the order they opened
+
+    std::vector<std::string> MilestoneLines() const;  // "first car at 41.2 s", ...
+};
+
+class Bot : public BotMilestones {
 public:
     static constexpr int BillsBeforeCollecting = 5;  // bills on a stack worth a walk
     static constexpr int BillsShortOfFull = 10;      // with everything bought: fetched this short of full
@@ -41,14 +54,6 @@ public:
     void Update(Runtime& runtime);  // queues this frame's finger input
     std::vector<std::string> Report() const;
 
-    // Game times (seconds, of this run) of the milestones: NotYet until they happen, EarlierRun
-    // when the save had them already.
-    static constexpr double NotYet = -1.0;
-    static constexpr double EarlierRun = -2.0;
-    double firstCarSeconds = NotYet;
-    double firstParkingSeconds = NotYet;
-    double firstMoneySeconds = NotYet;
-    std::vector<std::pair<std::string, double>> buildingsOpened;  // in the order they opened
 
     // What the bot reads the scene through: every building, money stack, robot and track,
     // active or not, found again once a second (RefreshSeconds) or when the scene changes, and

@@ -38,7 +38,7 @@ bool BotReport::Open(const std::string& path, std::string& error) {
     return true;
 }
 
-void BotReport::Update(Runtime& runtime, const Bot& bot) {
+void BotReport::Update(Runtime& runtime, const BotMilestones& bot) {
     if (file_ == nullptr || runtime.scenes.currentIndex() != 1 || PlayerController::instance == nullptr) return;
     const int gold = Inventory::gold();
     if (lastGold_ >= 0 && gold > lastGold_) earned_ += gold - lastGold_;

@@ -21,7 +21,7 @@
 #include <cstdio>
 #include <string>
 
-class Bot;
+struct BotMilestones;
 class Runtime;
 
 class BotReport {
@@ -34,7 +34,7 @@ public:
     ~BotReport();
 
     bool Open(const std::string& path, std::string& error);  // creates the file, writes the header
-    void Update(Runtime& runtime, const Bot& bot);           // after each frame
+    void Update(Runtime& runtime, const BotMilestones& bot);           // after each frame
     bool Close(std::string& error);                          // false when the file could not be written
 
 private:

@@ -129,11 +129,18 @@ struct Flag {
     bool takesValue;
     bool repeatable;
     Apply apply;
+    const char* word = nullptr;  // a flag without a value may be followed by this one word ("--bot guided")
 };
 
 const Flag kFlags[] = {
     {"--headless", false, false, [](CommandLine& o, const std::string&) { o.headless = true; return std::string(); }},
-    {"--bot", false, false, [](CommandLine& o, const std::string&) { o.bot = true; return std::string(); }},
+    {"--bot", false, false,
+     [](CommandLine& o, const std::string& word) {
+         o.bot = true;
+         o.guidedBot = word == "guided";
+         return std::string();
+     },
+     "guided"},
     {"--seconds", true, false, ApplySeconds},
     {"--dt", true, false, ApplyFrameSeconds},
     {"--input", true, false, [](CommandLine& o, const std::string& v) { return NeedsPath("--input", v, o.inputPath); }},
@@ -201,7 +208,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
             result.error = std::string(flag->name) + " needs a value";
         } else {
             seen.push_back(flag);
-            result.error = flag->apply(result.options, flag->takesValue ? arguments[++i] : std::string());
+            const bool word = !flag->takesValue && flag->word != nullptr && i + 1 < arguments.size() && arguments[i + 1] == flag->word;
+            result.error = flag->apply(result.options, flag->takesValue || word ? arguments[++i] : std::string());
         }
     }
     if (result.ok()) result.error = CheckTogether(result.options);

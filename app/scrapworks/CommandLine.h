@@ -2,7 +2,7 @@
 // The game's command line.
 //
 //   scrapworks [--headless] [--seconds N] [--dt S] [--input FILE] [--save PATH] [--seed N]
-//              [--action NAME[@SECONDS]]... [--screenshot FILE.png] [--size WxH] [--bot]
+//              [--action NAME[@SECONDS]]... [--screenshot FILE.png] [--size WxH] [--bot [guided]]
 //              [--sound FILE.wav] [--sound-rate HZ] [--sound-marks] [--report FILE.csv]
 //   scrapworks [--save PATH] --export-save FILE | --import-save FILE   (carry a save away and back)
 #include <cstdint>
@@ -26,6 +26,7 @@ struct CommandLine {
     int widthPixels = 1080;         // headless screen / screenshot size
     int heightPixels = 1920;
     bool bot = false;               // headless: a scripted player plays, then reports its milestones
+    bool guidedBot = false;         // --bot guided: the one that plays by what the screen shows (GuidedBot)
     std::string soundPath;          // headless: write the run's sound mix here as a WAV
     int soundSampleRate = 22050;    // ...at this rate (headless runs always mix, at this rate)
     bool soundMarks = false;        // ...with a cue marker, named, where each sound starts

@@ -31,7 +31,11 @@ inline std::vector<GameObject*> StandingPiles() {
 
 inline std::vector<GameObject*> LooseEngineParts() {
     std::vector<GameObject*> loose;
-    for (const Ref<GameObject>& member : PoolingSystem::instance->pools["EnginePart"]) {
+    // NOTE: find, not []: looking before the pool exists must not make an empty one, or the
+    // column's pool would be refused under its taken name and every part would be a placeholder.
+    const auto pool = PoolingSystem::instance->pools.find("EnginePart");
+    if (pool == PoolingSystem::instance->pools.end()) return loose;
+    for (const Ref<GameObject>& member : pool->second) {
         GameObject* part = member.Get();
         if (part == nullptr || !part->activeInHierarchy() || Stack::instance->Contains(*part)) continue;
         if (!part->GetComponent<Gear>()->isPickedUp) loose.push_back(part);

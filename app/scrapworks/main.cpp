@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/scrapworks/Bot.h"
+#include "app/scrapworks/BotGuided.h"
 #include "app/scrapworks/BotReport.h"
 #include "app/scrapworks/CommandLine.h"
 #include "app/scrapworks/PlayLoop.h"
@@ -80,6 +81,10 @@ int RunHeadless(Runtime& runtime, const CommandLine& options) {
     // 10 s at 1/60 s from running a 601st frame on rounding).
     const auto frames = static_cast<long long>(options.seconds / options.frameSeconds + 1e-6);
     Bot bot;
+    GuidedBot guided(options.seed);
+    const BotMilestones* guidedMilestones = &guided;
+    const BotMilestones* scriptedMilestones = &bot;
+    const BotMilestones& played = options.guidedBot ? *guidedMilestones : *scriptedMilestones;
     BotReport report;
     std::string error;
     if (!options.reportPath.empty() && !report.Open(options.reportPath, error)) {
@@ -88,12 +93,16 @@ int RunHeadless(Runtime& runtime, const CommandLine& options) {
         return 2;
     }
     for (long long i = 0; i < frames; ++i) {
-        if (options.bot) bot.Update(runtime);
+        if (options.guidedBot) {
+            guided.Update(runtime);
+        } else if (options.bot) {
+            bot.Update(runtime);
+        }
         runtime.Frame(options.frameSeconds);
-        if (options.bot) report.Update(runtime, bot);
+        if (options.bot) report.Update(runtime, played);
     }
     if (options.bot) {
-        for (const std::string& line : bot.Report()) std::printf("%s\n", line.c_str());
+        for (const std::string& line : played.MilestoneLines()) std::printf("%s\n", line.c_str());
     }
     if (!report.Close(error)) {
         std::fprintf(stderr, "scrapworks: %s\n", error.c_str());

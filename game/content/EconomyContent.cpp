@@ -296,7 +296,7 @@ void BuildBuildings(Scene& scene, const ContentKit& kit, const TrackObjects& tra
 
     const ShopKind shops[] = {
         {"Snack Bar", economy::SnackBarId, economy::SnackBarStackId, economy::SnackBarCost, economy::SnackBarBill, layout::SnackBar,
-         {0.96f, 0.42f, 0.46f, 1}, {1.0f, 0.96f, 0.90f, 1}, ShopSign::Cup, 1.0f},
+         {0.96f, 0.42f, 0.46f, 1}, {1.0f, 0.96f, 0.90f, 1}, ShopSign::Cup, -1.0f},
         {"Souvenirs", economy::SouvenirsId, economy::SouvenirsStackId, economy::SouvenirsCost, economy::SouvenirsBill, layout::Souvenirs,
          {0.44f, 0.66f, 0.98f, 1}, {1.0f, 0.94f, 0.62f, 1}, ShopSign::Star, -1.0f},
     };
@@ -338,9 +338,17 @@ void BuildArrow(Scene& scene, const TrackObjects& tracks) {
 
     arrowObject.SetActive(false);  // wired before it wakes
     Arrow& arrow = arrowObject.AddComponent<Arrow>();
-    if (CarRobot* robot = scene.FindComponent<CarRobot>()) arrow.robot = &robot->gameObject();
+    // The arrow leads to what the worker steps on: the robot's pad and the strip's pad, where
+    // their panels open (not the build spot or the strip's middle, metres away from them).
+    const auto childNamed = [](GameObject& parent, std::string_view name) -> GameObject* {
+        for (Transform* child : parent.transform().children()) {
+            if (child->gameObject().name() == name) return &child->gameObject();
+        }
+        return &parent;
+    };
+    if (CarRobot* robot = scene.FindComponent<CarRobot>()) arrow.robot = childNamed(robot->gameObject(), "Robot Pad");
     if (tracks.dragStrip != nullptr) {
-        arrow.track = tracks.dragStrip;
+        arrow.track = childNamed(*tracks.dragStrip, "Pad");
         arrow.moneyStack = tracks.dragStrip->GetComponentInChildren<MoneySpawner>(true);
     }
     arrowObject.SetActive(true);

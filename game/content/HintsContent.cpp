@@ -17,6 +17,7 @@
 #include "game/garage/CarRobot.h"
 #include "game/player/Arrow.h"
 #include "game/player/ColumnFade.h"
+#include "game/player/Guide.h"
 #include "game/player/GuideTrail.h"
 #include "game/player/Hints.h"
 #include "game/scrapyard/Stack.h"
@@ -29,6 +30,7 @@ constexpr glm::vec4 TrailColor{1.0f, 0.95f, 0.62f, 0.75f};
 constexpr glm::vec4 GlowColor{1.0f, 0.84f, 0.20f, 0.4f};
 constexpr glm::vec4 FullPanel{0.86f, 0.22f, 0.22f, 0.92f};
 constexpr glm::vec4 ParkPanel{0.12f, 0.56f, 0.30f, 0.92f};
+constexpr glm::vec4 MarkerColor{1.0f, 0.95f, 0.70f, 0.85f};
 
 std::shared_ptr<Material> SeeThrough(glm::vec4 color) {
     std::shared_ptr<Material> material = Material::Create(color);
@@ -47,6 +49,7 @@ void BuildTrail(Scene& scene, GameObject& worker) {
     trail.yardMax = yardCentre + layout::YardSize * 0.5f;
     trail.doorInside = {layout::YardCentre.x, 0.0f, trail.yardMin.y + 1.5f};
     trail.doorOutside = {layout::YardCentre.x, 0.0f, trail.yardMin.y - 2.2f};
+    trail.doorwayHalfWidth = layout::YardOpeningWidth * 0.5f;
 
     const std::shared_ptr<Mesh> disc = Mesh::Cylinder(0.2f, 0.02f, 14);
     const std::shared_ptr<Material> paint = SeeThrough(TrailColor);
@@ -138,10 +141,53 @@ void BuildHintsObject(Scene& scene, const ContentKit& kit) {
     }
 }
 
+// The quiet guide and its edge marker: a small, softer twin of the arrow's picture on the overlay.
+Guide& BuildGuide(Scene& scene) {
+    GameObject& root = scene.CreateObject("Quiet Guide");
+    root.AddComponent<UiCanvas>();
+    GameObject& markerObject = scene.CreateObject("Guide Marker", &root);
+    UiRect& rect = markerObject.AddComponent<UiRect>();
+    rect.anchor = {0.0f, 0.0f};
+    rect.pivot = {0.5f, 0.5f};
+    rect.size = glm::vec2(Guide::MarkerSide);
+    rect.blocksPointer = false;
+    GameObject& picture = scene.CreateObject("Picture", &markerObject);
+    UiRect& pictureRect = picture.AddComponent<UiRect>();
+    pictureRect.size = glm::vec2(Guide::MarkerSide);
+    pictureRect.blocksPointer = false;
+    UiImage& image = picture.AddComponent<UiImage>();
+    image.sprite = "arrow";
+    image.color = MarkerColor;
+    markerObject.SetActive(false);
+
+    Guide& guide = root.AddComponent<Guide>();
+    guide.arrow = scene.FindComponent<Arrow>();
+    guide.marker = &rect;
+    std::vector<MoneySpawner*> stacks;
+    scene.FindComponents<MoneySpawner>(stacks, true);
+    guide.stacks.assign(stacks.begin(), stacks.end());
+    std::vector<Building*> buildings;
+    scene.FindComponents<Building>(buildings, true);
+    guide.buildings.assign(buildings.begin(), buildings.end());
+    std::vector<TrackBase*> tracks;
+    scene.FindComponents<TrackBase>(tracks, true);
+    for (TrackBase* track : tracks) {
+        if (GameObject* pad = ChildNamed(track->gameObject(), "Pad")) guide.lanes.push_back({track, pad});
+    }
+    if (CarRobot* robot = scene.FindComponent<CarRobot>()) {
+        guide.robot = robot;
+        guide.robotPad = ChildNamed(robot->gameObject(), "Robot Pad");
+    }
+    return guide;
+}
+
 }  // namespace
 
 void BuildHints(Scene& scene, const ContentKit& kit, GameObject& worker) {
     BuildTrail(scene, worker);
+    Guide& guide = BuildGuide(scene);
+    guide.worker = &worker;
+    if (GuideTrail* trail = scene.FindComponent<GuideTrail>()) trail->guide = &guide;
     if (Stack* column = worker.GetComponentInChildren<Stack>(true)) {
         ColumnFade& fade = column->gameObject().AddComponent<ColumnFade>();
         fade.stack = column;

@@ -9,8 +9,8 @@
 //     0  │                                          │   │
 //        │  scrapyard (4 x 2 spots)   robot   money │   │
 //    -20 │  ── fence, opening ──                  start │
-//        │        worker starts here                    │
-//    -32 │  snack bar                        souvenirs  │
+//        │        worker starts here      snack bar     │
+//    -32 │                                   souvenirs  │
 //    -40 └─────────────────── gate ─────────────────────┘
 //        x -30                 0                     +30
 #include <glm/vec2.hpp>
@@ -53,7 +53,9 @@ inline constexpr glm::vec3 DragStrip{23.0f, 0.0f, 0.0f};          // middle of i
 inline constexpr glm::vec3 DragStripMoneyStack{17.5f, 0.0f, -12.0f};
 inline constexpr glm::vec3 DonutArena{-2.0f, 0.0f, 15.0f};
 inline constexpr glm::vec3 Circuit{-15.0f, 0.0f, 27.0f};
-inline constexpr glm::vec3 SnackBar{-20.0f, 0.0f, -32.0f};        // the first building to buy
+// The first building to buy stands on the loop the first minutes walk (yard, robot, strip),
+// south-east of the robot's pad, where the way from the robot to the strip's stack shows it.
+inline constexpr glm::vec3 SnackBar{12.0f, 0.0f, -25.0f};
 inline constexpr glm::vec3 Souvenirs{20.0f, 0.0f, -32.0f};
 inline constexpr glm::vec3 Gate{0.0f, 0.0f, -40.0f};
 

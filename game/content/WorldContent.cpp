@@ -74,7 +74,7 @@ void BuildWalkway(Scene& scene, const ContentKit& kit) {
     Look(scene, "Walkway", {0.0f, 0.0f, 0.0f}, WalkwayMesh(kit, corners, 2.4f), kit.painted, false);
 
     const std::shared_ptr<Mesh> planter = PlanterMesh(kit);
-    const glm::vec4 planters[] = {{-14.0f, -26.5f, 0, 0}, {-1.0f, -30.8f, 0, 0}, {10.5f, -25.0f, 90, 0}, {-21.5f, -17.0f, 90, 0}};
+    const glm::vec4 planters[] = {{-14.0f, -26.5f, 0, 0}, {-1.0f, -30.8f, 0, 0}, {-19.5f, -31.5f, 0, 0}, {-21.5f, -17.0f, 90, 0}};
     for (const glm::vec4& p : planters) {
         GameObject& box = Look(scene, "Planter", {p.x, 0.0f, p.y}, planter, kit.painted);
         box.transform().SetEulerAngles({0.0f, p.z, 0.0f});

@@ -58,7 +58,10 @@ void Arrow::ChooseTarget() {
 
     if (SaveKeys::ReadFlag(store, SaveKeys::FirstCarBuilt)) {
         if (SaveKeys::ReadFlag(store, SaveKeys::FirstCarPlaced)) {
-            target = nullptr;
+            // Mended: the first bills come only after the first parking, so the money step must
+            // outlive it. The stack with bills stays the target until the first collection.
+            const bool billsWaiting = moneyStack && !moneyStack->moneys.empty() && moneyStack->gameObject().activeInHierarchy();
+            target = !moneyCollected && billsWaiting ? stackObject : nullptr;
         } else {
             target = track;
             ActivateCam(TrackCam, 0.0f);

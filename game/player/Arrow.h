@@ -5,7 +5,9 @@
 //
 // The target, each frame after every other step (a later rule may replace an earlier choice):
 //   1. "FirstMoneyCollected" 0 and bills on moneyStack: the stack; once collected, it lets go.
-//   2. "FirstCarBuilt" set: the track (shot 4) until "FirstCarPlaced", then none.
+//   2. "FirstCarBuilt" set: the track (shot 4) until "FirstCarPlaced"; then the money stack
+//      while it holds bills and "FirstMoneyCollected" is 0, else none (hidden for good once the
+//      first money is collected).
 //      Otherwise 20+ engine parts: the robot (shot 3). Otherwise no target: a random live pile
 //      (shot 1 a second later); a pile that breaks lets go. Else the target stays.
 // Placement, in screen pixels (x, y, depth): a target inside the 10 % margin gets the arrow
@@ -19,7 +21,8 @@
 // picture about the element's pivot (the tip).
 //
 // Scene data: the arrow element (UiRect) with its first child (the bobbing part) and a UiImage
-// on itself or below; robot, track, moneyStack; a main camera.
+// on itself or below; robot and track are the objects the player steps on (the robot's pad, the
+// track's pad), moneyStack the first track's stack; a main camera.
 #include <glm/vec3.hpp>
 
 #include "engine/core/Core.h"

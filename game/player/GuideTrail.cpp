@@ -8,9 +8,15 @@
 #include "engine/nav/Navigation.h"
 #include "engine/ui/Ui.h"
 #include "game/player/Arrow.h"
+#include "game/player/Guide.h"
 
 bool GuideTrail::InYard(glm::vec3 point) const {
     return point.x > yardMin.x && point.x < yardMax.x && point.z > yardMin.y && point.z < yardMax.y;
+}
+
+bool GuideTrail::InDoorway(glm::vec3 point) const {
+    // In the opening's passage: between the points just inside and just outside it.
+    return point.z >= doorOutside.z - 0.3f && point.z <= doorInside.z + 0.3f && std::fabs(point.x - doorInside.x) < doorwayHalfWidth;
 }
 
 void GuideTrail::AppendLotPath(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3>& corners) {
@@ -34,9 +40,15 @@ void GuideTrail::FindWay(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3>& c
         corners.push_back(from);
         corners.push_back(to);
     } else if (fromYard) {
+        // In the passage already: straight on out, not back to the point inside first.
+        corners.push_back(from);
+        if (!InDoorway(from)) corners.push_back(doorInside);
+        AppendLotPath(doorOutside, to, corners);
+    } else if (toYard && InDoorway(from)) {
+        // Already past the point outside the opening: straight on in, not back to it first.
         corners.push_back(from);
         corners.push_back(doorInside);
-        AppendLotPath(doorOutside, to, corners);
+        corners.push_back(to);
     } else if (toYard) {
         AppendLotPath(from, doorOutside, corners);
         corners.push_back(doorInside);
@@ -82,10 +94,11 @@ void GuideTrail::PlaceDots(float flowOffset) {
 }
 
 void GuideTrail::LateUpdate() {
-    const Arrow* guide = arrow.Get();
-    GameObject* target = guide != nullptr ? guide->target.Get() : nullptr;
-    const bool arrowShown = guide != nullptr && guide->rend && guide->rend->enabled();
-    if (target == nullptr || target->isDestroyed() || !arrowShown || !worker) {
+    const Arrow* lead = arrow.Get();
+    const bool arrowShown = lead != nullptr && lead->rend && lead->rend->enabled();
+    GameObject* target = arrowShown ? lead->target.Get() : nullptr;
+    if (!arrowShown && guide) target = guide->goal();
+    if (target == nullptr || target->isDestroyed() || !worker) {
         shown_ = 0;
         way_.clear();
         HideFrom(0);

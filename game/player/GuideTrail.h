@@ -1,6 +1,7 @@
 #pragma once
 // GuideTrail — a faint line of dots on the ground that shows the way from the worker to
-// whatever the guidance arrow points at, while the arrow shows. The arrow itself points
+// whatever the guidance arrow points at, while the arrow shows, and afterwards to the quiet
+// guide's goal (Guide). The arrow itself points
 // straight at its target (through the yard's fence, say); the trail follows the ground a person
 // can walk: out through the yard's opening, then round the buildings and the shows.
 //
@@ -21,6 +22,7 @@
 #include "engine/core/Core.h"
 
 class Arrow;
+class Guide;
 
 class GuideTrail : public Component {
 public:
@@ -33,12 +35,14 @@ public:
     static constexpr float Height = 0.07f;         // above the ground, over dirt and paint
 
     Ref<Arrow> arrow;
+    Ref<Guide> guide;                   // once the arrow has gone: the quiet guide's goal
     Ref<GameObject> worker;
     std::vector<Ref<GameObject>> dots;  // the pool of dots, in order along the way
     glm::vec2 yardMin{0.0f};            // the yard's box on the ground (x, z)
     glm::vec2 yardMax{0.0f};
     glm::vec3 doorInside{0.0f};         // just inside the yard's opening
     glm::vec3 doorOutside{0.0f};        // just outside it, on the walkable lot
+    float doorwayHalfWidth = 2.0f;      // half the opening's width
 
     const std::vector<glm::vec3>& way() const { return way_; }  // corners of the last way found
     int shownDots() const { return shown_; }                    // dots placed this frame
@@ -51,6 +55,7 @@ public:
 
 private:
     bool InYard(glm::vec3 point) const;
+    bool InDoorway(glm::vec3 point) const;
     void AppendLotPath(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3>& corners);
     void PlaceDots(float flowOffset);
     void HideFrom(int first);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,6 +79,34 @@ TEST_CASE("bot run: the scripted player builds the first car and parks it, and s
     CHECK(milestones[0] == "first car");
     CHECK(milestones[1] == "first parking");
     std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+TEST_CASE("bot run: the guided player, by the screen alone, builds, parks and collects the first money") {
+    char pattern[] = "/tmp/scrapworks-bot-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    REQUIRE(made != nullptr);
+    const std::string dir = made;
+    const std::string save = dir + "/save.db";
+    const std::string report = dir + "/run.csv";
+    // On seeds 1 to 8 it collects the first money by 70 to 90 s of game time.
+    const GameRun run = RunGame("--headless --bot guided --seconds 130 --seed 2 --save " + save + " --report " + report);
+    CHECK(run.exitCode == 0);
+    CAPTURE(run.output);
+    CHECK(HasLineStarting(run.output, "first car at "));
+    CHECK(HasLineStarting(run.output, "first parking at "));
+    CHECK(HasLineStarting(run.output, "first money at "));
+    {
+        Log log;
+        const std::unique_ptr<KeyValueStore> store = KeyValueStore::OpenFile(save, log);
+        REQUIRE(store != nullptr);
+        CHECK(store->GetInt(SaveKeys::FirstMoneyCollected) == 1);
+    }
+    std::ifstream csv(report);
+    std::string text((std::istreambuf_iterator<char>(csv)), std::istreambuf_iterator<char>());
+    CHECK(text.find(",first money\n") != std::string::npos);
+    std::remove(report.c_str());
+    std::remove(save.c_str());
+    rmdir(dir.c_str());
 }
 
 TEST_CASE("bot run: a report that cannot be written stops the run before it starts") {

@@ -35,6 +35,17 @@ TEST_CASE("command line: defaults and every option") {
         CHECK(r.options.soundPath == "a.wav");
         CHECK(r.options.soundSampleRate == 11025);
         CHECK(r.options.reportPath == "run.csv");
+        CHECK_FALSE(r.options.guidedBot);
+    }
+    SUBCASE("the guided player: --bot guided, the word after it taken, not a path") {
+        const auto r = ParseCommandLine({"--headless", "--bot", "guided", "--seconds", "5"});
+        REQUIRE(r.ok());
+        CHECK(r.options.bot);
+        CHECK(r.options.guidedBot);
+        CHECK(r.options.seconds == 5);
+        const auto plain = ParseCommandLine({"--headless", "--bot", "--seconds", "5"});
+        REQUIRE(plain.ok());
+        CHECK_FALSE(plain.options.guidedBot);
     }
 }
 

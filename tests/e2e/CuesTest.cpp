@@ -13,6 +13,7 @@
 #include "game/economy/MoneySpawner.h"
 #include "game/player/Arrow.h"
 #include "game/player/ColumnFade.h"
+#include "game/player/Guide.h"
 #include "game/player/GuideTrail.h"
 #include "game/player/Hints.h"
 #include "game/tracks/TrackBase.h"
@@ -86,15 +87,24 @@ TEST_CASE("the trail leads along the walkable way to the arrow's target, and onl
         CHECK(trail.shownDots() > 5);
         CheckCrossesAtOpening(Dots(trail));
     }
-    SUBCASE("once the guided start is over the arrow hides, and so does the trail") {
+    SUBCASE("once the guided start is over the arrow hides; the trail goes with the quiet guide, and hides with it") {
         GameDriver game(dir.File("save.db"));
         game.runtime.store->SetInt("FirstCarBuilt", 1);
         game.runtime.store->SetInt("FirstCarPlaced", 1);
+        game.runtime.store->SetInt("FirstMoneyCollected", 1);
+        game.runtime.store->SetInt("2010", 4);  // the best there is, on both lanes: nothing to do
+        game.runtime.store->SetInt("2011", 4);
         game.Launch();
         game.Seconds(0.5);
         CHECK_FALSE(Find<Arrow>(game).rend->enabled());
+        CHECK(Find<Guide>(game).goal() == nullptr);
         CHECK(Find<GuideTrail>(game).shownDots() == 0);
         for (const Ref<GameObject>& dot : Find<GuideTrail>(game).dots) CHECK_FALSE(dot->activeSelf());
+        Inventory::SetGold(economy::SnackBarCost);  // something to do: the trail shows the way
+        game.Seconds(0.5);
+        REQUIRE(Find<Guide>(game).goal() != nullptr);
+        CHECK(Find<GuideTrail>(game).shownDots() > 3);
+        CHECK(glm::distance(Find<GuideTrail>(game).way().back(), Find<Guide>(game).goal()->transform().position() * glm::vec3(1, 0, 1)) < 0.01f);
     }
 }
 

@@ -89,8 +89,8 @@ TEST_CASE("economy loop: buy the snack bar, customers pay at its counter, a part
         CHECK(arrow->track);
         CHECK(arrow->moneyStack);
 
-        // Down past the planters, along the gate side, then up onto the plot.
-        WalkVia(game, {{-10.0f, 0.0f, -36.5f}, {-20.0f, 0.0f, -36.5f}});
+        // Across the walkway, south of the robot, then onto the plot.
+        WalkVia(game, {{3.0f, 0.0f, -24.0f}});
         WalkInto(game, snackBar, StartGold);
         // The whole price leaves the wallet and the save in the frame of the entry.
         CHECK(Inventory::gold() == LeftOver);
@@ -109,7 +109,7 @@ TEST_CASE("economy loop: buy the snack bar, customers pay at its counter, a part
         CHECK_FALSE(snackBar.closedObject->activeSelf());
 
         // Out of the customers' way, clear of the stack.
-        WalkVia(game, {{-12.0f, 0.0f, -37.0f}});
+        WalkVia(game, {{4.0f, 0.0f, -21.0f}});
         game.LiftFinger();
 
         // Customers come in at the gate, stand at the counter and pay onto the shop's stack.
@@ -152,9 +152,9 @@ TEST_CASE("economy loop: buy the snack bar, customers pay at its counter, a part
         REQUIRE(game.RunUntil(
             [&] {
                 watchCrowd();
-                return gateCustomerAtCounter && Saved(game, economy::SnackBarStackId, SaveKeys::MoneyCountSuffix) >= 2;
+                return gateCustomerAtCounter && left > 0 && Saved(game, economy::SnackBarStackId, SaveKeys::MoneyCountSuffix) >= 2;
             },
-            45.0));
+            60.0));
         CHECK(appeared > 0);
         CHECK(left > 0);
         shopBills = Saved(game, economy::SnackBarStackId, SaveKeys::MoneyCountSuffix);
@@ -164,7 +164,7 @@ TEST_CASE("economy loop: buy the snack bar, customers pay at its counter, a part
         CHECK(Inventory::gold() == LeftOver);  // nobody collected them
 
         // Along the gate side to the souvenir shop, and onto its plot with too little gold.
-        WalkVia(game, {{18.0f, 0.0f, -37.0f}, {20.0f, 0.0f, -36.5f}});
+        WalkVia(game, {{4.0f, 0.0f, -30.0f}, {18.0f, 0.0f, -37.0f}, {20.0f, 0.0f, -36.5f}});
         shopBills = Saved(game, economy::SnackBarStackId, SaveKeys::MoneyCountSuffix);
         WalkInto(game, souvenirs, LeftOver);
         CHECK(Inventory::gold() == 0);

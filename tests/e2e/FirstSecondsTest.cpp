@@ -129,8 +129,11 @@ TEST_CASE("a building that opens gets a banner with its name") {
     const UIManager& hud = *UIManager::instance;
     CHECK_FALSE(hud.bannerBox->activeSelf());
     Inventory::SetGold(snackBar->cost + 10);
-    WalkOnto(g.game, snackBar->transform().position());
-    REQUIRE(g.game.RunUntil([&] { return snackBar->isOpened(); }, 3.0));
+    WalkOutOfYard(g.game);
+    // Onto the plot until it opens: the kiosk that then grows there stops the worker short of its middle.
+    const glm::vec3 plot = snackBar->transform().position();
+    REQUIRE(g.game.WalkTo([plot] { return plot; }, [&] { return snackBar->isOpened(); }, 12.0));
+    g.game.LiftFinger();
     g.game.Seconds(0.5);
     REQUIRE(hud.bannerBox->activeInHierarchy());
     CHECK(hud.bannerText->text == "Snack Bar is open!");

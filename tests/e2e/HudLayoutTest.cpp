@@ -20,6 +20,7 @@
 #include "game/content/ShowTuning.h"
 #include "game/content/Layout.h"
 #include "game/player/Arrow.h"
+#include "game/player/Guide.h"
 #include "game/player/Hints.h"
 #include "game/shell/Inventory.h"
 #include "game/shell/SaveKeys.h"
@@ -251,6 +252,30 @@ TEST_CASE("the HUD never collides: counters, price labels at every edge, the arr
             }
         }
         arrow.target = nullptr;
+        arrow.PlaceArrow(1.0f);
+
+        // The quiet guide's edge marker, for goals off every edge and corner: whole, on the
+        // screen, clear of the counters and the panel.
+        Guide& guide = *h.scene->FindComponent<Guide>();
+        for (const glm::vec2 share : away) {
+            CAPTURE(share.x);
+            CAPTURE(share.y);
+            const CameraRay ray = camera.ScreenToWorldRay(share * screen.max);
+            anchor.transform().SetPosition(ray.origin + ray.direction * 30.0f);
+            guide.PlaceMarker(&anchor);
+            const bool offScreen = share.x < 0.0f || share.x > 1.0f || share.y < 0.0f || share.y > 1.0f;
+            if (offScreen) REQUIRE(guide.markerShown());
+            if (!guide.markerShown()) continue;
+            const std::vector<UiPixelRect> drawn = h.Drawn(guide.marker->gameObject());
+            REQUIRE_FALSE(drawn.empty());
+            for (const UiPixelRect& piece : drawn) {
+                CAPTURE(Show(piece));
+                CHECK(Inside(piece, screen));
+                CHECK(Inside(piece, safe));
+                for (const UiPixelRect& other : keepOut) CHECK_FALSE(Overlap(piece, other));
+            }
+        }
+        guide.PlaceMarker(nullptr);
         h.scene->Destroy(anchor);
         h.game.Frames(1);
     }

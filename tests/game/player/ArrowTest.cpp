@@ -135,7 +135,17 @@ TEST_CASE_FIXTURE(ArrowFixture, "each tutorial phase has its target") {
         Frames(1);
         CHECK(arrow->target == track);
         Set(SaveKeys::FirstCarPlaced, 1);
-        stack->moneys.emplace_back(&scene->CreateObject("Bill"));  // money waiting: still hidden
+        Frames(1);
+        CHECK(!arrow->target);  // parked, no bills yet: hidden
+        CHECK(!picture->enabled());
+        stack->moneys.emplace_back(&scene->CreateObject("Bill"));  // the first bills: the stack
+        Frames(1);
+        CHECK(arrow->target == &stack->gameObject());
+        CHECK(picture->enabled());
+        Set(SaveKeys::FirstMoneyCollected, 1);  // collected: hidden for good
+        Frames(1);
+        CHECK(!arrow->target);
+        stack->moneys.emplace_back(&scene->CreateObject("Bill"));
         Frames(1);
         CHECK(!arrow->target);
         CHECK(!picture->enabled());
