@@ -72,9 +72,9 @@ done_guided="FirstCarBuilt=1 FirstCarPlaced=1 FirstMoneyCollected=1 0=1 1=1 2=1 
 save fresh FirstCarPlaced=0
 shot stick-drag fresh 4 "3 drag 0.0875 0.0984"
 shot move-hint fresh 2.5 ""
-# The cheapest plot down-left of the gate, 400 gold in hand: it opens as the worker walks on.
+# The cheapest plot by the robot, east of the gate, 400 gold in hand: it opens as the worker walks on.
 save banner $done_guided gold=400
-shot banner banner 4.6 "0.5 drag -0.2 -0.084; 3.4 up"
+shot banner banner 6.6 "0.5 drag 0.2 -0.012; 5.4 up"
 # The drag strip's stack holds bills worth 2 each (a car parked in lane 0): walked into, then
 # the popup lands beside the gold counter and coins burst out of it.
 save collect $done_guided 301moneyCount=20 2010=1 gold=120
