@@ -156,14 +156,15 @@ void audio_detail::Limit(float* samples, int count, float gain, float ceiling, f
 
 void audio_detail::Upsample(const float* in, int count, int factor, float& previous, float* out) {
     if (factor == 2) {  // the device's case: the midpoint, then the sample
-        float p = previous;
-        for (int i = 0; i < count; ++i) {
-            const float x = in[i];
-            out[2 * i] = 0.5f * (p + x);
-            out[2 * i + 1] = x;
-            p = x;
+        if (count <= 0) return;
+        out[0] = 0.5f * (previous + in[0]);
+        out[1] = in[0];
+        // Each midpoint from the input itself, not a carried value, so the loop vectorises.
+        for (int i = 1; i < count; ++i) {
+            out[2 * i] = 0.5f * (in[i - 1] + in[i]);
+            out[2 * i + 1] = in[i];
         }
-        previous = p;
+        previous = in[count - 1];
         return;
     }
     const float share = 1.0f / static_cast<float>(factor);

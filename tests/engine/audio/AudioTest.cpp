@@ -408,3 +408,21 @@ TEST_CASE("audio: the mix's quick reads (at the sound's own rate, at half of it)
         CHECK(std::memcmp(fast.data(), plain.data(), fast.size() * sizeof(float)) == 0);
     }
 }
+
+TEST_CASE("audio: doubling the rate puts the midpoint before each sample, carried across calls") {
+    const float in[] = {0.5f, -0.25f, 1.0f, -0.0f, 0.125f, -1.0f, 0.75f};
+    float previous = 0.25f;
+    float out[14] = {};
+    audio_detail::Upsample(in, 3, 2, previous, out);      // the first three
+    CHECK(previous == 1.0f);
+    audio_detail::Upsample(in + 3, 4, 2, previous, out + 6);  // the rest, from where it was
+    float last = 0.25f;
+    for (int i = 0; i < 7; ++i) {
+        CAPTURE(i);
+        CHECK(out[2 * i] == 0.5f * (last + in[i]));
+        CHECK(std::memcmp(&out[2 * i + 1], &in[i], sizeof(float)) == 0);
+        last = in[i];
+    }
+    audio_detail::Upsample(in, 0, 2, previous, out);  // nothing in: nothing moves
+    CHECK(previous == 0.75f);
+}
