@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -20,7 +21,26 @@ float Normalize360(float degrees) {
 
 }  // namespace
 
+namespace {
+
+bool IsPlusZero(float value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits == 0;
+}
+
+}  // namespace
+
 glm::quat EulerToQuat(glm::vec3 degrees) {
+    if (IsPlusZero(degrees.y)) {
+        // No turn about y (a joint swinging about x, then z): the turn about y is the identity,
+        // and multiplying by it only adds zeros, which leaves every part as it is except that a
+        // negative zero comes out positive. Worked out here directly, the same bits.
+        const float half = glm::radians(degrees.x) * 0.5f;
+        const glm::quat qx(std::cos(half), std::sin(half) + 0.0f, 0.0f, 0.0f);
+        if (IsPlusZero(degrees.z)) return qx;  // the same holds for a z of +0 after it
+        return qx * glm::angleAxis(glm::radians(degrees.z), glm::vec3(0, 0, 1));
+    }
     const glm::vec3 r = glm::radians(degrees);
     const glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
     const glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));

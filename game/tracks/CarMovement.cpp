@@ -34,8 +34,15 @@ void CarMovement::Update() {
     Transform& fl = FLWheelTarget->transform();
     Transform& fr = FRWheelTarget->transform();
     const glm::vec3 ahead = path->PositionAt(p, PathUnits::Native);
+    // Two targets under the same parent get the same local position from the same point, and
+    // read the same world position back: worked out once.
+    const bool twins = &fl != &fr && fl.parent() == fr.parent();
     fl.SetPosition(ahead);
-    fr.SetPosition(ahead);
+    if (twins) {
+        fr.SetLocalPosition(fl.localPosition());
+    } else {
+        fr.SetPosition(ahead);
+    }
     // NOTE: a native position measured against a length in distance units, as numbers; past
     // it the targets keep the rotation they had (both always share one).
     if (p < path->length()) {
@@ -44,13 +51,14 @@ void CarMovement::Update() {
         fr.SetRotation(facing);
     }
     const glm::vec3 forward = fl.forward();
+    const glm::vec3 flAt = fl.position();
     if (FLWheelParent) {
         const glm::vec3 offset = FLWheelParent->transform().localPosition();
-        fl.SetPosition(fl.position() + fl.right() * offset.x + forward * offset.z);
+        fl.SetPosition(flAt + fl.right() * offset.x + forward * offset.z);
     }
     if (FRWheelParent) {
         const glm::vec3 offset = FRWheelParent->transform().localPosition();
-        fr.SetPosition(fr.position() + fr.right() * offset.x + forward * offset.z);
+        fr.SetPosition((twins ? flAt : fr.position()) + fr.right() * offset.x + forward * offset.z);
     }
     if (FLWheelParent) RotateFrontWheel(*FLWheelParent, *FLWheelTarget);
     if (FRWheelParent) RotateFrontWheel(*FRWheelParent, *FRWheelTarget);

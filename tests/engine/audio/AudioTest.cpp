@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "engine/audio/Audio.h"
+#include "engine/audio/detail/AudioParts.h"
 #include "engine/core/Log.h"
 #include "engine/store/AllocationCounter.h"
 
@@ -334,4 +337,92 @@ TEST_CASE("audio: more loops than voices are parked, never restarted; freed voic
     for (int i = Loops - 3; i < Loops; ++i) CHECK(f.audio->IsHeard(loops[i]));
     const float nearLevel = f.Peak(static_cast<double>(f.out->samples().size()) / Rate - 0.1, 10.0);
     CHECK(nearLevel > 0.05f * Audio::Headroom * 0.9f);  // the nearest hum is heard at about full level
+}
+
+namespace {
+
+// The mix's read as written plainly: every sample interpolated between its two neighbours at
+// the fixed-point cursor, the gain gliding for the first glideCount samples, a loop wrapping.
+bool PlainMixVoice(const std::vector<std::int16_t>& s, std::size_t length, bool loop, double step, float scale, float& gain,
+                   float glide, int glideCount, double& cursor, float* out, int count) {
+    const std::uint64_t end = static_cast<std::uint64_t>(length) << 32;
+    auto pos = static_cast<std::uint64_t>(cursor * 4294967296.0);
+    const std::uint64_t inc = std::max<std::uint64_t>(1, static_cast<std::uint64_t>(step * 4294967296.0 + 0.5));
+    for (int i = 0; i < count; ++i) {
+        if (pos >= end) {
+            if (!loop) {
+                cursor = static_cast<double>(pos) / 4294967296.0;
+                return false;
+            }
+            pos %= end;
+        }
+        const auto at = static_cast<std::size_t>(pos >> 32);
+        const float a = s[at];
+        const float f = static_cast<float>(static_cast<std::int32_t>(static_cast<std::uint32_t>(pos) >> 1)) * (1.0f / 2147483648.0f);
+        out[i] += (a + (static_cast<float>(s[at + 1]) - a) * f) * (gain * scale);
+        if (i < glideCount) gain += glide;
+        pos += inc;
+    }
+    const bool over = pos >= end;
+    if (over && loop) pos %= end;
+    cursor = static_cast<double>(pos) / 4294967296.0;
+    return !(over && !loop);
+}
+
+}  // namespace
+
+TEST_CASE("audio: the mix's quick reads (at the sound's own rate, at half of it) give the plain read's bits") {
+    std::vector<std::int16_t> sound(301);
+    std::uint32_t seed = 7;
+    for (std::int16_t& x : sound) {
+        seed = seed * 1664525u + 1013904223u;
+        x = static_cast<std::int16_t>(seed >> 16);
+    }
+    sound[300] = sound[0];  // the guard: the start again
+    struct Case {
+        double step, cursor;
+        bool loop;
+        int glideCount, count;
+    };
+    const Case cases[] = {
+        {1.0, 0.0, true, 0, 200},     {1.0, 17.0, true, 90, 400},   {1.0, 250.0, false, 40, 100},
+        {1.0, 3.25, true, 30, 300},   {0.5, 0.0, true, 0, 512},     {0.5, 0.5, true, 77, 511},
+        {0.5, 299.5, true, 3, 64},    {0.5, 280.0, false, 512, 80}, {0.5, 1.25, true, 10, 100},
+        {0.75, 5.0, true, 100, 300},  {1.029, 2.0, false, 50, 400}, {2.0, 0.0, true, 512, 512},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.step);
+        CAPTURE(c.cursor);
+        CAPTURE(c.glideCount);
+        std::vector<float> fast(static_cast<std::size_t>(c.count), 0.25f), plain = fast;
+        float fastGain = 0.3f, plainGain = 0.3f;
+        double fastCursor = c.cursor, plainCursor = c.cursor;
+        const float glide = 0.6f / 512.0f;
+        const bool fastOn = audio_detail::MixVoice(sound, 300, c.loop, c.step, 1.0f / 32767.0f, fastGain, glide, c.glideCount,
+                                                   fastCursor, fast.data(), c.count);
+        const bool plainOn = PlainMixVoice(sound, 300, c.loop, c.step, 1.0f / 32767.0f, plainGain, glide, c.glideCount,
+                                           plainCursor, plain.data(), c.count);
+        CHECK(fastOn == plainOn);
+        CHECK(fastCursor == plainCursor);
+        CHECK(std::memcmp(&fastGain, &plainGain, sizeof(float)) == 0);
+        CHECK(std::memcmp(fast.data(), plain.data(), fast.size() * sizeof(float)) == 0);
+    }
+}
+
+TEST_CASE("audio: doubling the rate puts the midpoint before each sample, carried across calls") {
+    const float in[] = {0.5f, -0.25f, 1.0f, -0.0f, 0.125f, -1.0f, 0.75f};
+    float previous = 0.25f;
+    float out[14] = {};
+    audio_detail::Upsample(in, 3, 2, previous, out);      // the first three
+    CHECK(previous == 1.0f);
+    audio_detail::Upsample(in + 3, 4, 2, previous, out + 6);  // the rest, from where it was
+    float last = 0.25f;
+    for (int i = 0; i < 7; ++i) {
+        CAPTURE(i);
+        CHECK(out[2 * i] == 0.5f * (last + in[i]));
+        CHECK(std::memcmp(&out[2 * i + 1], &in[i], sizeof(float)) == 0);
+        last = in[i];
+    }
+    audio_detail::Upsample(in, 0, 2, previous, out);  // nothing in: nothing moves
+    CHECK(previous == 0.75f);
 }

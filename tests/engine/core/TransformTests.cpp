@@ -1,6 +1,11 @@
 // Local and world poses, re-parenting, directions, Euler angles and point conversions.
 #include <doctest/doctest.h>
 
+#include <cstdint>
+#include <cstring>
+
+#include <glm/gtc/quaternion.hpp>
+
 #include "CoreTestSupport.h"
 
 namespace {
@@ -305,4 +310,35 @@ TEST_CASE("poseVersion moves on with every change to the world pose, and only th
         f.Make("Sibling", &middle).transform().SetPosition({1, 0, 0});
         CHECK(t.poseVersion() == before);
     }
+}
+
+TEST_CASE("Euler angles without a y turn give the bits of the three turns multiplied out") {
+    // The quick way for a y of +0 must match the full product bit for bit, signed zeros included.
+    auto full = [](glm::vec3 degrees) {
+        const glm::vec3 r = glm::radians(degrees);
+        return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
+               glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    };
+    const float special[] = {0.0f, -0.0f, 1e-30f, -1e-30f, 6.0f, -8.0f, 90.0f, -160.0f, 180.0f, -180.0f, 360.0f, 719.5f};
+    std::uint32_t seed = 11;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(static_cast<int>(seed >> 8) % 800000) / 1000.0f - 400.0f;
+    };
+    int differ = 0;
+    auto check = [&](float x, float z) {
+        const glm::quat a = EulerToQuat({x, 0.0f, z});
+        const glm::quat b = full({x, 0.0f, z});
+        if (std::memcmp(&a, &b, sizeof a) != 0) ++differ;
+    };
+    for (float x : special) {
+        for (float z : special) check(x, z);
+    }
+    for (int i = 0; i < 20000; ++i) {
+        const float x = next();
+        check(x, 0.0f);
+        check(x, next());
+        check(-x, -0.0f);
+    }
+    CHECK(differ == 0);
 }
