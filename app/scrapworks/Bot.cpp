@@ -270,7 +270,7 @@ bool Bot::Tap(Runtime& runtime, glm::vec2 at) {
 }
 
 void Bot::RouteTo(glm::vec3 destination, float tolerance) {
-    route_ = bot_routes::Route(WorkerPosition(), destination);
+    route_ = bot_routes::Route(*scene_, WorkerPosition(), destination);
     tolerance_ = tolerance;
     legStarted_ = now_;
 }
