@@ -52,15 +52,6 @@ class Run:
     def end(self):
         return self.samples[-1]
 
-    def earned_at(self, seconds):
-        """Gold earned by the sample nearest before `seconds`."""
-        earned = 0
-        for sample in self.samples:
-            if sample[0] > seconds:
-                break
-            earned = sample[5]
-        return earned
-
 
 def minutes(seconds):
     return f"{seconds / 60:.1f}"
@@ -85,18 +76,19 @@ def income_table(runs):
         for run in runs:
             if start not in run.milestones:
                 continue
-            begin = run.milestones[start][0]
+            begin, begin_earned = run.milestones[start]
             if stop is None:
-                finish = run.end[0]
+                finish, finish_earned = run.end[0], run.end[5]
             elif stop in run.milestones:
-                finish = run.milestones[stop][0]
+                finish, finish_earned = run.milestones[stop]
             else:
                 continue
             if finish - begin < 60:
                 continue  # too short to say
             # Collected gold: the money was earned while it lay on the stacks, so the rate is the
-            # collected gold over the phase.
-            earned = run.earned_at(finish) - run.earned_at(begin)
+            # collected gold over the phase. The milestones' own rows count the gold collected up to
+            # them: a stack fetched in the last seconds before a purchase paid for it.
+            earned = finish_earned - begin_earned
             rates.append(earned / ((finish - begin) / 60))
         to = stop if stop else "end of run"
         if rates:

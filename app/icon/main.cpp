@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kCarModel = 2;  // the yellow one reads best on a small icon
+constexpr int CarModel = 2;  // the yellow one reads best on a small icon
 
 MeshRenderer& Place(Scene& scene, const char* name, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material,
                     glm::vec3 position, glm::vec3 scale) {
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
 
     const ContentKit kit = MakeKit();
     Place(scene, "Dirt", kit.cylinder, Material::Create(palette::Dirt), {0.0f, -0.05f, 0.2f}, {7.0f, 0.1f, 7.0f});
-    const CarData& car = BuildCarTemplate(scene, kit, show::Cars[kCarModel]);
+    const CarData& car = BuildCarTemplate(scene, kit, show::Cars[CarModel]);
     GameObject& shown = scene.Clone(car.gameObject(), {0.0f, 0.0f, 0.3f},
                                     glm::angleAxis(glm::radians(215.0f), glm::vec3(0.0f, 1.0f, 0.0f)));
     for (const Ref<GameObject>& piece : shown.GetComponent<CarData>()->parts) {

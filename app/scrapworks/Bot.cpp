@@ -43,6 +43,13 @@ constexpr double PanelSettleSeconds = 1.1;       // a panel's pop-up animation
 constexpr double LegLimitSeconds = 15.0;         // a waypoint not reached by then is skipped
 constexpr double StackErrandSeconds = 25.0;      // give up a walk to a stack after this long
 constexpr double BuildingErrandSeconds = 40.0;
+constexpr double SceneSettleSeconds = 0.5;       // the first look waits this long
+constexpr double PartSettleSeconds = 2.5;        // the last part settles on the carried column
+constexpr float WaypointTolerance = 0.9f;        // a waypoint this near counts as passed
+constexpr float PadTolerance = 0.5f;             // a pad's middle this near: on the pad
+constexpr float YardEntryDepth = 0.8f;           // this far past the fence the worker is entering
+constexpr float StepOffRobot = 4.0f;             // off the robot's pad (south) before stepping back on
+constexpr float StepOffTrack = 3.0f;             // off a track's pad (south) before stepping back on
 
 using yard_view::GroundDistance;
 
@@ -263,7 +270,7 @@ bool Bot::Tap(Runtime& runtime, glm::vec2 at) {
 }
 
 void Bot::RouteTo(glm::vec3 destination, float tolerance) {
-    route_ = bot_routes::Route(WorkerPosition(), destination);
+    route_ = bot_routes::Route(*scene_, WorkerPosition(), destination);
     tolerance_ = tolerance;
     legStarted_ = now_;
 }
@@ -271,7 +278,7 @@ void Bot::RouteTo(glm::vec3 destination, float tolerance) {
 bool Bot::FollowRoute(Runtime& runtime) {
     while (!route_.empty()) {
         const bool last = route_.size() == 1;
-        const float tolerance = last ? tolerance_ : std::max(tolerance_, 0.9f);
+        const float tolerance = last ? tolerance_ : std::max(tolerance_, WaypointTolerance);
         if (GroundDistance(WorkerPosition(), route_.front()) >= tolerance && now_ - legStarted_ <= LegLimitSeconds) break;
         route_.erase(route_.begin());
         legStarted_ = now_;
@@ -283,9 +290,9 @@ bool Bot::FollowRoute(Runtime& runtime) {
 
 void Bot::CollectStep(Runtime& runtime) {
     const glm::vec3 door = bot_routes::YardDoorInside();
-    if (WorkerPosition().z <= bot_routes::YardFenceZ() + 0.8f) enteringYard_ = true;
+    if (WorkerPosition().z <= bot_routes::YardFenceZ() + YardEntryDepth) enteringYard_ = true;
     if (enteringYard_) {
-        if (GroundDistance(WorkerPosition(), door) < 0.8f) {
+        if (GroundDistance(WorkerPosition(), door) < YardEntryDepth) {
             enteringYard_ = false;
         } else {
             Drive(runtime, door);
@@ -364,7 +371,7 @@ void Bot::Decide(Runtime& runtime) {
             model_ = owned;
             track_ = slot.track;
             slot_ = slot.index;
-            RouteTo(PadOf(*track_), 0.5f);
+            RouteTo(PadOf(*track_), PadTolerance);
             goal_ = Goal::ToTrack;
             return;
         }
@@ -422,9 +429,10 @@ void Bot::Update(Runtime& runtime) {
     if (!InGame(runtime)) return;
     const double now = runtime.context.time.timeAsDouble();
     now_ = now;
+    scene_ = &runtime.scene();
     if (!started_) {
         started_ = true;
-        waitUntil_ = now + 0.5;  // the scene settles
+        waitUntil_ = now + SceneSettleSeconds;
     }
     Look(runtime, now);
     Record(runtime, now);
@@ -432,109 +440,121 @@ void Bot::Update(Runtime& runtime) {
         if (tapping_ && Tap(runtime, FingerDown)) goal_ = afterTap_;
         return;
     }
-    const Lookups& look = lookups_;
-    CarRobot* robot = FirstActive(lookups_.robots);
-    // The track the car goes to, while it is there to be seen.
-    TrackBase* track = track_ != nullptr && track_->gameObject().activeInHierarchy() ? track_.Get() : nullptr;
     switch (goal_) {
-        case Goal::Decide:
-            Decide(runtime);
-            break;
-        case Goal::Collect:
-            if (BuildingInReach(look)) {
-                // The money for a building is lying on the stacks: fetch it first.
-                route_.clear();
-                goal_ = Goal::Decide;
-                Lift(runtime);
-            } else if (!route_.empty()) {
-                FollowRoute(runtime);
-            } else if (Inventory::enginePartCount() >= partsNeeded_ && NearestKept(yard_view::LooseEngineParts(), ignored_, now_) == nullptr) {
-                Lift(runtime);
-                RouteTo(RobotPad(), 0.5f);
-                goal_ = Goal::ToRobot;
-                waitUntil_ = now + 2.5;  // the last part settles on the carried column
-            } else {
-                CollectStep(runtime);
-            }
-            break;
-        case Goal::ToRobot:
-            if (FollowRoute(runtime) && Lift(runtime)) {
-                // Walking in hands over the parts to a car under way; an idle robot opens its panel.
-                goal_ = robot != nullptr && robot->isWorking ? Goal::WaitCar : Goal::TapCar;
-                waitUntil_ = now + PanelSettleSeconds;
-            }
-            break;
-        case Goal::TapCar:
-            if (robot == nullptr || model_ >= static_cast<int>(robot->ui->carButtons.size()) || !robot->ui->carPanel->activeInHierarchy()) {
-                // Not on the pad after all: step off and on again.
-                route_ = {RobotPad() + glm::vec3(0.0f, 0.0f, -4.0f), RobotPad()};
-                legStarted_ = now;
-                goal_ = Goal::ToRobot;
-            } else {
-                Tap(runtime, ScreenCentre(runtime, robot->ui->carButtons[model_]->gameObject()));
-                afterTap_ = Goal::WaitCar;
-            }
-            break;
-        case Goal::WaitCar:
-            if (robot == nullptr) {
-                goal_ = Goal::Decide;
-            } else if (!robot->isWorking) {
-                const int owned = BestOwnedModel();
-                // Built (or the tap did not take and the parts are still carried: tap again).
-                goal_ = owned >= model_ || Inventory::enginePartCount() < PriceOf(model_) ? Goal::Decide : Goal::TapCar;
-            } else if (robot->enginePartAmount() > 0) {
-                if (Inventory::enginePartCount() > 0) {  // the hand-over did not happen: step off and on
-                    route_ = {RobotPad() + glm::vec3(0.0f, 0.0f, -4.0f), RobotPad()};
-                    legStarted_ = now;
-                    goal_ = Goal::ToRobot;
-                } else {
-                    goal_ = Goal::Decide;  // more parts to fetch
-                }
-            }
-            break;
-        case Goal::ToTrack:
-            if (FollowRoute(runtime) && Lift(runtime)) {
-                goal_ = Goal::TapSlot;
-                waitUntil_ = now + PanelSettleSeconds;
-            }
-            break;
-        case Goal::TapSlot:
-            if (track == nullptr) {
-                goal_ = Goal::Decide;
-            } else if (slot_ >= static_cast<int>(track->ui->selectedCards.size()) || !track->ui->panel->activeInHierarchy()) {
-                // Not on the pad after all: step off and on again.
-                route_ = {PadOf(*track) + glm::vec3(0.0f, 0.0f, -3.0f), PadOf(*track)};
-                legStarted_ = now;
-                goal_ = Goal::ToTrack;
-            } else {
-                Tap(runtime, ScreenCentre(runtime, track->ui->selectedCards[slot_]->gameObject()));
-                afterTap_ = Goal::TapCard;
-            }
-            break;
-        case Goal::TapCard: {
-            const CarInventory* owned = CarInventory::instance;
-            int card = -1;
-            if (owned != nullptr) {
-                // The first card of the model (its page is turned to below if need be).
-                for (int i = 0; i < static_cast<int>(owned->cars.size()) && card < 0; ++i) {
-                    if (owned->cars[i] == model_) card = i;
-                }
-            }
-            if (track == nullptr || card < 0 || card >= static_cast<int>(track->inventoryPanel->cards.size())) {
-                goal_ = Goal::Decide;
-            } else if (const UiButton* turn = PageButtonTowards(*track->inventoryPanel, card)) {
-                // Many cars: the card is on another page; turn to it as a player would.
-                Tap(runtime, ScreenCentre(runtime, turn->gameObject()));
-                afterTap_ = Goal::TapCard;
-            } else {
-                Tap(runtime, ScreenCentre(runtime, track->inventoryPanel->cards[card]->gameObject()));
-                afterTap_ = Goal::Decide;
-            }
-            break;
+        case Goal::Decide: Decide(runtime); break;
+        case Goal::Collect: CollectGoal(runtime); break;
+        case Goal::ToRobot: ToRobotGoal(runtime); break;
+        case Goal::TapCar: TapCarGoal(runtime); break;
+        case Goal::WaitCar: WaitCarGoal(); break;
+        case Goal::ToTrack: ToTrackGoal(runtime); break;
+        case Goal::TapSlot: TapSlotGoal(runtime); break;
+        case Goal::TapCard: TapCardGoal(runtime); break;
+        case Goal::Errand: ErrandStep(runtime); break;
+    }
+}
+
+TrackBase* Bot::ShownTrack() const {
+    return track_ != nullptr && track_->gameObject().activeInHierarchy() ? track_.Get() : nullptr;
+}
+
+void Bot::StepOffAndOn(glm::vec3 pad, float stepOff, Goal walking) {
+    route_ = {pad + glm::vec3(0.0f, 0.0f, -stepOff), pad};
+    legStarted_ = now_;
+    goal_ = walking;
+}
+
+void Bot::CollectGoal(Runtime& runtime) {
+    if (BuildingInReach(lookups_)) {
+        // The money for a building is lying on the stacks: fetch it first.
+        route_.clear();
+        goal_ = Goal::Decide;
+        Lift(runtime);
+    } else if (!route_.empty()) {
+        FollowRoute(runtime);
+    } else if (Inventory::enginePartCount() >= partsNeeded_ && NearestKept(yard_view::LooseEngineParts(), ignored_, now_) == nullptr) {
+        Lift(runtime);
+        RouteTo(RobotPad(), PadTolerance);
+        goal_ = Goal::ToRobot;
+        waitUntil_ = now_ + PartSettleSeconds;
+    } else {
+        CollectStep(runtime);
+    }
+}
+
+void Bot::ToRobotGoal(Runtime& runtime) {
+    if (FollowRoute(runtime) && Lift(runtime)) {
+        // Walking in hands over the parts to a car under way; an idle robot opens its panel.
+        const CarRobot* robot = FirstActive(lookups_.robots);
+        goal_ = robot != nullptr && robot->isWorking ? Goal::WaitCar : Goal::TapCar;
+        waitUntil_ = now_ + PanelSettleSeconds;
+    }
+}
+
+void Bot::TapCarGoal(Runtime& runtime) {
+    const CarRobot* robot = FirstActive(lookups_.robots);
+    if (robot == nullptr || model_ >= static_cast<int>(robot->ui->carButtons.size()) || !robot->ui->carPanel->activeInHierarchy()) {
+        StepOffAndOn(RobotPad(), StepOffRobot, Goal::ToRobot);  // not on the pad after all
+    } else {
+        Tap(runtime, ScreenCentre(runtime, robot->ui->carButtons[model_]->gameObject()));
+        afterTap_ = Goal::WaitCar;
+    }
+}
+
+void Bot::WaitCarGoal() {
+    const CarRobot* robot = FirstActive(lookups_.robots);
+    if (robot == nullptr) {
+        goal_ = Goal::Decide;
+    } else if (!robot->isWorking) {
+        const int owned = BestOwnedModel();
+        // Built (or the tap did not take and the parts are still carried: tap again).
+        goal_ = owned >= model_ || Inventory::enginePartCount() < PriceOf(model_) ? Goal::Decide : Goal::TapCar;
+    } else if (robot->enginePartAmount() > 0) {
+        if (Inventory::enginePartCount() > 0) {
+            StepOffAndOn(RobotPad(), StepOffRobot, Goal::ToRobot);  // the hand-over did not happen
+        } else {
+            goal_ = Goal::Decide;  // more parts to fetch
         }
-        case Goal::Errand:
-            ErrandStep(runtime);
-            break;
+    }
+}
+
+void Bot::ToTrackGoal(Runtime& runtime) {
+    if (FollowRoute(runtime) && Lift(runtime)) {
+        goal_ = Goal::TapSlot;
+        waitUntil_ = now_ + PanelSettleSeconds;
+    }
+}
+
+void Bot::TapSlotGoal(Runtime& runtime) {
+    TrackBase* track = ShownTrack();
+    if (track == nullptr) {
+        goal_ = Goal::Decide;
+    } else if (slot_ >= static_cast<int>(track->ui->selectedCards.size()) || !track->ui->panel->activeInHierarchy()) {
+        StepOffAndOn(PadOf(*track), StepOffTrack, Goal::ToTrack);  // not on the pad after all
+    } else {
+        Tap(runtime, ScreenCentre(runtime, track->ui->selectedCards[slot_]->gameObject()));
+        afterTap_ = Goal::TapCard;
+    }
+}
+
+void Bot::TapCardGoal(Runtime& runtime) {
+    TrackBase* track = ShownTrack();
+    const CarInventory* owned = CarInventory::instance;
+    int card = -1;
+    if (owned != nullptr) {
+        // The first card of the model (its page is turned to below if need be).
+        for (int i = 0; i < static_cast<int>(owned->cars.size()) && card < 0; ++i) {
+            if (owned->cars[i] == model_) card = i;
+        }
+    }
+    if (track == nullptr || card < 0 || card >= static_cast<int>(track->inventoryPanel->cards.size())) {
+        goal_ = Goal::Decide;
+    } else if (const UiButton* turn = PageButtonTowards(*track->inventoryPanel, card)) {
+        // Many cars: the card is on another page; turn to it as a player would.
+        Tap(runtime, ScreenCentre(runtime, turn->gameObject()));
+        afterTap_ = Goal::TapCard;
+    } else {
+        Tap(runtime, ScreenCentre(runtime, track->inventoryPanel->cards[card]->gameObject()));
+        afterTap_ = Goal::Decide;
     }
 }
 

@@ -83,6 +83,16 @@ private:
     void Chase(const GameObject* target);  // gives up a target chased for too long
     void Decide(Runtime& runtime);
     void ErrandStep(Runtime& runtime);
+    // One step of each goal.
+    void CollectGoal(Runtime& runtime);
+    void ToRobotGoal(Runtime& runtime);
+    void TapCarGoal(Runtime& runtime);
+    void WaitCarGoal();
+    void ToTrackGoal(Runtime& runtime);
+    void TapSlotGoal(Runtime& runtime);
+    void TapCardGoal(Runtime& runtime);
+    TrackBase* ShownTrack() const;  // the track the car goes to, while it is there to be seen
+    void StepOffAndOn(glm::vec3 pad, float stepOff, Goal walking);  // a panel that did not open
 
     Lookups lookups_;
     Goal goal_ = Goal::Decide;
@@ -93,6 +103,7 @@ private:
     bool tapping_ = false;
     double waitUntil_ = 0.0;
     double now_ = 0.0;
+    Scene* scene_ = nullptr;  // this frame's scene, for the walks
     bool enteringYard_ = false;
     std::vector<glm::vec3> route_;
     float tolerance_ = 0.5f;

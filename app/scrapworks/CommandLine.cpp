@@ -14,10 +14,10 @@
 namespace {
 
 // A frame time below this is a typo, not a wish: 10 s of it would already be 100000 frames.
-constexpr double kShortestFrameSeconds = 0.0001;
-constexpr double kLongestFrameSeconds = 1.0;
+constexpr double ShortestFrameSeconds = 0.0001;
+constexpr double LongestFrameSeconds = 1.0;
 // The clock counts frames in an int; a run must not go past what it holds.
-constexpr long long kMostFrames = INT_MAX;
+constexpr long long MostFrames = INT_MAX;
 
 std::string Number(double value) {
     char text[32];
@@ -76,8 +76,8 @@ std::string ApplySeconds(CommandLine& o, const std::string& value) {
 }
 
 std::string ApplyFrameSeconds(CommandLine& o, const std::string& value) {
-    if (!ParseDecimal(value, o.frameSeconds) || o.frameSeconds < kShortestFrameSeconds || o.frameSeconds > kLongestFrameSeconds) {
-        return "--dt needs a frame time from " + Number(kShortestFrameSeconds) + " to " + Number(kLongestFrameSeconds) +
+    if (!ParseDecimal(value, o.frameSeconds) || o.frameSeconds < ShortestFrameSeconds || o.frameSeconds > LongestFrameSeconds) {
+        return "--dt needs a frame time from " + Number(ShortestFrameSeconds) + " to " + Number(LongestFrameSeconds) +
                " seconds, not " + Shown(value);
     }
     return {};
@@ -132,7 +132,7 @@ struct Flag {
     const char* word = nullptr;  // a flag without a value may be followed by this one word ("--bot guided")
 };
 
-const Flag kFlags[] = {
+const Flag Flags[] = {
     {"--headless", false, false, [](CommandLine& o, const std::string&) { o.headless = true; return std::string(); }},
     {"--bot", false, false,
      [](CommandLine& o, const std::string& word) {
@@ -158,7 +158,7 @@ const Flag kFlags[] = {
 };
 
 const Flag* FindFlag(const std::string& name) {
-    for (const Flag& flag : kFlags) {
+    for (const Flag& flag : Flags) {
         if (name == flag.name) return &flag;
     }
     return nullptr;
@@ -176,10 +176,10 @@ std::string CheckTogether(const CommandLine& o) {
                Number(std::floor(WavFileOutput::LongestSeconds(o.soundSampleRate))) + " s";
     }
     if (!o.reportPath.empty() && !o.bot) return "--report needs --bot";
-    if (o.seconds / o.frameSeconds > static_cast<double>(kMostFrames)) {
+    if (o.seconds / o.frameSeconds > static_cast<double>(MostFrames)) {
         return "--seconds " + Number(o.seconds) + " is too long: at a frame time of " + Number(o.frameSeconds) +
-               " s the most is " + Number(static_cast<double>(kMostFrames) * o.frameSeconds) + " s (" +
-               std::to_string(kMostFrames) + " frames, what the frame counter holds)";
+               " s the most is " + Number(static_cast<double>(MostFrames) * o.frameSeconds) + " s (" +
+               std::to_string(MostFrames) + " frames, what the frame counter holds)";
     }
     // A run of known length must reach every action (the window plays on when no time is given).
     if (o.headless || o.secondsGiven) {

@@ -15,7 +15,7 @@
 namespace {
 
 // A save text is a few kilobytes; anything far larger is not one.
-constexpr off_t kLargestSaveText = 16 * 1024 * 1024;
+constexpr off_t LargestSaveText = 16 * 1024 * 1024;
 
 // NOTE: O_NOFOLLOW refuses a symbolic link, O_NONBLOCK keeps a pipe from blocking the open, and
 // the type is checked on the opened file itself (fstat), so nothing can be swapped in between.
@@ -58,7 +58,7 @@ bool ReadText(const std::string& path, std::string& text, std::string& error) {
     const int fd = OpenRegular(path, O_RDONLY, error);
     if (fd < 0) return false;
     struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && info.st_size <= kLargestSaveText;
+    bool ok = ::fstat(fd, &info) == 0 && info.st_size <= LargestSaveText;
     if (!ok) error = "it is far too large to be a save";
     char buffer[8192];
     while (ok) {
@@ -70,7 +70,7 @@ bool ReadText(const std::string& path, std::string& text, std::string& error) {
             break;
         }
         text.append(buffer, static_cast<std::size_t>(n));
-        if (static_cast<off_t>(text.size()) > kLargestSaveText) {
+        if (static_cast<off_t>(text.size()) > LargestSaveText) {
             ok = false;
             error = "it is far too large to be a save";
         }

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int kMostFramesPerDraw = 64;
+constexpr int MostFramesPerDraw = 64;
 
 // Lives as long as the page: the browser keeps calling the loop after main returns.
 struct WebGame {
@@ -277,7 +277,7 @@ int main() {
 
     PlayOptions options;
     options.bot = PageQueryInt("bot", 0) != 0;
-    options.fixedFramesPerDraw = std::clamp(PageQueryInt("ff", 0), 0, kMostFramesPerDraw);
+    options.fixedFramesPerDraw = std::clamp(PageQueryInt("ff", 0), 0, MostFramesPerDraw);
     g_game->loop = std::make_unique<PlayLoop>(runtime, *g_game->window, options);
     MainLoopCallbacks callbacks = g_game->loop->Callbacks();
     // The loading screen stays up until the first picture is drawn.

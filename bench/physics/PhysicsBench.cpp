@@ -58,12 +58,12 @@ public:
 class Walker final : public Component {
 public:
     glm::vec3 heading{1.0f, 0.0f, 0.0f};
-    float speedMetersPerSecond = 2.0f;
+    float speedMetresPerSecond = 2.0f;
     void Update() override {
         const glm::vec3 at = transform().position();
         if (std::abs(at.x) > 8.5f && at.x * heading.x > 0.0f) heading.x = -heading.x;
         if (std::abs(at.z) > 13.5f && at.z * heading.z > 0.0f) heading.z = -heading.z;
-        GetComponentOnSelf()->velocity = heading * speedMetersPerSecond;
+        GetComponentOnSelf()->velocity = heading * speedMetresPerSecond;
     }
 
 private:

@@ -164,6 +164,9 @@ private:
         int heightPixels = 0;
         SafeAreaInsets insets{};
     };
+    // Fills `event` from a line's words (time, name, arguments; the count already checked):
+    // empty when they are good, else the problem.
+    static std::string ReadArguments(const std::vector<std::string_view>& words, Event& event);
 
     std::vector<Event> events_;
     std::size_t next_ = 0; // first event not yet fed

@@ -78,6 +78,48 @@ bool KnownEvent(std::string_view eventName) {
 
 } // namespace
 
+std::string InputScript::ReadArguments(const std::vector<std::string_view>& words, Event& event) {
+    const std::string_view name = words[1];
+    if (name == "down" || name == "move") {
+        const std::optional<float> x = ParsePixels(words[2]);
+        if (!x) return "bad number " + Quoted(words[2]);
+        const std::optional<float> y = ParsePixels(words[3]);
+        if (!y) return "bad number " + Quoted(words[3]);
+        event.type = name == "down" ? Event::Type::Down : Event::Type::Move;
+        event.pixels = {*x, *y};
+    } else if (name == "up") {
+        event.type = Event::Type::Up;
+    } else if (name == "key") {
+        const std::optional<Key> key = KeyFromName(words[2]);
+        if (!key) return "unknown key " + Quoted(words[2]);
+        event.type = Event::Type::PressKey;
+        event.key = *key;
+    } else if (name == "safearea") {
+        float insets[4] = {};
+        for (int i = 0; i < 4; ++i) {
+            const std::string_view word = words[2 + static_cast<std::size_t>(i)];
+            const std::optional<float> value = ParsePixels(word);
+            if (!value) return "bad number " + Quoted(word);
+            if (*value < 0.0f) return "negative inset " + Shown(word);
+            insets[i] = *value;
+        }
+        event.type = Event::Type::SafeArea;
+        event.insets = {insets[0], insets[1], insets[2], insets[3]};
+    } else { // screen
+        const std::optional<int> width = ParseWord<int>(words[2]);
+        if (!width) return "bad whole number " + Quoted(words[2]);
+        const std::optional<int> height = ParseWord<int>(words[3]);
+        if (!height) return "bad whole number " + Quoted(words[3]);
+        if (*width <= 0 || *height <= 0) {
+            return "screen size must be above zero: " + Shown(words[2]) + " " + Shown(words[3]);
+        }
+        event.type = Event::Type::Screen;
+        event.widthPixels = *width;
+        event.heightPixels = *height;
+    }
+    return {};
+}
+
 InputScriptResult InputScript::Parse(std::string_view text) {
     InputScriptResult result;
     std::vector<Event>& events = result.script.events_;
@@ -140,44 +182,7 @@ InputScriptResult InputScript::Parse(std::string_view text) {
                         ", expected: " + std::string(Usage(name)));
         }
 
-        if (name == "down" || name == "move") {
-            const std::optional<float> x = ParsePixels(words[2]);
-            if (!x) return fail("bad number " + Quoted(words[2]));
-            const std::optional<float> y = ParsePixels(words[3]);
-            if (!y) return fail("bad number " + Quoted(words[3]));
-            event.type = name == "down" ? Event::Type::Down : Event::Type::Move;
-            event.pixels = {*x, *y};
-        } else if (name == "up") {
-            event.type = Event::Type::Up;
-        } else if (name == "key") {
-            const std::optional<Key> key = KeyFromName(words[2]);
-            if (!key) return fail("unknown key " + Quoted(words[2]));
-            event.type = Event::Type::PressKey;
-            event.key = *key;
-        } else if (name == "safearea") {
-            float insets[4] = {};
-            for (int i = 0; i < 4; ++i) {
-                const std::string_view word = words[2 + static_cast<std::size_t>(i)];
-                const std::optional<float> value = ParsePixels(word);
-                if (!value) return fail("bad number " + Quoted(word));
-                if (*value < 0.0f) return fail("negative inset " + Shown(word));
-                insets[i] = *value;
-            }
-            event.type = Event::Type::SafeArea;
-            event.insets = {insets[0], insets[1], insets[2], insets[3]};
-        } else { // screen
-            const std::optional<int> width = ParseWord<int>(words[2]);
-            if (!width) return fail("bad whole number " + Quoted(words[2]));
-            const std::optional<int> height = ParseWord<int>(words[3]);
-            if (!height) return fail("bad whole number " + Quoted(words[3]));
-            if (*width <= 0 || *height <= 0) {
-                return fail("screen size must be above zero: " + Shown(words[2]) + " " +
-                            Shown(words[3]));
-            }
-            event.type = Event::Type::Screen;
-            event.widthPixels = *width;
-            event.heightPixels = *height;
-        }
+        if (std::string problem = ReadArguments(words, event); !problem.empty()) return fail(problem);
         events.push_back(event);
     }
     return result;

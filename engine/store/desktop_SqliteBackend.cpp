@@ -222,6 +222,99 @@ bool WriteEntries(Connection& c, const std::vector<KeyValueEntry>& entries) {
 // Opens the save as `how` says. `atOpen`: the first open of a session (wait for locks, check the
 // whole file, load every entry, create the table); otherwise a quick reopen in the middle of play
 // (no waiting, no check, nothing loaded).
+// The full check: quick_check does not compare the key index with the table, and a save whose
+// index has lost a row fails every commit that writes that key. SQLITE_ROW with the verdict
+// ("ok" for a sound file) on success, else the error.
+int CheckIntegrity(sqlite3* db, std::string& verdict) {
+    sqlite3_stmt* check = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &check, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(check);
+    if (rc == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(check, 0);
+        verdict = text != nullptr ? reinterpret_cast<const char*>(text) : "";
+    }
+    sqlite3_finalize(check);
+    return rc;
+}
+
+// SQLITE_ROW when the file holds the prefs table, SQLITE_DONE when it does not, else the error.
+int FindPrefsTable(sqlite3* db) {
+    sqlite3_stmt* find = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE name = 'prefs'", -1, &find,
+                                nullptr);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(find);
+    sqlite3_finalize(find);
+    return rc;
+}
+
+int CreatePrefsTable(sqlite3* db) {
+    // A new save is made without waiting for the disk: the rollback journal's create and the
+    // switch to WAL cost six disk syncs before the first frame. A save torn by a power cut in
+    // these milliseconds holds nothing yet, and the next launch moves it aside and starts
+    // afresh. synchronous=NORMAL follows in SwitchToPlayJournal, before anything is saved in it.
+    int rc = SQLITE_OK;
+    if ((rc = Exec(db, "PRAGMA synchronous=OFF")) != SQLITE_OK ||
+        (rc = Exec(db, "PRAGMA journal_mode=WAL")) != SQLITE_OK) {
+        return rc;
+    }
+    rc = Exec(db, "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)");
+    if (rc != SQLITE_OK) return rc;
+    // NOTE: the table's pages go into the file now, while there is room: made in the WAL, they
+    // would first need new room on the disk at a checkpoint in play, and a nearly full disk
+    // would then stop the save from ever copying its WAL back.
+    return Exec(db, "PRAGMA wal_checkpoint(TRUNCATE)");
+}
+
+// Statements for the life of the store, and `select` for reading every entry once. Keys and
+// values are always bound, never in SQL text. A prefs table of the wrong shape (no such column,
+// key not unique, a view) fails here.
+int PrepareStatements(Connection& c, sqlite3_stmt** select) {
+    int rc = SQLITE_OK;
+    if ((rc = Prepare(c.db, "BEGIN IMMEDIATE", &c.begin)) != SQLITE_OK ||
+        (rc = Prepare(c.db, "COMMIT", &c.commit)) != SQLITE_OK ||
+        (rc = Prepare(c.db, "ROLLBACK", &c.rollback)) != SQLITE_OK ||
+        (rc = Prepare(c.db,
+                      "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
+                      "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                      &c.upsert)) != SQLITE_OK ||
+        (rc = Prepare(c.db, "DELETE FROM prefs WHERE key = ?1", &c.erase)) != SQLITE_OK ||
+        (rc = Prepare(c.db, "SELECT value FROM prefs WHERE key = ?1", &c.lookup)) != SQLITE_OK) {
+        return rc;
+    }
+    return sqlite3_prepare_v2(c.db, "SELECT key, value FROM prefs", -1, select, nullptr);
+}
+
+// A writable save proves it takes a write, then goes to WAL (kept in the file from then on) with
+// a short journal. Ok when it may be played on.
+Attempt SwitchToPlayJournal(Connection& c) {
+    std::string why;
+    int trialRc = SQLITE_OK;
+    switch (sqlite_save::TrialWrite(c, why, trialRc)) {
+        case Trial::Ok:
+            break;
+        case Trial::Refused:
+            return Failure(Outcome::Corrupt, why);
+        case Trial::MachineError:
+            // Another program writing at this moment proves nothing about the table.
+            if ((trialRc & 0xff) != SQLITE_BUSY && (trialRc & 0xff) != SQLITE_LOCKED) {
+                return Failure(Outcome::CannotOpen, why);
+            }
+            break;
+    }
+    const std::string journal = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; "
+                                "PRAGMA wal_autocheckpoint=" +
+                                std::to_string(kWalCheckpointPages) +
+                                "; PRAGMA journal_size_limit=" + std::to_string(kWalLimitBytes);
+    const int rc = Exec(c.db, journal.c_str());
+    if (rc != SQLITE_OK) return FromError(c.db, rc, false);
+    sqlite3_db_config(c.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    Attempt ok;
+    ok.outcome = Outcome::Ok;
+    return ok;
+}
+
 Attempt TryOpen(const std::string& path, Access how, bool atOpen) {
     if (atOpen) {
         if (std::string why = sqlite_save::NotASave(path); !why.empty()) return Failure(Outcome::Corrupt, why);
@@ -244,18 +337,8 @@ Attempt TryOpen(const std::string& path, Access how, bool atOpen) {
     // reads the file: garbage and truncated headers show up here, damage deeper in the file (a
     // truncated or overwritten page) in the check itself.
     if (atOpen) {
-        sqlite3_stmt* check = nullptr;
-        // The full check: quick_check does not compare the key index with the table, and a
-        // save whose index has lost a row fails every commit that writes that key.
-        rc = sqlite3_prepare_v2(c->db, "PRAGMA integrity_check(1)", -1, &check, nullptr);
-        if (rc != SQLITE_OK) return FromError(c->db, rc, false);
-        rc = sqlite3_step(check);
         std::string verdict;
-        if (rc == SQLITE_ROW) {
-            const unsigned char* text = sqlite3_column_text(check, 0);
-            verdict = text != nullptr ? reinterpret_cast<const char*>(text) : "";
-        }
-        sqlite3_finalize(check);
+        rc = CheckIntegrity(c->db, verdict);
         if (rc != SQLITE_ROW) return FromError(c->db, rc, false);
         // NOTE: the check's own text runs over several lines ("*** in database main ***" ...).
         if (verdict != "ok") {
@@ -265,84 +348,30 @@ Attempt TryOpen(const std::string& path, Access how, bool atOpen) {
         }
     }
 
-    bool hasPrefs = false;
-    {
-        sqlite3_stmt* find = nullptr;
-        rc = sqlite3_prepare_v2(c->db, "SELECT 1 FROM sqlite_master WHERE name = 'prefs'", -1,
-                                &find, nullptr);
-        if (rc != SQLITE_OK) return FromError(c->db, rc, false);
-        rc = sqlite3_step(find);
-        hasPrefs = rc == SQLITE_ROW;
-        sqlite3_finalize(find);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return FromError(c->db, rc, false);
-    }
+    rc = FindPrefsTable(c->db);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return FromError(c->db, rc, false);
+    const bool hasPrefs = rc == SQLITE_ROW;
     // SQLite opens a write-protected file read-only even when asked for read-write.
     const bool writable = how == Access::ReadWrite && sqlite3_db_readonly(c->db, "main") == 0;
     if (!hasPrefs) {
         if (!writable) return Failure(Outcome::CannotOpen, "read-only, and not a save yet");
-        // A new save is made without waiting for the disk: the rollback journal's create and
-        // the switch to WAL cost six disk syncs before the first frame. A save torn by a power
-        // cut in these milliseconds holds nothing yet, and the next launch moves it aside and
-        // starts afresh. synchronous=NORMAL follows below, before anything is saved in it.
-        if ((rc = Exec(c->db, "PRAGMA synchronous=OFF")) != SQLITE_OK ||
-            (rc = Exec(c->db, "PRAGMA journal_mode=WAL")) != SQLITE_OK) {
-            return FromError(c->db, rc, false);
-        }
-        rc = Exec(c->db,
-                  "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)");
-        if (rc != SQLITE_OK) return FromError(c->db, rc, false);
-        // NOTE: the table's pages go into the file now, while there is room: made in the WAL,
-        // they would first need new room on the disk at a checkpoint in play, and a nearly full
-        // disk would then stop the save from ever copying its WAL back.
-        rc = Exec(c->db, "PRAGMA wal_checkpoint(TRUNCATE)");
+        rc = CreatePrefsTable(c->db);
         if (rc != SQLITE_OK) return FromError(c->db, rc, false);
     }
 
-    // Statements for the life of the store. Keys and values are always bound, never in SQL text.
-    // A prefs table of the wrong shape (no such column, key not unique, a view) fails here.
     sqlite3_stmt* select = nullptr;
-    if ((rc = Prepare(c->db, "BEGIN IMMEDIATE", &c->begin)) != SQLITE_OK ||
-        (rc = Prepare(c->db, "COMMIT", &c->commit)) != SQLITE_OK ||
-        (rc = Prepare(c->db, "ROLLBACK", &c->rollback)) != SQLITE_OK ||
-        (rc = Prepare(c->db,
-                      "INSERT INTO prefs(key, value) VALUES(?1, ?2) "
-                      "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                      &c->upsert)) != SQLITE_OK ||
-        (rc = Prepare(c->db, "DELETE FROM prefs WHERE key = ?1", &c->erase)) != SQLITE_OK ||
-        (rc = Prepare(c->db, "SELECT value FROM prefs WHERE key = ?1", &c->lookup)) != SQLITE_OK ||
-        (rc = sqlite3_prepare_v2(c->db, "SELECT key, value FROM prefs", -1, &select, nullptr)) !=
-            SQLITE_OK) {
+    rc = PrepareStatements(*c, &select);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(select);
         return FromError(c->db, rc, true);
     }
-
     Attempt ok;
     rc = atOpen ? ReadEntries(select, ok.entries, ok.badRows) : SQLITE_DONE;
     sqlite3_finalize(select);
     if (rc != SQLITE_DONE) return FromError(c->db, rc, true);
 
     if (writable) {
-        std::string why;
-        int trialRc = SQLITE_OK;
-        switch (sqlite_save::TrialWrite(*c, why, trialRc)) {
-            case Trial::Ok:
-                break;
-            case Trial::Refused:
-                return Failure(Outcome::Corrupt, why);
-            case Trial::MachineError:
-                // Another program writing at this moment proves nothing about the table.
-                if ((trialRc & 0xff) != SQLITE_BUSY && (trialRc & 0xff) != SQLITE_LOCKED) {
-                    return Failure(Outcome::CannotOpen, why);
-                }
-                break;
-        }
-        // A usable save: switch it to WAL (kept in the file from then on), with a short journal.
-        const std::string journal = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; "
-                                    "PRAGMA wal_autocheckpoint=" +
-                                    std::to_string(kWalCheckpointPages) +
-                                    "; PRAGMA journal_size_limit=" + std::to_string(kWalLimitBytes);
-        rc = Exec(c->db, journal.c_str());
-        if (rc != SQLITE_OK) return FromError(c->db, rc, false);
-        sqlite3_db_config(c->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        if (Attempt played = SwitchToPlayJournal(*c); played.outcome != Outcome::Ok) return played;
     }
     // During play a locked save fails the commit at once (retried next frame) rather than
     // stalling a frame.

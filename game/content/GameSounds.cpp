@@ -11,9 +11,7 @@
 namespace {
 
 using synth::Envelope;
-using synth::NoiseShape;
 using synth::Sound;
-using synth::ToneShape;
 using synth::Wave;
 
 Sound Blow() {

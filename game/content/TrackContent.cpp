@@ -27,7 +27,6 @@
 #include "game/shell/UIManager.h"
 #include "game/tracks/DonutTrack.h"
 #include "game/tracks/DragTrack.h"
-#include "game/tracks/DriftTrack.h"
 #include "game/tracks/RaceTrack.h"
 #include "game/tracks/TrackUI.h"
 
@@ -317,7 +316,6 @@ GameObject& BuildDonutArena(Scene& scene, const ContentKit& kit, GameObject& can
     GameObject& root = TrackRoot(scene, kit, "Donut Arena", at, show::DonutPadOffset);
     DonutTrack& arena = root.AddComponent<DonutTrack>();
     arena.SetFixedId(show::DonutArenaId);
-    root.AddComponent<DriftTrack>();
 
     const std::vector<glm::vec3> ring = Ellipse({show::DonutRadius, show::DonutRadius}, 16);
     AddLook(Child(scene, root, "Road", {}), LoopRoadMesh(kit, ring, RoadWidth), kit.painted);

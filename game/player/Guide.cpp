@@ -76,6 +76,83 @@ int BestParked(const std::vector<Guide::LaneGoal>& lanes) {
     return best;
 }
 
+long long WorthOf(const MoneySpawner& stack) { return static_cast<long long>(stack.moneys.size()) * std::max(stack.moneyMult, 1); }
+
+// The open stacks holding bills: the first full one (nothing else is looked at then), else the
+// one with the most gold among those nearly full, and the one with the most gold.
+struct StackScan {
+    MoneySpawner* full = nullptr;
+    MoneySpawner* filling = nullptr;
+    MoneySpawner* richest = nullptr;
+};
+StackScan ScanStacks(const std::vector<Ref<MoneySpawner>>& stacks) {
+    StackScan scan;
+    for (const Ref<MoneySpawner>& entry : stacks) {
+        MoneySpawner* stack = entry.Get();
+        if (stack == nullptr || !Open(stack->gameObject()) || stack->moneys.empty()) continue;
+        if (static_cast<int>(stack->moneys.size()) >= stack->capacity) {
+            scan.full = stack;
+            return scan;
+        }
+        if (static_cast<float>(stack->moneys.size()) >= static_cast<float>(stack->capacity) * Guide::StackFill) {
+            if (scan.filling == nullptr || WorthOf(*stack) > WorthOf(*scan.filling)) scan.filling = stack;
+        }
+        if (scan.richest == nullptr || WorthOf(*stack) > WorthOf(*scan.richest)) scan.richest = stack;
+    }
+    return scan;
+}
+
+// The parts carried finish the car under way, or build one worth parking: an empty slot takes
+// any car at once; a full one is worth replacing only by a car as good as the best parked (a
+// step between would be replaced again soon).
+bool PartsBuildACar(const CarRobot& builder, int parts, const Weakest& weakest, const std::vector<Guide::LaneGoal>& lanes) {
+    if (builder.isWorking) return builder.enginePartAmount() > 0 && parts > 0;
+    if (weakest.lane == nullptr) return false;  // a car waiting that beats a parked one was goal 2
+    const int from = weakest.model < 0 ? 0 : std::max(weakest.model + 1, BestParked(lanes));
+    for (int model = from; model < ModelCount(); ++model) {
+        if (PriceOf(model) > 0 && PriceOf(model) <= parts) return true;
+    }
+    return false;
+}
+
+Building* CheapestClosed(const std::vector<Ref<Building>>& buildings) {
+    Building* cheapest = nullptr;
+    for (const Ref<Building>& entry : buildings) {
+        Building* building = entry.Get();
+        if (building == nullptr || building->isOpened() || !Open(building->gameObject()) || building->remainingCost() <= 0) continue;
+        if (cheapest == nullptr || building->remainingCost() < cheapest->remainingCost()) cheapest = building;
+    }
+    return cheapest;
+}
+
+// The bills on `richest` buy the cheapest building with the gold on hand, or pay a good part of
+// it; with everything bought, once the stack is half full.
+bool StackWorthTheWalk(const MoneySpawner& richest, const Building* cheapest) {
+    if (cheapest == nullptr) return static_cast<int>(richest.moneys.size()) * 2 >= richest.capacity;
+    const long long worth = WorthOf(richest);
+    return worth + Inventory::gold() >= cheapest->remainingCost() ||
+           worth >= std::max<long long>(Guide::BillsWorthAWalk, static_cast<long long>(static_cast<float>(cheapest->remainingCost()) * Guide::StackShare));
+}
+
+// The standing pile nearest to `from`, or none.
+GameObject* NearestStandingPile(glm::vec3 from) {
+    const ScrapyardSpawner* yard = ScrapyardSpawner::instance;
+    if (yard == nullptr) return nullptr;
+    GameObject* nearestPile = nullptr;
+    float nearest = 1e9f;
+    for (const Ref<GameObject>& entry : yard->scraps) {
+        GameObject* candidate = entry.Get();
+        const Interactable* pile = candidate != nullptr && !candidate->isDestroyed() ? candidate->GetComponent<Interactable>() : nullptr;
+        if (pile == nullptr || pile->isDead) continue;
+        const float distance = glm::distance(candidate->transform().position(), from);
+        if (distance < nearest) {
+            nearest = distance;
+            nearestPile = candidate;
+        }
+    }
+    return nearestPile;
+}
+
 }  // namespace
 
 bool Guide::Speaks() const {
@@ -95,18 +172,8 @@ void Guide::ChooseGoal() {
     };
 
     // 1. A full stack.
-    MoneySpawner* richest = nullptr;  // the most gold in bills
-    MoneySpawner* filling = nullptr;  // the most gold of those nearly full
-    for (const Ref<MoneySpawner>& entry : stacks) {
-        MoneySpawner* stack = entry.Get();
-        if (stack == nullptr || !Open(stack->gameObject()) || stack->moneys.empty()) continue;
-        if (static_cast<int>(stack->moneys.size()) >= stack->capacity) return choose(&stack->gameObject(), Reason::FullStack);
-        const auto worthOf = [](const MoneySpawner& m) { return static_cast<long long>(m.moneys.size()) * std::max(m.moneyMult, 1); };
-        if (static_cast<float>(stack->moneys.size()) >= static_cast<float>(stack->capacity) * StackFill) {
-            if (filling == nullptr || worthOf(*stack) > worthOf(*filling)) filling = stack;
-        }
-        if (richest == nullptr || worthOf(*stack) > worthOf(*richest)) richest = stack;
-    }
+    const StackScan bills = ScanStacks(stacks);
+    if (bills.full != nullptr) return choose(&bills.full->gameObject(), Reason::FullStack);
 
     // 2. A car waiting: an empty lane, else the lane of a weaker car.
     const Weakest weakest = WeakestSlot(lanes);
@@ -118,45 +185,21 @@ void Guide::ChooseGoal() {
 
     // 3. The robot, when the parts carried make a better car (or finish the one under way).
     const CarRobot* builder = robot.Get();
-    const int parts = Inventory::enginePartCount();
-    if (builder != nullptr && robotPad && Open(builder->gameObject())) {
-        if (builder->isWorking) {
-            if (builder->enginePartAmount() > 0 && parts > 0) return choose(robotPad.Get(), Reason::Robot);
-        } else if (weakest.lane != nullptr) {  // a car waiting that beats a parked one was goal 2
-            // An empty slot takes any car at once; a full one is worth replacing only by a car as
-            // good as the best parked (a step between would be replaced again soon).
-            const int from = weakest.model < 0 ? 0 : std::max(weakest.model + 1, BestParked(lanes));
-            for (int model = from; model < ModelCount(); ++model) {
-                if (PriceOf(model) > 0 && PriceOf(model) <= parts) return choose(robotPad.Get(), Reason::Robot);
-            }
-        }
+    if (builder != nullptr && robotPad && Open(builder->gameObject()) && PartsBuildACar(*builder, Inventory::enginePartCount(), weakest, lanes)) {
+        return choose(robotPad.Get(), Reason::Robot);
     }
 
     // 4. The cheapest closed building the gold pays a good part of.
-    Building* cheapest = nullptr;
-    for (const Ref<Building>& entry : buildings) {
-        Building* building = entry.Get();
-        if (building == nullptr || building->isOpened() || !Open(building->gameObject()) || building->remainingCost() <= 0) continue;
-        if (cheapest == nullptr || building->remainingCost() < cheapest->remainingCost()) cheapest = building;
-    }
+    Building* cheapest = CheapestClosed(buildings);
     if (cheapest != nullptr) {
-        const int gold = Inventory::gold();
         const int share = std::max(1, static_cast<int>(std::ceil(static_cast<float>(cheapest->cost) * PartShare)));
-        if (gold >= std::min(cheapest->remainingCost(), share)) return choose(&cheapest->gameObject(), Reason::Building);
+        if (Inventory::gold() >= std::min(cheapest->remainingCost(), share)) return choose(&cheapest->gameObject(), Reason::Building);
     }
 
-    // 5. Bills worth the walk: a stack nearly full (it will soon turn bills away); bills that buy
-    // the cheapest building with the gold on hand, or pay a good part of it; with everything
-    // bought, a stack half full.
-    if (filling != nullptr) return choose(&filling->gameObject(), Reason::Stack);
-    if (richest != nullptr) {
-        const long long worth = static_cast<long long>(richest->moneys.size()) * std::max(richest->moneyMult, 1);
-        const bool worthIt = cheapest != nullptr
-                                 ? worth + Inventory::gold() >= cheapest->remainingCost() ||
-                                       worth >= std::max<long long>(BillsWorthAWalk, static_cast<long long>(static_cast<float>(cheapest->remainingCost()) * StackShare))
-                                 : static_cast<int>(richest->moneys.size()) * 2 >= richest->capacity;
-        if (worthIt) return choose(&richest->gameObject(), Reason::Stack);
-    }
+    // 5. Bills worth the walk: a stack nearly full (it will soon turn bills away), else the
+    // richest when its bills are worth it.
+    if (bills.filling != nullptr) return choose(&bills.filling->gameObject(), Reason::Stack);
+    if (bills.richest != nullptr && StackWorthTheWalk(*bills.richest, cheapest)) return choose(&bills.richest->gameObject(), Reason::Stack);
 
     // 6. Parts for a better car (or the one under way): a pile in the yard, kept until it breaks.
     const bool wantParts = builder != nullptr && Open(builder->gameObject()) &&
@@ -165,20 +208,7 @@ void Guide::ChooseGoal() {
     if (wantParts) {
         const Interactable* kept = pile_ ? pile_->GetComponent<Interactable>() : nullptr;
         if (kept == nullptr || kept->isDead || pile_->isDestroyed()) {
-            pile_ = nullptr;
-            const ScrapyardSpawner* yard = ScrapyardSpawner::instance;
-            const glm::vec3 from = worker ? worker->transform().position() : glm::vec3(0.0f);
-            float nearest = 1e9f;
-            for (const Ref<GameObject>& entry : yard != nullptr ? yard->scraps : std::vector<Ref<GameObject>>{}) {
-                GameObject* candidate = entry.Get();
-                const Interactable* pile = candidate != nullptr && !candidate->isDestroyed() ? candidate->GetComponent<Interactable>() : nullptr;
-                if (pile == nullptr || pile->isDead) continue;
-                const float distance = glm::distance(candidate->transform().position(), from);
-                if (distance < nearest) {
-                    nearest = distance;
-                    pile_ = candidate;
-                }
-            }
+            pile_ = NearestStandingPile(worker ? worker->transform().position() : glm::vec3(0.0f));
         }
         if (pile_) return choose(pile_.Get(), Reason::Pile);
     }

@@ -53,7 +53,7 @@ public:
     static inline SingleInstance<InputManager> instance;
 
     ControlMode controlMode = ControlMode::Drag;
-    float xSensivity = 1.0f;
+    float xSensivity = 1.0f;  // NOTE: spelt as the game's data model spells it (so is ySensivity)
     float ySensivity = 1.0f;
     float smoothingFactor = 1.0f;
     glm::vec2 normalizedDelta{0.0f};        // direction of delta: unit length, or zero

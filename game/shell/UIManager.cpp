@@ -118,8 +118,8 @@ GameObject* UIManager::TakePopup(const PopupKind& kind, int& index) {
     return &clone;
 }
 
-void UIManager::Spawn(const PopupKind& kind, glm::vec3 worldPositon, int count) {
-    const glm::vec3 anchor = AnchorPoint(worldPositon);
+void UIManager::Spawn(const PopupKind& kind, glm::vec3 callerPoint, int count) {
+    const glm::vec3 anchor = AnchorPoint(callerPoint);
     const glm::vec3 start = StartPoint(anchor);
     if (MergeInto(kind, glm::vec2(start), count)) return;
     // A popup of the other kind rising there (money and parts at once): this one starts above it.
@@ -437,9 +437,9 @@ UiPixelRect UIManager::WorkerScreenRect() {
     return {low, high};
 }
 
-glm::vec3 UIManager::AnchorPoint(glm::vec3 worldPositon) {
+glm::vec3 UIManager::AnchorPoint(glm::vec3 callerPoint) {
     const GameObject* worker = FindWorker();
-    return (worker != nullptr ? worker->transform().position() : worldPositon) + glm::vec3(0.0f, 1.0f, 0.0f);
+    return (worker != nullptr ? worker->transform().position() : callerPoint) + glm::vec3(0.0f, 1.0f, 0.0f);
 }
 
 glm::vec3 UIManager::StartPoint(glm::vec3 above) {

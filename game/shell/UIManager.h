@@ -107,6 +107,8 @@ public:
 
     // A "+count" popup rising from above the worker. worldPositon is the caller's point; the
     // popup does not use it while there is a worker (it starts there only when there is none).
+    // NOTE: worldPositon (and InputManager's xSensivity / ySensivity) are spelt as the game's
+    // data model spells them.
     void SpawnPartGained(glm::vec3 worldPositon, int count);
     void SpawnMoneyGained(glm::vec3 worldPositon, int count);
 
@@ -158,7 +160,7 @@ private:
     static const PopupKind PartKind;
     static const PopupKind MoneyKind;
 
-    void Spawn(const PopupKind& kind, glm::vec3 worldPositon, int count);
+    void Spawn(const PopupKind& kind, glm::vec3 callerPoint, int count);
     bool MergeInto(const PopupKind& kind, glm::vec2 startPixels, int count);
     int FirstRisingOver(const PopupKind& kind, glm::vec2 pivotPixels);  // a rising popup a new one there would cover, or -1
     void FollowWorld(const PopupKind& kind);
@@ -166,7 +168,7 @@ private:
     GameObject* TakePopup(const PopupKind& kind, int& index);
     void FlyToCounter(GameObject& popup, bool isMoney);
     void Cheer();  // the gold counter pulses, coins burst out of it
-    glm::vec3 AnchorPoint(glm::vec3 worldPositon);  // one unit above the worker (or the caller's point)
+    glm::vec3 AnchorPoint(glm::vec3 callerPoint);  // one unit above the worker (or the caller's point)
     glm::vec3 StartPoint(glm::vec3 above);          // screen pixels, depth in z
     static float RisenPixels(bool isMoney, std::size_t slot);
     GameObject* FindWorker();

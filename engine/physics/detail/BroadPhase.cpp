@@ -32,8 +32,8 @@ std::size_t SlotOf(std::uint64_t key, std::size_t mask) {
 
 }  // namespace
 
-BroadPhase::BroadPhase(float cellSizeMeters) : inverseCellSize_(1.0f / cellSizeMeters) {
-    assert(cellSizeMeters > 0.0f);
+BroadPhase::BroadPhase(float cellSizeMetres) : inverseCellSize_(1.0f / cellSizeMetres) {
+    assert(cellSizeMetres > 0.0f);
     moving_.reserve(256);
     still_.reserve(256);
     keptStill_.reserve(256);

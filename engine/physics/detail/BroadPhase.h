@@ -24,7 +24,7 @@ public:
         int b;
     };
 
-    explicit BroadPhase(float cellSizeMeters);
+    explicit BroadPhase(float cellSizeMetres);
 
     // Forgets this round's boxes (the still grid is kept, to be compared with the next round's).
     void Clear();

@@ -10,7 +10,7 @@ namespace {
 constexpr float kTiny = 1e-6f;
 // Face points this far short of the other face still count as touching: a box resting flat
 // then keeps all four of its supporting corners, and four even supports are what let it rest.
-constexpr float kTouchMeters = 0.01f;
+constexpr float kTouchMetres = 0.01f;
 
 glm::vec3 SegmentStart(const Shape& s) { return s.center - s.axis[1] * s.half.y; }
 glm::vec3 SegmentEnd(const Shape& s) { return s.center + s.axis[1] * s.half.y; }
@@ -213,7 +213,7 @@ void FaceContact(const Shape& reference, int referenceAxis, glm::vec3 referenceN
     const float surface = glm::dot(reference.center, referenceNormal) + reference.half[referenceAxis];
     for (int i = 0; i < count; ++i) {
         const float depth = surface - glm::dot(polygon[i], referenceNormal);
-        if (depth > -kTouchMeters) AddPoint(out, {polygon[i], normal, depth});
+        if (depth > -kTouchMetres) AddPoint(out, {polygon[i], normal, depth});
     }
 }
 

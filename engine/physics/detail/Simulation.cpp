@@ -15,8 +15,8 @@ namespace detail {
 
 namespace {
 
-constexpr float kSlopMeters = 0.005f;            // overlap left alone, so resting contacts persist
-constexpr float kContactMarginMeters = 0.02f;    // grid boxes grow by this, to keep touching pairs
+constexpr float kSlopMetres = 0.005f;            // overlap left alone, so resting contacts persist
+constexpr float kContactMarginMetres = 0.02f;    // grid boxes grow by this, to keep touching pairs
 constexpr int kVelocityIterations = 8;
 constexpr int kPushIterations = 3;
 constexpr float kBounceSpeed = 1.0f;             // slower impacts do not bounce: resting never hops
@@ -28,12 +28,12 @@ constexpr float kSleepDelaySeconds = 0.5f;
 // NOTE: a body wedged between others can hold still while its velocities never settle (the
 // solver fights the wedge every substep): one that touches something and has not left a small
 // box for a while sleeps whatever its velocities say, or it would tremble for ever.
-constexpr float kWedgedMeters = 0.02f;
+constexpr float kWedgedMetres = 0.02f;
 constexpr float kWedgedSeconds = 2.0f;
 constexpr float kWedgedSpeed = 1.0f;
 constexpr float kWedgedSpin = 2.0f;
 constexpr float kWakeSpeed = 0.3f;               // a nudge slower than this leaves a sleeper asleep
-constexpr float kWakeDepthMeters = 0.02f;
+constexpr float kWakeDepthMetres = 0.02f;
 constexpr float kMaxSpeed = 60.0f;               // NOTE: clamps runaway explosions, too
 constexpr float kMaxSpin = 40.0f;
 constexpr float kExplosionSpinShare = 0.5f;      // off-centre explosions spin bodies, but gently
@@ -354,7 +354,7 @@ void WorldState::FindContacts() {
         const ColliderRecord& record = records_[i];
         if (record.isTrigger) continue;  // triggers never push
         const bool still = record.body < 0 || bodies_[record.body].motion == Motion::Sleeping;
-        broadPhase_.Add(i, Grow(record.bounds, kContactMarginMeters), still);
+        broadPhase_.Add(i, Grow(record.bounds, kContactMarginMetres), still);
     }
     pairs_.clear();
     broadPhase_.FindPairs(pairs_);
@@ -379,7 +379,7 @@ void WorldState::FindContacts() {
             if (!Collide(ra.shape, rb.shape, found)) continue;
             float deepest = 0.0f;
             for (int k = 0; k < found.count; ++k) deepest = std::max(deepest, found.points[k].depth);
-            if (deepest < kWakeDepthMeters && glm::length(pusher->velocity) < kWakeSpeed) continue;
+            if (deepest < kWakeDepthMetres && glm::length(pusher->velocity) < kWakeSpeed) continue;
             Wake(*sleeper);
         } else if (!Collide(ra.shape, rb.shape, found)) {
             continue;
@@ -394,7 +394,7 @@ void WorldState::FindContacts() {
             if (sleeper == nullptr || sleeper->motion != Motion::Sleeping) continue;
             const glm::vec3 closing = VelocityAt(a, deepest.position - (a ? a->centerOfMass : glm::vec3(0.0f))) -
                                       VelocityAt(b, deepest.position - (b ? b->centerOfMass : glm::vec3(0.0f)));
-            if (-glm::dot(closing, deepest.normal) > kWakeSpeed || deepest.depth > kWakeDepthMeters) Wake(*sleeper);
+            if (-glm::dot(closing, deepest.normal) > kWakeSpeed || deepest.depth > kWakeDepthMetres) Wake(*sleeper);
         }
         const int manifoldIndex = static_cast<int>(manifolds_.size());
         manifolds_.push_back({ra.body, rb.body, std::min(ra.collider->friction, rb.collider->friction),
@@ -527,7 +527,7 @@ void WorldState::PushApart() {
             BodyState* b = p.b != &still_ && IsDynamic(p.b) ? p.b : nullptr;
             // What earlier points already pushed counts: a box on four corners rises once.
             const float depth = p.depth - glm::dot(shift(a, p.armA) - shift(b, p.armB), p.normal);
-            const float push = depth - kSlopMeters;
+            const float push = depth - kSlopMetres;
             if (push <= 0.0f) continue;
             const float share = a != nullptr && b != nullptr ? kPushBetweenMoving : kPushAgainstStill;
             const float amount = share * push * p.mass[0];
@@ -564,7 +564,7 @@ void WorldState::UpdateSleep(float h) {
             link.restingSeconds = 0.0f;
         }
         if (touching && speedSquared < kWedgedSpeed * kWedgedSpeed && spinSquared < kWedgedSpin * kWedgedSpin &&
-            link.wedgedSeconds > 0.0f && glm::length(s.centerOfMass - link.wedgedAt) < kWedgedMeters) {
+            link.wedgedSeconds > 0.0f && glm::length(s.centerOfMass - link.wedgedAt) < kWedgedMetres) {
             link.wedgedSeconds += h;
         } else {
             link.wedgedAt = s.centerOfMass;

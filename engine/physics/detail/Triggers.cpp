@@ -52,8 +52,18 @@ void WorldState::FindTriggerEvents() {
     }
     pendingExits_.clear();
 
-    // What changed since the last pass decides what must be tested again.
     bool anyTrigger = false;
+    // NOTE: a collider that left since the last pass changes nothing here: its pairs already
+    // left overlaps_ when it did.
+    if (!MarkChangedColliders(anyTrigger)) return;  // everything overlaps as it did; nothing to tell
+    current_.clear();
+    if (anyTrigger) FindCurrentOverlaps();
+    QueueOverlapChanges();
+    overlaps_.swap(current_);
+}
+
+bool WorldState::MarkChangedColliders(bool& anyTrigger) {
+    // What changed since the last pass decides what must be tested again.
     bool anyChange = false;
     for (ColliderRecord& record : records_) {
         const Rigidbody* body = record.body >= 0 ? bodies_[record.body].body : nullptr;
@@ -74,38 +84,45 @@ void WorldState::FindTriggerEvents() {
         anyTrigger = anyTrigger || record.isTrigger;
         anyChange = anyChange || record.changed;
     }
-    // NOTE: a collider that left since the last pass changes nothing here: its pairs already
-    // left overlaps_ when it did.
-    if (!anyChange) return;  // everything overlaps as it did; nothing to tell
-    current_.clear();
-    if (anyTrigger) {
-        // Solid colliders go in as one "still" group so that their many pairs among themselves
-        // are skipped before any test; only pairs with a trigger come out.
-        triggerBroadPhase_.Clear();
-        for (int i = 0; i < static_cast<int>(records_.size()); ++i) {
-            triggerBroadPhase_.Add(i, records_[i].bounds, !records_[i].isTrigger);
-        }
-        pairs_.clear();
-        triggerBroadPhase_.FindPairs(pairs_);
-        auto byKey = [](const TriggerPair& x, const TriggerPair& y) { return x.key < y.key; };
-        for (const BroadPhase::Pair& pair : pairs_) {
-            const ColliderRecord& ra = records_[pair.a];
-            const ColliderRecord& rb = records_[pair.b];
-            if (ra.body < 0 && rb.body < 0) continue;  // static with static: never an event
-            if (ra.body == rb.body) continue;           // one body's own parts
-            const bool aFirst = ra.serial < rb.serial;
-            const std::uint64_t low = aFirst ? ra.serial : rb.serial;
-            const std::uint64_t high = aFirst ? rb.serial : ra.serial;
-            const TriggerPair found{(low << 32) | high, aFirst ? ra.collider : rb.collider, aFirst ? rb.collider : ra.collider};
-            // Neither side changed: the pair was eligible last time too, and overlaps as it did.
-            const bool overlapping = ra.changed || rb.changed
-                                         ? Overlap(ra.shape, rb.shape)
-                                         : std::binary_search(overlaps_.begin(), overlaps_.end(), found, byKey);
-            if (overlapping) current_.push_back(found);
-        }
-        std::sort(current_.begin(), current_.end(), byKey);
-    }
+    return anyChange;
+}
 
+void WorldState::FindCurrentOverlaps() {
+    // Solid colliders go in as one "still" group so that their many pairs among themselves
+    // are skipped before any test; only pairs with a trigger come out.
+    triggerBroadPhase_.Clear();
+    for (int i = 0; i < static_cast<int>(records_.size()); ++i) {
+        triggerBroadPhase_.Add(i, records_[i].bounds, !records_[i].isTrigger);
+    }
+    pairs_.clear();
+    triggerBroadPhase_.FindPairs(pairs_);
+    auto byKey = [](const TriggerPair& x, const TriggerPair& y) { return x.key < y.key; };
+    for (const BroadPhase::Pair& pair : pairs_) {
+        const ColliderRecord& ra = records_[pair.a];
+        const ColliderRecord& rb = records_[pair.b];
+        if (ra.body < 0 && rb.body < 0) continue;  // static with static: never an event
+        if (ra.body == rb.body) continue;           // one body's own parts
+        const bool aFirst = ra.serial < rb.serial;
+        const std::uint64_t low = aFirst ? ra.serial : rb.serial;
+        const std::uint64_t high = aFirst ? rb.serial : ra.serial;
+        const TriggerPair found{(low << 32) | high, aFirst ? ra.collider : rb.collider, aFirst ? rb.collider : ra.collider};
+        // Neither side changed: the pair was eligible last time too, and overlaps as it did.
+        const bool overlapping = ra.changed || rb.changed
+                                     ? Overlap(ra.shape, rb.shape)
+                                     : std::binary_search(overlaps_.begin(), overlaps_.end(), found, byKey);
+        if (overlapping) current_.push_back(found);
+    }
+    std::sort(current_.begin(), current_.end(), byKey);
+}
+
+void WorldState::QueuePairEvents(const TriggerPair& p, bool enter) {
+    const ColliderRecord& ra = records_[p.a->link_.index];
+    const ColliderRecord& rb = records_[p.b->link_.index];
+    events_.push_back({p.a, p.b, BodyObjectOf(ra), enter});
+    events_.push_back({p.b, p.a, BodyObjectOf(rb), enter});
+}
+
+void WorldState::QueueOverlapChanges() {
     // Both lists are sorted: one walk finds what ended, a second what began (exits go first).
     for (int pass = 0; pass < 2; ++pass) {
         const bool enter = pass == 1;
@@ -115,22 +132,10 @@ void WorldState::FindTriggerEvents() {
             const bool takeOld = j == current_.size() || (i < overlaps_.size() && overlaps_[i].key < current_[j].key);
             const bool takeNew = i == overlaps_.size() || (j < current_.size() && current_[j].key < overlaps_[i].key);
             if (takeOld) {
-                if (!enter) {
-                    const TriggerPair& p = overlaps_[i];
-                    const ColliderRecord& ra = records_[p.a->link_.index];
-                    const ColliderRecord& rb = records_[p.b->link_.index];
-                    events_.push_back({p.a, p.b, BodyObjectOf(ra), false});
-                    events_.push_back({p.b, p.a, BodyObjectOf(rb), false});
-                }
+                if (!enter) QueuePairEvents(overlaps_[i], false);
                 ++i;
             } else if (takeNew) {
-                if (enter) {
-                    const TriggerPair& p = current_[j];
-                    const ColliderRecord& ra = records_[p.a->link_.index];
-                    const ColliderRecord& rb = records_[p.b->link_.index];
-                    events_.push_back({p.a, p.b, BodyObjectOf(ra), true});
-                    events_.push_back({p.b, p.a, BodyObjectOf(rb), true});
-                }
+                if (enter) QueuePairEvents(current_[j], true);
                 ++j;
             } else {
                 ++i;
@@ -138,7 +143,6 @@ void WorldState::FindTriggerEvents() {
             }
         }
     }
-    overlaps_.swap(current_);
 }
 
 void WorldState::DeliverEvents() {

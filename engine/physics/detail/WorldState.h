@@ -189,6 +189,13 @@ private:
     void PlaceInBodyFrame(const BodyState& state);
     // Triggers.cpp
     void FindTriggerEvents();
+    // FindTriggerEvents' steps: notes which colliders changed (true when any did, anyTrigger
+    // when some collider is a trigger), fills current_ with this pass's overlaps, and queues the
+    // exits and enters between overlaps_ and current_.
+    bool MarkChangedColliders(bool& anyTrigger);
+    void FindCurrentOverlaps();
+    void QueueOverlapChanges();
+    void QueuePairEvents(const TriggerPair& pair, bool enter);  // both sides' events of a pair
     void DeliverEvents();
     void Notify(const TriggerEvent& event);
     GameObject* BodyObjectOf(const ColliderRecord& record) const;

@@ -2,7 +2,6 @@
 // choice of points, sharing, and customers that cannot reach where they were sent.
 #include "economy/CustomerFixture.h"
 
-#include "game/economy/CustomerPoint.h"
 #include "game/economy/ExtensionMethods.h"
 #include "game/economy/Shop.h"
 
@@ -240,7 +239,7 @@ TEST_CASE_FIXTURE(CustomerFixture, "a customer switched off while it holds a poi
     CHECK(stack.moneyCount() == 0);
 }
 
-TEST_CASE_FIXTURE(CustomerFixture, "shops register their points; a group hands out its first free point") {
+TEST_CASE_FIXTURE(CustomerFixture, "shops register their points") {
     AddManager();
     MoneySpawner& stack = AddStack({10.0f, 0.0f, 10.0f});
     Point& p1 = AddPoint({1.0f, 0.0f, 1.0f}, stack, 0.0f, false);
@@ -248,20 +247,15 @@ TEST_CASE_FIXTURE(CustomerFixture, "shops register their points; a group hands o
     GameObject& shopObject = scene->CreateObject("Shop");
     Shop& shop = shopObject.AddComponent<Shop>();
     shop.points = {&p1, &p2};
-    CustomerPoint& group = shopObject.AddComponent<CustomerPoint>();
-    group.points = {&p1, &p2};
     Frames(1);
     REQUIRE(manager->customerPoints.size() == 2);
     CHECK(manager->customerPoints[0] == &p1);
     CHECK(manager->customerPoints[1] == &p2);
     CHECK(shop.isPointAvailable == std::vector<bool>{true, true});
 
-    CHECK(group.GetAvailablePoint() == &p1);
     Customer& customer = Release();
     p1.SetCustomer(customer);
-    CHECK(group.GetAvailablePoint() == &p2);
     p2.SetCustomer(customer);
-    CHECK(group.GetAvailablePoint() == nullptr);
     CHECK(manager->GetCustomerPoint() == nullptr);
 }
 
