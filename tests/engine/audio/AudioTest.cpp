@@ -10,7 +10,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
-#include "engine/store/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
