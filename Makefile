@@ -2,6 +2,7 @@
 # missing first (Debian packages, with apt-get when run as root).
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+CLANG_BUILD ?= build-clang
 WEB_BUILD  ?= build-web
 JOBS       ?= $(shell nproc)
 GAME       := $(BUILD)/app/scrapworks/scrapworks
@@ -9,10 +10,12 @@ HOST       ?= 127.0.0.1
 PORT       ?= 8080
 
 # Debian packages the build, the tests and the web build need (python3-fonttools cuts the web
-# build's font down; brotli precompresses the page; chromium runs the browser test).
+# build's font down; brotli precompresses the page; chromium runs the browser test;
+# clang is CI's second compiler and clang-format checks the sources' layout).
 DEBS := cmake g++ make pkgconf doctest-dev libglm-dev libsqlite3-dev libstb-dev fonts-dejavu-core \
         libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libglfw3-dev libopenal-dev xvfb xauth xdotool imagemagick \
-        emscripten node-acorn python3-fonttools brotli chromium
+        emscripten node-acorn python3-fonttools brotli chromium \
+        clang clang-format
 
 # Debian packages only `make bench` needs (tweeny: the tween library it measures ours against;
 # valgrind: callgrind counts a frame's instructions).
@@ -27,6 +30,8 @@ PYTHON          ?= /usr/bin/python3
 
 export NODE_PATH ?= /usr/share/nodejs
 
+
+.PHONY: test-clang format-check format screenshots
 .PHONY: all deps bench-deps build run test test-asan web web-check web-serve web-test web-bench balance bench sound-demo clean
 
 all: build
@@ -75,6 +80,21 @@ test-asan: deps
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
 
+# The whole build and suite compiled by clang instead of g++ (into $(CLANG_BUILD)/), warnings as
+# errors: a second compiler catches what one misses. CI runs it after `make test`.
+test-clang: deps
+	cmake -S . -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_CXX_FLAGS=-Werror
+	cmake --build $(CLANG_BUILD) -j$(JOBS)
+	ctest --test-dir $(CLANG_BUILD) --output-on-failure -j$(JOBS)
+
+# The C++ sources' layout (.clang-format): `make format-check` fails on a file that differs,
+# `make format` formats them all (tools/check-format.sh says which files).
+format-check: deps
+	tools/check-format.sh
+format: deps
+	tools/check-format.sh --apply
+
 # The game for the browser: a static page in $(WEB_BUILD)/ (docs/web.md). The icons are drawn
 # and the text atlas baked by desktop tools, so the desktop build comes along.
 web: deps
@@ -106,11 +126,18 @@ web-bench: web
 	node tests/web/web-bench.mjs $(WEB_BUILD)
 
 # The scripted player's first minute (up to its first race's start) on a fresh save, as heard:
-# docs/audio/first-minute.wav.
+# docs/audio/first-minute.wav, mono at 8 kHz to keep the committed copy small. Run by hand when
+# the sound changes enough to be worth a new copy; no test writes it.
 sound-demo: build
 	rm -rf $(BUILD)/sound-demo
 	mkdir -p docs/audio
-	$(GAME) --headless --bot --seconds 68 --save $(BUILD)/sound-demo/save.db --sound docs/audio/first-minute.wav --sound-rate 11025
+	$(GAME) --headless --bot --seconds 68 --save $(BUILD)/sound-demo/save.db --sound docs/audio/first-minute.wav --sound-rate 8000
+
+# The docs' pictures (docs/screenshots/): rendered at a phone's size, kept at half size. Run by
+# hand when the look changes; no test writes them.
+screenshots: build
+	tools/cue-screenshots.sh
+	tools/hud-screenshots.sh
 
 # The scripted player over several seeds for an hour of game time each; writes docs/balance.md
 # and docs/balance.png. Not part of `make test`.

@@ -2,13 +2,19 @@
 # Renders the screenshots of the cues at a glance into docs/screenshots/ (the trail, a building
 # the wallet covers, a lane to fill with its "Park it!" sign, a full stack, the see-through
 # column, the country at the world's edge). Each starts from a save written for it, then plays a
-# few seconds headless with a scripted finger. Needs python3 (for the saves) and a build.
+# few seconds headless with a scripted finger, at a phone's size, and is kept at half that.
+# Needs python3 (for the saves), ImageMagick and a build (`make screenshots` runs this).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 game="$root/${BUILD:-build}/app/scrapworks/scrapworks"
 out="$root/docs/screenshots"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# kept FILE: the committed copy is half the rendered size (ImageMagick), small enough to keep.
+kept() {
+    mogrify -resize 50% "$1"
+    echo "wrote $1"
+}
 
 # save NAME KEY=VALUE...: a save holding just those keys.
 save() {
@@ -27,7 +33,7 @@ shot() {
     printf '%b' "$3" > "$work/$1.txt"
     "$game" --headless --seconds "$2" --save "$work/$1.db" --input "$work/$1.txt" \
         --screenshot "$out/$1.png" --size 1080x1920 > /dev/null
-    echo "wrote $out/$1.png"
+    kept "$out/$1.png"
 }
 done_guided="FirstCarBuilt=1 FirstCarPlaced=1 FirstMoneyCollected=1 0=1 1=1 2=1 3=1 4=1 5=1"
 
@@ -46,7 +52,7 @@ shot cue-edge 6 "4.5 key 1\n"
 # guided player (it plays by what the screen shows) from the save NAME, for SECONDS.
 guided() {
     "$game" --headless --bot guided --seconds "$2" --save "$work/$1.db" --screenshot "$out/$1.png" --size "$3" > /dev/null
-    echo "wrote $out/$1.png"
+    kept "$out/$1.png"
 }
 # The arrow on the drag strip's pad, the worker on his way to it along the trail.
 save guide-arrow-pad FirstCarBuilt=1 CarCount=1 Car0=0 1=1 3=1 4=1
@@ -59,4 +65,4 @@ save cue-guide-marker $done_guided gold=290 2010=0
 shot cue-guide-marker 1.5 ""
 save cue-guide-marker-landscape $done_guided gold=290 2010=0
 "$game" --headless --seconds 1.5 --save "$work/cue-guide-marker-landscape.db" --screenshot "$out/cue-guide-marker-landscape.png" --size 1920x1080 > /dev/null
-echo "wrote $out/cue-guide-marker-landscape.png"
+kept "$out/cue-guide-marker-landscape.png"

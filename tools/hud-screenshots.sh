@@ -4,14 +4,19 @@
 # dragging, the "Drag to move" hint, a building's banner, a money stack collected (the "+N" beside
 # the total and the burst), greyed-out robot cards with a refused press answered, and a refused
 # car tap in the track panel. Each starts from
-# a save written for it and plays a few seconds headless with a scripted finger. Needs python3
-# and a build.
+# a save written for it and plays a few seconds headless with a scripted finger; each is kept at
+# half the rendered size. Needs python3, ImageMagick and a build (`make screenshots` runs this).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 game="$root/${BUILD:-build}/app/scrapworks/scrapworks"
 out="$root/docs/screenshots"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# kept FILE: the committed copy is half the rendered size (ImageMagick), small enough to keep.
+kept() {
+    mogrify -resize 50% "$1"
+    echo "wrote $1"
+}
 
 # save NAME KEY=VALUE...: a save holding just those keys.
 save() {
@@ -64,7 +69,7 @@ shot() {
         script "$w" "$h" "$events" > "$work/$name.txt"
         "$game" --headless --seconds "$seconds" --save "$work/run.db" --input "$work/$name.txt" \
             --screenshot "$file" --size "$size" > /dev/null
-        echo "wrote $file"
+        kept "$file"
     done
 }
 done_guided="FirstCarBuilt=1 FirstCarPlaced=1 FirstMoneyCollected=1 0=1 1=1 2=1 3=1 4=1 5=1"

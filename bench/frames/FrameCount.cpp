@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     int warm = 60 * 60, frames = 600, rate = 44100;
-    for (int i = 2; i < argc; ++i) {
+    for (int i = 2; i < argc; i += 2) {  // an option and its value
         int* target = std::strcmp(argv[i], "--warm") == 0 ? &warm : std::strcmp(argv[i], "--frames") == 0 ? &frames
                                                                    : std::strcmp(argv[i], "--rate") == 0   ? &rate
                                                                                                            : nullptr;
@@ -65,7 +65,6 @@ int main(int argc, char** argv) {
             std::fputs(usage, stderr);
             return 2;
         }
-        ++i;
     }
 
     Runtime runtime;

@@ -8,13 +8,13 @@
 #include <glm/vec4.hpp>
 
 #include "engine/core/Core.h"
+#include "engine/ui/Ui.h"  // UiPixelRect: a complete type for the vector held below
 
 class Animator;
 class UiImage;
 class UiRect;
 class UiSystem;
 class UiText;
-struct UiPixelRect;
 
 // CustomerPose — turns a customer's joints to what its Animator says: a bouncy walk while
 // "isMoving", hops with both arms up while cheering at a point, a slow sway otherwise.

@@ -25,7 +25,7 @@ class Allocates final : public Component {
 public:
     void Update() override {
         void* block = callMalloc(100);
-        auto* number = new int(7);
+        int* volatile number = new int(7);  // held where the compiler must keep it: clang drops a new paired with its delete
         sink_ = *number + (block != nullptr ? 1 : 0);
         delete number;
         callFree(block);

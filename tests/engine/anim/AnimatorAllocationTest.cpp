@@ -1,24 +1,14 @@
 // A steady frame allocates nothing: advancing, changing states, firing both kinds of event,
-// SetBool / GetBool of known names. This file replaces the binary's global operator new to
-// count calls.
-#include <atomic>
+// SetBool / GetBool of known names. The binary counts operator new
+// (tests/support/AllocationCounter.h).
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 
 #include <doctest/doctest.h>
 
 #include "AnimatorFixture.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace {
-
-std::atomic<std::int64_t> allocations{0};
-
-void* Allocate(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size != 0 ? size : 1)) return p;
-    std::abort();
-}
 
 // Flips the parameters every few frames, as game code would.
 struct Driver : Component {
@@ -33,13 +23,6 @@ struct Driver : Component {
 };
 
 }  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 TEST_CASE_FIXTURE(AnimatorFixture, "animating allocates nothing in a steady frame") {
     int calls = 0;
@@ -59,10 +42,10 @@ TEST_CASE_FIXTURE(AnimatorFixture, "animating allocates nothing in a steady fram
     for (int i = 0; i < 50; ++i) scene.Clone(rigTemplate);
     RunFrames(120);
 
-    const std::int64_t before = allocations.load();
+    const std::int64_t before = AllocationsSoFar();
     RunFrames(600);
     RunFrameOf(5.0);   // a long one, crossing many loops
-    CHECK(allocations.load() - before == 0);
+    CHECK(AllocationsSoFar() - before == 0);
     CHECK(calls > 0);
     CHECK(counter.hits == 0);   // the fixture's rig has no states
 }

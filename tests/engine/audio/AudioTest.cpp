@@ -13,7 +13,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/detail/AudioParts.h"
 #include "engine/core/Log.h"
-#include "engine/store/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 

@@ -1,23 +1,14 @@
 // A steady frame allocates nothing: emitting, ageing, dying, finishing, switching the object off
-// and playing again. This file replaces the binary's global operator new to count calls.
-#include <atomic>
+// and playing again. The binary counts
+// operator new (tests/support/AllocationCounter.h).
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 
 #include <doctest/doctest.h>
 
 #include "EffectFixture.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace {
-
-std::atomic<std::int64_t> allocations{0};
-
-void* Allocate(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size != 0 ? size : 1)) return p;
-    std::abort();
-}
 
 // Switches the pooled puffs back on once they have switched themselves off, as a pool would.
 struct Reviver : Component {
@@ -34,13 +25,6 @@ struct Reviver : Component {
 };
 
 }  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 TEST_CASE_FIXTURE(EffectFixture, "effects allocate nothing in a steady frame") {
     fx.looping = true;
@@ -66,9 +50,9 @@ TEST_CASE_FIXTURE(EffectFixture, "effects allocate nothing in a steady frame") {
     reviver.pool = &pool;
     RunFrames(120);
 
-    const std::int64_t before = allocations.load();
+    const std::int64_t before = AllocationsSoFar();
     RunFrames(600);
-    CHECK(allocations.load() - before == 0);
+    CHECK(AllocationsSoFar() - before == 0);
     CHECK(reviver.revived > 20);
     CHECK(fx.particleCount() > 0);
 }

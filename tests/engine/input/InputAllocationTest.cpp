@@ -1,22 +1,10 @@
-// Steady frames must not allocate; this file counts every allocation in the test binary.
+// Steady frames must not allocate; the binary counts every operator new
+// (tests/support/AllocationCounter.h).
 #include "engine/input/Input.h"
 
 #include <doctest/doctest.h>
 
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::size_t allocationCount = 0;
-}
-
-void* operator new(std::size_t sizeBytes) {
-    ++allocationCount;
-    if (void* memory = std::malloc(sizeBytes == 0 ? 1 : sizeBytes)) return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+#include "tests/support/AllocationCounter.h"
 
 TEST_CASE("steady frames fed by code and by a script do not allocate") {
     InputScriptResult parsed = InputScript::Parse(
@@ -26,7 +14,7 @@ TEST_CASE("steady frames fed by code and by a script do not allocate") {
     InputScript& script = parsed.script;
     Input input;
 
-    const std::size_t before = allocationCount;
+    const std::int64_t before = AllocationsSoFar();
     for (int frame = 0; frame < 120; ++frame) {
         script.Feed(input, frame / 60.0);
         input.PressPointer({1.0f, 2.0f});
@@ -35,7 +23,7 @@ TEST_CASE("steady frames fed by code and by a script do not allocate") {
         input.PressKey(Key::F1);
         input.BeginFrame();
     }
-    const std::size_t after = allocationCount;
+    const std::int64_t after = AllocationsSoFar();
     CHECK(after == before);
     CHECK(script.Finished());
 }

@@ -2,22 +2,8 @@
 // every allocation in the test binary.
 #include <doctest/doctest.h>
 
-#include <cstdlib>
-#include <new>
-
 #include "NavTestScene.h"
-
-namespace {
-std::size_t allocationCount = 0;
-}
-
-void* operator new(std::size_t sizeBytes) {
-    ++allocationCount;
-    if (void* memory = std::malloc(sizeBytes == 0 ? 1 : sizeBytes)) return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+#include "tests/support/AllocationCounter.h"
 
 TEST_CASE("steady frames of agents walking between random points do not allocate") {
     NavTestScene t;
@@ -48,9 +34,9 @@ TEST_CASE("steady frames of agents walking between random points do not allocate
     };
     frames(900);  // every buffer at its working size
     const int arrivalsBefore = arrivals;
-    const std::size_t before = allocationCount;
+    const std::int64_t before = AllocationsSoFar();
     frames(600);
-    const std::size_t allocated = allocationCount - before;
+    const std::int64_t allocated = AllocationsSoFar() - before;
     CHECK(allocated == 0);
     CHECK(arrivals - arrivalsBefore > 20);  // and it really was walking and searching
 }

@@ -1,13 +1,11 @@
-// Steady frames must not allocate; this file counts every allocation in the test binary.
+// Steady frames must not allocate; the binary counts every operator new
+// (tests/support/AllocationCounter.h).
 #include <doctest/doctest.h>
 
-#include <cstdlib>
-#include <new>
-
 #include "PhysicsFixture.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace {
-std::size_t allocationCount = 0;
 
 // Counts without storing anything, so that listening does not allocate either.
 class TriggerCounter : public Component {
@@ -18,14 +16,6 @@ public:
     void OnTriggerExit(Collider&) override { ++exits; }
 };
 }  // namespace
-
-void* operator new(std::size_t sizeBytes) {
-    ++allocationCount;
-    if (void* memory = std::malloc(sizeBytes == 0 ? 1 : sizeBytes)) return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 TEST_CASE("steady physics frames do not allocate, while bodies move, rest, and cross triggers") {
     PhysicsScene world;
@@ -53,9 +43,9 @@ TEST_CASE("steady physics frames do not allocate, while bodies move, rest, and c
         world.scene.physics().OverlapSphere({0.0f, 0.5f, 0.0f}, 2.0f, found);
     };
     for (int i = 0; i < 120; ++i) frame(i);  // warm up: every list reaches its working size
-    const std::size_t before = allocationCount;
+    const std::int64_t before = AllocationsSoFar();
     for (int i = 120; i < 240; ++i) frame(i);
-    CHECK(allocationCount == before);
+    CHECK(AllocationsSoFar() == before);
     CHECK(counter.enters > 2);
     CHECK(counter.exits > 2);
 }

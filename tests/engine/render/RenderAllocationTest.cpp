@@ -1,36 +1,7 @@
-// Steady frames must not allocate; this file counts every allocation in the test binary.
-#include <cstdlib>
-#include <new>
-
-#include "tests/engine/render/AllocationCounter.h"
+// Steady frames must not allocate; the binary counts every operator new
+// (tests/support/AllocationCounter.h).
 #include "tests/engine/render/RenderFixture.h"
-
-namespace {
-std::size_t allocationCount = 0;
-}
-
-std::size_t AllocationCount() { return allocationCount; }
-
-// NOTE: every form that pairs with the plain delete is replaced, nothrow and array ones too:
-// the GL driver's compiler allocates with nothrow new, and a new from the sanitizer's runtime
-// freed by this file's delete would read as a mismatch.
-void* operator new(std::size_t sizeBytes) {
-    ++allocationCount;
-    if (void* memory = std::malloc(sizeBytes == 0 ? 1 : sizeBytes)) return memory;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t sizeBytes, const std::nothrow_t&) noexcept {
-    ++allocationCount;
-    return std::malloc(sizeBytes == 0 ? 1 : sizeBytes);
-}
-void* operator new[](std::size_t sizeBytes) { return operator new(sizeBytes); }
-void* operator new[](std::size_t sizeBytes, const std::nothrow_t& tag) noexcept { return operator new(sizeBytes, tag); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+#include "tests/support/AllocationCounter.h"
 
 // Moves its object round a circle every frame, so transforms and sort orders keep changing.
 class Circler : public Component {
@@ -89,9 +60,9 @@ TEST_CASE_FIXTURE(RenderFixture, "steady frames of draw lists, run-time meshes a
     };
     // The first round may grow the lists to the most the scene ever needs; after that, nothing.
     frames();
-    const std::size_t before = AllocationCount();
+    const std::int64_t before = AllocationsSoFar();
     frames();
-    const std::size_t after = AllocationCount();
+    const std::int64_t after = AllocationsSoFar();
     CHECK(after == before);
     CHECK(sink > 0.0f);
     CHECK(drawList.transparentBatches.size() > 0);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/Skip.h"
-#include "tests/engine/render/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/engine/render/RenderFixture.h"
 
 namespace {
@@ -356,13 +356,13 @@ TEST_CASE_FIXTURE(StageFixture, "steady GL frames allocate nothing") {
     BillboardParticle puff;
     puff.position = {-2, 1, -2};
     for (int i = 0; i < 3; ++i) (void)Render(*gl, items, std::span<const BillboardParticle>(&puff, 1));
-    const std::size_t before = AllocationCount();
+    const std::int64_t before = AllocationsSoFar();
     for (int i = 0; i < 10; ++i) {
         box->transform().SetPosition({0, 1, static_cast<float>(i) * 0.1f});
         BuildDrawList(scene, drawList);
         gl->renderer.Render(drawList, std::span<const BillboardParticle>(&puff, 1), items);
     }
-    CHECK(AllocationCount() == before);
+    CHECK(AllocationsSoFar() == before);
 }
 
 TEST_CASE_FIXTURE(StageFixture, "the test frame is written for people to look at") {

@@ -5,30 +5,10 @@
 #include <doctest/doctest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "SequenceFixture.h"
-
-namespace {
-std::int64_t allocations = 0;      // calls of operator new so far
-std::int64_t liveAllocations = 0;  // ... not yet deleted
-}  // namespace
-
-void* operator new(std::size_t size) {
-    ++allocations;
-    ++liveAllocations;
-    if (void* memory = std::malloc(size != 0 ? size : 1)) return memory;
-    throw std::bad_alloc();
-}
-// NOTE: not inlined, or GCC pairs an inlined new with this free and warns of a mismatch.
-[[gnu::noinline]] void operator delete(void* memory) noexcept {
-    if (memory == nullptr) return;
-    --liveAllocations;
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept { operator delete(memory); }
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -48,9 +28,9 @@ TEST_CASE("steady frames with many sequences waiting allocate nothing") {
     // More than the runner reserves at first: its lists grow here, once.
     for (int i = 0; i < 200; ++i) fx.sequences().Start(fx.probe, fx.probe.Spin());
     fx.Frames(10);
-    const std::int64_t before = allocations;
+    const std::int64_t before = AllocationsSoFar();
     fx.Frames(120);
-    const std::int64_t made = allocations - before;
+    const std::int64_t made = AllocationsSoFar() - before;
     CHECK(made == 0);
     CHECK(fx.probe.ticks >= 200 * 40);  // a round of nextFrame + 0.02 s + endOfFrame is 3 frames
 }
@@ -70,13 +50,13 @@ TEST_CASE("starting and stopping many sequences allocates nothing past the peak 
         fx.sequences().StopAll(fx.probe);
     };
     round();  // the first round grows the runner's lists to the peak
-    const std::int64_t liveBefore = liveAllocations;
-    const std::int64_t before = allocations;
+    const std::int64_t liveBefore = LiveAllocations();
+    const std::int64_t before = AllocationsSoFar();
     const std::size_t framesBefore = detail::SequenceFramePoolState().framesInUse;
     constexpr int kRounds = 20;
     for (int r = 0; r < kRounds; ++r) round();
-    const std::int64_t made = allocations - before;
-    const std::int64_t stillLive = liveAllocations - liveBefore;
+    const std::int64_t made = AllocationsSoFar() - before;
+    const std::int64_t stillLive = LiveAllocations() - liveBefore;
     CHECK(made == 0);       // the pool has the frames from the first round
     CHECK(stillLive == 0);
     CHECK(detail::SequenceFramePoolState().framesInUse == framesBefore);  // every frame given back
@@ -89,13 +69,13 @@ TEST_CASE("sequences that end and start successors inside the step do not grow m
     constexpr int kRelays = 100;
     for (int i = 0; i < kRelays; ++i) fx.sequences().Start(fx.probe, Relay(fx.probe));
     fx.Frames(5);
-    const std::int64_t liveBefore = liveAllocations;
-    const std::int64_t before = allocations;
+    const std::int64_t liveBefore = LiveAllocations();
+    const std::int64_t before = AllocationsSoFar();
     const std::size_t framesBefore = detail::SequenceFramePoolState().framesInUse;
     constexpr int kFrames = 60;
     fx.Frames(kFrames);
-    const std::int64_t made = allocations - before;
-    const std::int64_t stillLive = liveAllocations - liveBefore;
+    const std::int64_t made = AllocationsSoFar() - before;
+    const std::int64_t stillLive = LiveAllocations() - liveBefore;
     CHECK(made == 0);  // each successor takes the frame its predecessor gave back
     CHECK(stillLive == 0);
     CHECK(detail::SequenceFramePoolState().framesInUse == framesBefore);

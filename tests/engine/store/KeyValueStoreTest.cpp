@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "engine/core/Log.h"
 #include "engine/store/KeyValueStore.h"
 

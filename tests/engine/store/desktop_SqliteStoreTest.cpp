@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "TempDir.h"
 #include "engine/core/Log.h"
 #include "engine/store/KeyValueStore.h"

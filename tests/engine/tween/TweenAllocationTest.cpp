@@ -1,27 +1,12 @@
 // Steady state allocates nothing: advancing, ending and (once the pool is warm) making tweens
-// with small callbacks. This file replaces the binary's global operator new to count calls.
-#include <atomic>
+// with small callbacks. The binary counts
+// operator new (tests/support/AllocationCounter.h).
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 
 #include <doctest/doctest.h>
 
 #include "TweenFixture.h"
-
-namespace {
-
-std::atomic<std::int64_t> allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size != 0 ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -52,9 +37,9 @@ TEST_CASE_FIXTURE(TweenFixture, "advancing tweens allocates nothing") {
         for (int i = 0; i < 20; ++i) MakeEveryKind(*this, updates, value, count, loop, -1);
     }
     RunFrames(1);
-    const std::int64_t before = allocations.load();
+    const std::int64_t before = AllocationsSoFar();
     RunFrames(300);
-    CHECK(allocations.load() - before == 0);
+    CHECK(AllocationsSoFar() - before == 0);
     CHECK(tweens().ActiveCount() == 540);
     CHECK(updates > 0);
 }
@@ -72,9 +57,9 @@ TEST_CASE_FIXTURE(TweenFixture, "making and ending tweens from a warm pool alloc
     };
     round();                                         // grows the pool once
     CHECK(tweens().ActiveCount() == 0);
-    const std::int64_t before = allocations.load();
+    const std::int64_t before = AllocationsSoFar();
     round();
     round();
-    CHECK(allocations.load() - before == 0);
+    CHECK(AllocationsSoFar() - before == 0);
     CHECK(tweens().ActiveCount() == 0);
 }

@@ -1,28 +1,13 @@
 // Steady frames allocate nothing: layouts, hit tests while a button is held, clicks, and the
-// draw list into a reused vector. This file replaces the binary's global operator new to count.
-#include <atomic>
+// draw list into a reused vector. The binary counts operator new
+// (tests/support/AllocationCounter.h).
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include <doctest/doctest.h>
 
 #include "UiFixture.h"
-
-namespace {
-
-std::atomic<std::int64_t> allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size != 0 ? size : 1)) return p;
-    std::abort();  // out of memory in a test: nothing sensible to go on with
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/AllocationCounter.h"
 
 TEST_CASE_FIXTURE(UiFixture, "steady frames of pointer, layouts and drawing allocate nothing") {
     int clicks = 0;
@@ -58,9 +43,9 @@ TEST_CASE_FIXTURE(UiFixture, "steady frames of pointer, layouts and drawing allo
         ui().CollectDrawList(items);
     };
     round();  // warm up: the draw list and the input queue find their sizes
-    const std::int64_t before = allocations.load();
+    const std::int64_t before = AllocationsSoFar();
     for (int i = 0; i < 50; ++i) round();
-    CHECK(allocations.load() - before == 0);
+    CHECK(AllocationsSoFar() - before == 0);
     CHECK(clicks == 102);
     CHECK(items.size() == 15);
 }

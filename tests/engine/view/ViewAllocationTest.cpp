@@ -1,20 +1,8 @@
-// Steady frames must not allocate; this file counts every allocation in the test binary.
-#include <cstdlib>
-#include <new>
+// Steady frames must not allocate; the binary counts every operator new
+// (tests/support/AllocationCounter.h).
 
 #include "tests/engine/view/ViewFixture.h"
-
-namespace {
-std::size_t allocationCount = 0;
-}
-
-void* operator new(std::size_t sizeBytes) {
-    ++allocationCount;
-    if (void* memory = std::malloc(sizeBytes == 0 ? 1 : sizeBytes)) return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+#include "tests/support/AllocationCounter.h"
 
 TEST_CASE_FIXTURE(ViewFixture, "steady frames of cameras, blends, paths and carts do not allocate") {
     Camera& camera = MakeCamera("Main", {0, 10, -10});
@@ -39,7 +27,7 @@ TEST_CASE_FIXTURE(ViewFixture, "steady frames of cameras, blends, paths and cart
     RunFrames(10);
 
     float sink = 0.0f;  // keeps the queries from being optimised away
-    const std::size_t before = allocationCount;
+    const std::int64_t before = AllocationsSoFar();
     for (int frame = 0; frame < 240; ++frame) {
         if (frame % 50 == 0) shot.gameObject().SetActive(!shot.gameObject().activeSelf());  // blends both ways
         if (frame == 120) ring.SetWaypoint(2, {14, 0, 9});  // re-measured in place
@@ -48,7 +36,7 @@ TEST_CASE_FIXTURE(ViewFixture, "steady frames of cameras, blends, paths and cart
         if (std::optional<glm::vec3> ground = camera.ScreenPointToGround(glm::vec2(screen), 0.0f)) sink += ground->x;
         sink += ring.ToDistance(ring.ToNative(static_cast<float>(frame)));
     }
-    const std::size_t after = allocationCount;
+    const std::int64_t after = AllocationsSoFar();
     CHECK(after == before);
     CHECK(sink != 0.0f);
 }

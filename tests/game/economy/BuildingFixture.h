@@ -26,10 +26,9 @@
 #include "game/shell/CameraController.h"
 #include "game/shell/Inventory.h"
 #include "game/shell/SaveKeys.h"
-#include "SaveFolder.h"
+#include "GameFixture.h"
 
-struct BuildingFixture {
-    static constexpr double Dt = 1.0 / 60.0;
+struct BuildingFixture : GameFixture {
     static constexpr int BuildingId = 6300;
     static constexpr int StackId = 6301;
     static constexpr glm::vec3 Spot{0.0f, 0.0f, 10.0f};
@@ -39,9 +38,6 @@ struct BuildingFixture {
     int cost = 500;
     bool stackStartsOn = false;  // the open look's money stack, as the scene leaves it
 
-    std::unique_ptr<Runtime> runtime;
-    std::optional<SaveFolder> saveFolder;  // removed after the destructor has ended the game
-    std::string savePath;
     Scene* scene = nullptr;
     MoneyPool* pool = nullptr;
     Building* building = nullptr;
@@ -49,39 +45,16 @@ struct BuildingFixture {
     UiText* label = nullptr;
     GameObject* worker = nullptr;
 
-    ~BuildingFixture() {
-        runtime.reset();
-    }
-
-    void UseFileSave(const std::string& testName) {
-        saveFolder.emplace("scrapworks-building-" + testName);
-        savePath = saveFolder->savePath();
-    }
+    BuildingFixture() : GameFixture("scrapworks-building") {}
 
     // Launches (or relaunches: a fresh Runtime on the same save) and runs the first frame.
     void Launch(int gold = -1) {
-        runtime.reset();
-        runtime = std::make_unique<Runtime>();
-        runtime->context.log.SetEcho(false);
-        runtime->context.log.SetCapture(true);
-        runtime->SetSeed(63);
-        if (savePath.empty()) {
-            runtime->UseMemorySave();
-        } else {
-            runtime->OpenSave(savePath);
-        }
-        runtime->scenes.Add([this](Scene& s) { Build(s); });
-        runtime->Start(0);
+        Open(63, [this](Scene& s) { Build(s); });
         scene = &runtime->scene();
         if (gold >= 0) Inventory::SetGold(gold);
         Frames(1);
     }
 
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i) runtime->Frame(Dt);
-    }
-    void Seconds(double seconds) { Frames(static_cast<int>(std::lround(seconds / Dt))); }
-    KeyValueStore& store() { return *runtime->store; }
     int SavedRemaining() { return store().GetInt(SaveKeys::ForObject(BuildingId, SaveKeys::RemainingCostSuffix), -99); }
     int SavedOpened() { return store().GetInt(SaveKeys::ForObject(BuildingId, SaveKeys::IsOpenedSuffix), -99); }
 

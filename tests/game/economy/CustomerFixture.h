@@ -26,6 +26,7 @@
 #include "game/shell/CameraController.h"
 #include "game/shell/ParticleManager.h"
 #include "game/shell/SaveKeys.h"
+#include "tests/game/GameFixture.h"
 
 struct CustomerFixture {
     static constexpr double Dt = 1.0 / 60.0;
@@ -40,10 +41,8 @@ struct CustomerFixture {
     GameObject* systems = nullptr;
 
     CustomerFixture() {
-        runtime.context.log.SetEcho(false);
-        runtime.context.log.SetCapture(true);
+        GameFixture::Prepare(runtime, 62);
         runtime.UseMemorySave();
-        runtime.SetSeed(62);
         runtime.scenes.Add([](Scene&) {});
         runtime.Start(0);
         scene = &runtime.scene();

@@ -24,10 +24,9 @@
 #include "game/shell/CameraController.h"
 #include "game/shell/Inventory.h"
 #include "game/shell/SaveKeys.h"
-#include "SaveFolder.h"
+#include "GameFixture.h"
 
-struct EconomyFixture {
-    static constexpr double Dt = 1.0 / 60.0;
+struct EconomyFixture : GameFixture {
     static constexpr int StackId = 6100;  // fixed identity of the stack component
     static constexpr glm::vec3 AreaSpot{10.0f, 0.0f, 5.0f};
     static constexpr glm::vec3 Away{-20.0f, 0.5f, 0.0f};
@@ -36,45 +35,19 @@ struct EconomyFixture {
     glm::vec3 spacing{0.5f, 0.2f, 0.5f};
     int capacity = 50;
 
-    std::unique_ptr<Runtime> runtime;
-    std::optional<SaveFolder> saveFolder;  // removed after the destructor has ended the game
-    std::string savePath;
     Scene* scene = nullptr;
     MoneyPool* pool = nullptr;
     MoneySpawner* stack = nullptr;
     GameObject* worker = nullptr;
 
-    ~EconomyFixture() {
-        runtime.reset();
-    }
-
-    void UseFileSave(const std::string& testName) {
-        saveFolder.emplace("scrapworks-economy-" + testName);
-        savePath = saveFolder->savePath();
-    }
+    EconomyFixture() : GameFixture("scrapworks-economy") {}
 
     void Launch() {
-        runtime.reset();
-        runtime = std::make_unique<Runtime>();
-        runtime->context.log.SetEcho(false);
-        runtime->context.log.SetCapture(true);
-        runtime->SetSeed(61);
-        if (savePath.empty()) {
-            runtime->UseMemorySave();
-        } else {
-            runtime->OpenSave(savePath);
-        }
-        runtime->scenes.Add([this](Scene& s) { Build(s); });
-        runtime->Start(0);
+        Open(61, [this](Scene& s) { Build(s); });
         scene = &runtime->scene();
     }
     void Relaunch() { Launch(); }
 
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i) runtime->Frame(Dt);
-    }
-    void Seconds(double seconds) { Frames(static_cast<int>(std::lround(seconds / Dt))); }
-    KeyValueStore& store() { return *runtime->store; }
     int SavedCount() { return store().GetInt(SaveKeys::ForObject(StackId, SaveKeys::MoneyCountSuffix), -99); }
 
     // The worker walks into the stack's volume, or away from it.

@@ -34,15 +34,14 @@
 #include "game/shell/Inventory.h"
 #include "game/shell/PoolingSystem.h"
 #include "game/shell/SaveKeys.h"
-#include "SaveFolder.h"
+#include "GameFixture.h"
 
 struct CarModel {
     int price = 20;
     int pieces = 4;
 };
 
-struct GarageFixture {
-    static constexpr double Dt = 1.0 / 60.0;
+struct GarageFixture : GameFixture {
     static constexpr int RobotId = 4100;       // fixed identity: its keys survive a relaunch
     static constexpr glm::vec3 RobotSpot{0.0f, 0.5f, 0.0f};
     static constexpr glm::vec3 Away{20.0f, 0.5f, 0.0f};
@@ -54,10 +53,6 @@ struct GarageFixture {
     bool inventoryFirst = true;  // the owned-car list before the robot in start order
     int carButtons = 4;
 
-    std::unique_ptr<Runtime> runtime;
-    std::optional<SaveFolder> saveFolder;  // removed after the destructor has ended the game
-    std::string savePath;  // empty: memory save
-
     // The scene's parts, refound at every launch.
     Scene* scene = nullptr;
     CarList* catalogue = nullptr;
@@ -67,41 +62,15 @@ struct GarageFixture {
     GameObject* worker = nullptr;
     Stack* stack = nullptr;
 
-    ~GarageFixture() {
-        runtime.reset();
-    }
+    GarageFixture() : GameFixture("scrapworks-garage") {}
 
-    // A SQLite save in a fresh temp folder, with analytics recorded beside it.
-    void UseFileSave(const std::string& testName) {
-        saveFolder.emplace("scrapworks-garage-" + testName);
-        savePath = saveFolder->savePath();
-    }
-
+    // A file save (UseFileSave) records analytics beside it.
     void Launch() {
-        runtime.reset();  // the previous game ends (and commits) before the next one opens the file
-        runtime = std::make_unique<Runtime>();
-        runtime->context.log.SetEcho(false);
-        runtime->context.log.SetCapture(true);
-        runtime->SetSeed(4242);
-        if (savePath.empty()) {
-            runtime->UseMemorySave();
-        } else {
-            runtime->OpenSave(savePath);
-            runtime->analytics.Initialize();
-        }
-        runtime->scenes.Add([this](Scene& s) { Build(s); });
-        runtime->Start(0);
+        Open(4242, [this](Scene& s) { Build(s); }, true);
         scene = &runtime->scene();
     }
     void Relaunch() { Launch(); }
 
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i) runtime->Frame(Dt);
-    }
-    void Seconds(double seconds) { Frames(static_cast<int>(std::lround(seconds / Dt))); }
-
-    KeyValueStore& store() { return *runtime->store; }
-    Log& log() { return runtime->context.log; }
     int Saved(std::string_view key, int fallback = -99) { return store().GetInt(key, fallback); }
     int SavedCarIndex() { return Saved(SaveKeys::ForObject(RobotId, SaveKeys::CarIndexSuffix)); }
     int SavedRemaining() { return Saved(SaveKeys::ForObject(RobotId, SaveKeys::EnginePartAmountSuffix)); }

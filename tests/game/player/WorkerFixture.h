@@ -26,6 +26,7 @@
 #include "game/shell/Inventory.h"
 #include "game/shell/PoolingSystem.h"
 #include "game/shell/UIManager.h"
+#include "tests/game/GameFixture.h"
 
 // Just the running scene, its shell services and the input manager.
 struct SceneFixture {
@@ -37,10 +38,8 @@ struct SceneFixture {
     InputManager* input = nullptr;
 
     SceneFixture() {
-        runtime.context.log.SetEcho(false);
-        runtime.context.log.SetCapture(true);
+        GameFixture::Prepare(runtime, 20240611);
         runtime.UseMemorySave();
-        runtime.SetSeed(20240611);
         runtime.scenes.Add([](Scene&) {});
         runtime.Start(0);
         scene = &runtime.scene();

@@ -299,7 +299,8 @@ TEST_CASE("hand-over to the robot: who leaves, when, and what is left") {
         // Column parts: the lowest given leaves first, the top one last.
         const int given = std::min(row.shown, row.amount);
         CHECK(static_cast<int>(handOver.columnLanding.size()) == row.shown - row.lowestGiven);
-        for (const auto& [index, landing] : handOver.columnLanding) {
+        for (const auto& [stackIndex, landing] : handOver.columnLanding) {
+            const int index = stackIndex;  // a copy: CAPTURE cannot hold a structured binding
             CAPTURE(index);
             CHECK(index >= row.lowestGiven);
             CheckLanding(landing, 0.5f * static_cast<float>(index) / static_cast<float>(given));

@@ -1,10 +1,7 @@
 // Once warm, the shell allocates nothing in a frame: pooled popups, pickups and emotes are
 // reused, the wallet reads and writes keys the store holds, and saved keys are built in place.
-// This file replaces the binary's global operator new to count calls.
-#include <atomic>
+// The binary counts operator new (tests/support/AllocationCounter.h).
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 
 #include "engine/fx/Effects.h"
 #include "game/shell/CameraController.h"
@@ -12,22 +9,9 @@
 #include "game/shell/ParticleManager.h"
 #include "game/shell/PoolingSystem.h"
 #include "tests/game/shell/HudFixture.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace {
-std::atomic<std::int64_t> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size != 0 ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
-namespace {
-
-std::int64_t AllocationsSoFar() { return allocations.load(std::memory_order_relaxed); }
 
 struct WarmShell : HudFixture {
     PoolingSystem* pools = nullptr;

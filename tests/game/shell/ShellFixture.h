@@ -16,6 +16,7 @@
 
 #include "engine/core/Core.h"
 #include "engine/platform/Runtime.h"
+#include "tests/game/GameFixture.h"
 
 struct ShellFixture {
     static constexpr double FrameSeconds = 1.0 / 60.0;
@@ -24,9 +25,7 @@ struct ShellFixture {
     int sceneIndex = -1;
 
     ShellFixture() {
-        runtime.context.log.SetEcho(false);
-        runtime.context.log.SetCapture(true);
-        runtime.SetSeed(7);
+        GameFixture::Prepare(runtime, 7);
         runtime.UseMemorySave();
     }
 

@@ -9,11 +9,7 @@
 //       RunSeconds(1.0);
 //       Relaunch();        // same builder, same save file, a new Runtime
 //   }
-#include <unistd.h>
-
-#include <atomic>
 #include <cmath>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,30 +21,14 @@
 #include "engine/platform/Runtime.h"
 #include "engine/view/View.h"
 #include "game/garage/CarData.h"
+#include "tests/game/GameFixture.h"
 
-struct TracksFixture {
-    static constexpr double FrameSeconds = 1.0 / 60.0;
+struct TracksFixture : GameFixture {
+    static constexpr double FrameSeconds = Dt;
 
-    std::filesystem::path folder;
-    std::unique_ptr<Runtime> runtime;
     std::function<void(Scene&)> build;
 
-    TracksFixture() {
-        static std::atomic<int> serial{0};
-        folder = std::filesystem::temp_directory_path() /
-                 ("scrapworks_tracks_" + std::to_string(::getpid()) + "_" + std::to_string(serial++));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-    }
-    ~TracksFixture() {
-        runtime.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-    TracksFixture(const TracksFixture&) = delete;
-    TracksFixture& operator=(const TracksFixture&) = delete;
-
-    std::string savePath() const { return (folder / "save.db").string(); }
+    TracksFixture() : GameFixture("scrapworks-tracks") { UseFileSave("save"); }
 
     // A new Runtime on the save file, running builder's scene; every component has woken.
     void Launch(std::function<void(Scene&)> builder) {
@@ -59,14 +39,10 @@ struct TracksFixture {
     void Relaunch() { Open(); }
 
     Scene& scene() { return runtime->scene(); }
-    KeyValueStore& store() { return *runtime->store; }
-    Log& log() { return runtime->context.log; }
 
-    void RunFrames(int count = 1) {
-        for (int i = 0; i < count; ++i) runtime->Frame(FrameSeconds);
-    }
+    void RunFrames(int count = 1) { Frames(count); }
     // Whole frames covering seconds (rounded to the nearest frame).
-    void RunSeconds(double seconds) { RunFrames(static_cast<int>(std::lround(seconds / FrameSeconds))); }
+    void RunSeconds(double seconds) { Seconds(seconds); }
 
     // ---- builders ----
 
@@ -120,16 +96,7 @@ struct TracksFixture {
     }
 
 private:
-    void Open() {
-        runtime.reset();  // commits and closes the previous launch's save
-        runtime = std::make_unique<Runtime>();
-        runtime->context.log.SetEcho(false);
-        runtime->context.log.SetCapture(true);
-        runtime->SetSeed(20240611);
-        runtime->OpenSave(savePath());
-        const int index = runtime->scenes.Add([this](Scene& s) { build(s); });
-        runtime->Start(index);
-    }
+    void Open() { GameFixture::Open(20240611, [this](Scene& s) { build(s); }); }
 };
 
 // Yaw of a direction about world up, degrees in (-180, 180]; +z is 0, +x is 90.
