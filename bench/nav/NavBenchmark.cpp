@@ -5,7 +5,7 @@
 // navigation mesh of the same ground and boxes, over the same pairs: time and instructions.
 //
 //   bench_nav [--runs N] [--table]      every row
-//   bench_nav queries                   only our queries (to run under a profiler)
+//   bench_nav queries [N]               only our queries, N batches (to run under a profiler)
 //   bench_nav --query-instructions ours|reference   the queries callgrind counts (see below)
 #include <algorithm>
 #include <chrono>
@@ -348,7 +348,8 @@ double QueryInstructions(const char* self, const char* which) {
 int main(int argc, char** argv) {
     // "queries": only the path queries (for an instruction count under a profiler).
     if (argc > 1 && std::string_view(argv[1]) == "queries") {
-        const QueryResult q = Queries(2000);
+        QueryResult q = Queries(2000);
+        for (int repeat = argc > 2 ? std::atoi(argv[2]) : 1; repeat > 1; --repeat) q = Queries(2000);  // queries N: N batches
         std::printf("  grid build: %.2f ms\n", q.buildMs);
         std::printf("  path queries: %.2f us each on average over 2000 random pairs (%d with turns, %.1f m long on average)\n",
                     q.microseconds, q.answers.turning, q.answers.turning > 0 ? q.answers.turningLength / q.answers.turning : 0.0);
