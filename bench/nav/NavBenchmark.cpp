@@ -353,6 +353,9 @@ int main(int argc, char** argv) {
         std::printf("  grid build: %.2f ms\n", q.buildMs);
         std::printf("  path queries: %.2f us each on average over 2000 random pairs (%d with turns, %.1f m long on average)\n",
                     q.microseconds, q.answers.turning, q.answers.turning > 0 ? q.answers.turningLength / q.answers.turning : 0.0);
+        double total = 0.0;  // every path's length: a change to the search shows in its last digits
+        for (const double length : q.answers.lengths) total += length;
+        std::printf("  all paths: %.4f m\n", total);
         return 0;
     }
 #ifdef SCRAPWORKS_REFERENCE_NAV

@@ -68,7 +68,6 @@ private:
     bool RunCorners(const NavGrid& grid, int& budget);
     bool RunCells(const NavGrid& grid, int& budget);
     void PushLeg(const Leg& leg);
-    float ToEnd(const CornerGraph& graph, int corner);  // straight line to the end, kept per search
 
     float Heuristic(int x, int z) const;
     void Push(int cell, int x, int z, float g, int parent);
@@ -100,17 +99,19 @@ private:
     std::vector<std::int32_t> cells_;       // the finished cell path, start to goal
 
     // Per corner of the graph, what this search knows of it: one record, so a look at a corner
-    // reads one small piece of memory. g, from and closed hold where stamp equals search_; h
-    // where hStamp does.
+    // reads one small piece of memory. Valid where stamp equals search_.
     struct CornerState {
         std::uint32_t stamp = 0;
-        std::uint32_t hStamp = 0;
         float g = 0.0f;                // shortest length offered over seen legs
-        float h = 0.0f;                // straight line to the end
         std::int32_t from = kStart;    // the corner before it once closed, or kStart
         std::uint8_t closed = 0;
     };
     std::vector<CornerState> cornerState_;
+    // Per corner, worked out for every corner as a search begins: its straight lines to the end
+    // and to the start, and its leg from the start's key (-1: no leg).
+    std::vector<float> toEnd_;
+    std::vector<float> fromStart_;
+    std::vector<float> key_;
     std::vector<Leg> legs_;                 // open legs, a binary heap by LegAfter, in [0, legCount_)
     std::vector<Leg> waiting_;              // legs from the start longer than reach_ (f < 0: not yet measured)
     std::ptrdiff_t legCount_ = 0;
