@@ -146,18 +146,21 @@ void GridSearch::BeginCorners(const NavGrid& grid, int region, int& work) {
         toEnd[i] = h;
         key[i] = leg != 0 ? f : -1.0f;
     }
-    // Then the legs into their lists without branching on the corner: which list a corner's leg
-    // joins depends on where the query lies, which no branch predictor guesses. Every leg is
-    // written to the next slot of both lists and counted in the one it belongs to (if any).
+    // Then the legs inside the ellipse onto the heap, the others only counted: they are listed
+    // once the search first reaches past the ellipse, which most searches never do. Few corners
+    // lie inside, so the branch that picks them is mostly not taken, and guessed right.
+    Leg* legs = legs_.data();
+    const float reach = reach_;
+    std::ptrdiff_t legCount = 0;
+    int beyond = 0;
     for (int i = 0; i < count; ++i) {
-        const Leg leg{key[i], fromStart[i], i, kStart};
-        const int candidate = static_cast<int>(leg.f >= 0.0f);
-        const int toHeap = candidate & static_cast<int>(leg.f <= reach_);
-        legs_[static_cast<std::size_t>(legCount_)] = leg;
-        waiting_[static_cast<std::size_t>(waitingCount_)] = leg;
-        legCount_ += toHeap;
-        waitingCount_ += candidate & (toHeap ^ 1);
+        const float f = key[i];
+        beyond += static_cast<int>(f > reach);
+        if (f >= 0.0f && f <= reach) legs[legCount++] = Leg{f, fromStart[i], i, kStart};
     }
+    legCount_ = legCount;
+    waitingCount_ = beyond;
+    waitingListed_ = false;
     std::make_heap(legs_.begin(), legs_.begin() + legCount_, LegAfter{});
     work += graph.size() / 8;
 }
@@ -169,6 +172,16 @@ bool GridSearch::RunCorners(const NavGrid& grid, int& budget) {
         while (waitingCount_ > 0 && (legCount_ == 0 || legs_.front().f > reach_)) {
             // The search reached past the ellipse: let in the legs from the start that it now
             // holds, the ellipse grown by a quarter each time.
+            if (!waitingListed_) {
+                // The legs beyond the first ellipse, in the corners' order.
+                waitingListed_ = true;
+                std::ptrdiff_t listed = 0;
+                for (int i = 0; i < graph.size(); ++i) {
+                    const float f = key_[static_cast<std::size_t>(i)];
+                    if (f > reach_) waiting_[static_cast<std::size_t>(listed++)] = Leg{f, fromStart_[static_cast<std::size_t>(i)], i, kStart};
+                }
+                waitingCount_ = listed;
+            }
             reach_ *= 1.25f;
             std::size_t kept = 0;
             for (std::ptrdiff_t w = 0; w < waitingCount_; ++w) {

@@ -113,7 +113,8 @@ private:
     std::vector<float> fromStart_;
     std::vector<float> key_;
     std::vector<Leg> legs_;                 // open legs, a binary heap by LegAfter, in [0, legCount_)
-    std::vector<Leg> waiting_;              // legs from the start longer than reach_ (f < 0: not yet measured)
+    std::vector<Leg> waiting_;              // legs from the start longer than reach_, once listed
+    bool waitingListed_ = false;            // waiting_ holds them (else waitingCount_ only counts them)
     std::ptrdiff_t legCount_ = 0;
     std::ptrdiff_t waitingCount_ = 0;
     float reach_ = 0.0f;                    // legs no longer than this are in legs_
