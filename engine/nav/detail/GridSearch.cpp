@@ -156,7 +156,7 @@ void GridSearch::BeginCorners(const NavGrid& grid, int region, int& work) {
     for (int i = 0; i < count; ++i) {
         const float f = key[i];
         beyond += static_cast<int>(f > reach);
-        if (f >= 0.0f && f <= reach) legs[legCount++] = Leg{f, fromStart[i], i, kStart};
+        if (f >= 0.0f && f <= reach) legs[legCount++] = Leg::Make(f, fromStart[i], i, kStart);
     }
     legCount_ = legCount;
     waitingCount_ = beyond;
@@ -169,7 +169,7 @@ bool GridSearch::RunCorners(const NavGrid& grid, int& budget) {
     const CornerGraph& graph = grid.corners();
     int work = 0;  // cells the sight lines crossed; each line is charged as one node instead
     while (budget > 0) {
-        while (waitingCount_ > 0 && (legCount_ == 0 || legs_.front().f > reach_)) {
+        while (waitingCount_ > 0 && (legCount_ == 0 || legs_.front().f() > reach_)) {
             // The search reached past the ellipse: let in the legs from the start that it now
             // holds, the ellipse grown by a quarter each time.
             if (!waitingListed_) {
@@ -178,7 +178,7 @@ bool GridSearch::RunCorners(const NavGrid& grid, int& budget) {
                 std::ptrdiff_t listed = 0;
                 for (int i = 0; i < graph.size(); ++i) {
                     const float f = key_[static_cast<std::size_t>(i)];
-                    if (f > reach_) waiting_[static_cast<std::size_t>(listed++)] = Leg{f, fromStart_[static_cast<std::size_t>(i)], i, kStart};
+                    if (f > reach_) waiting_[static_cast<std::size_t>(listed++)] = Leg::Make(f, fromStart_[static_cast<std::size_t>(i)], i, kStart);
                 }
                 waitingCount_ = listed;
             }
@@ -186,7 +186,7 @@ bool GridSearch::RunCorners(const NavGrid& grid, int& budget) {
             std::size_t kept = 0;
             for (std::ptrdiff_t w = 0; w < waitingCount_; ++w) {
                 const Leg& leg = waiting_[static_cast<std::size_t>(w)];
-                if (leg.f <= reach_) {
+                if (leg.f() <= reach_) {
                     PushLeg(leg);
                 } else {
                     waiting_[kept++] = leg;
@@ -225,16 +225,16 @@ bool GridSearch::RunCorners(const NavGrid& grid, int& budget) {
         }
         node.stamp = search_;
         node.closed = 1;
-        node.g = leg.g;
+        node.g = leg.g();
         node.from = leg.from;
         if (CornerGraph::Taut(here, tip, from, end_)) {
-            const float total = leg.g + toEnd_[static_cast<std::size_t>(leg.node)];
-            PushLeg({total, total, kEnd, leg.node});
+            const float total = leg.g() + toEnd_[static_cast<std::size_t>(leg.node)];
+            PushLeg(Leg::Make(total, total, kEnd, leg.node));
         }
         for (int e = graph.EdgesBegin(leg.node); e < graph.EdgesEnd(leg.node); ++e) {
             const CornerGraph::Edge& edge = graph.edge(e);
             CornerState& there = cornerState_[static_cast<std::size_t>(edge.target)];
-            const float g = leg.g + edge.length;
+            const float g = leg.g() + edge.length;
             if (there.stamp == search_ && (there.closed != 0 || there.g <= g)) continue;
             if (!CornerGraph::Taut(here, tip, from, edge.point)) continue;
             if (there.stamp != search_) {
@@ -242,7 +242,7 @@ bool GridSearch::RunCorners(const NavGrid& grid, int& budget) {
                 there.closed = 0;
             }
             there.g = g;
-            PushLeg({g + toEnd_[static_cast<std::size_t>(edge.target)], g, edge.target, leg.node});
+            PushLeg(Leg::Make(g + toEnd_[static_cast<std::size_t>(edge.target)], g, edge.target, leg.node));
         }
     }
     return false;  // out of budget: go on next time

@@ -4,6 +4,7 @@
 // start and the end drawn only when a leg is taken); should that ever miss, over the cells
 // themselves (A*, eight ways, no corner cutting), the cell path then pulled tight into corners.
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -51,16 +52,36 @@ private:
     // corners are known to be in sight; from the start and to the end, sight is asked when the
     // leg is taken.
     struct Leg {
-        float f = 0.0f;   // length so far plus the straight line to the end
-        float g = 0.0f;   // length so far
+        // The heap's order in one number: length so far plus the straight line to the end (f)
+        // in the high half, then the length so far (g) turned round, so that of two legs as long
+        // the one further on comes first. Both are never negative, so their bits order as they
+        // do.
+        std::uint64_t key = 0;
         std::int32_t node = 0;
         std::int32_t from = 0;
+
+        static Leg Make(float f, float g, std::int32_t node, std::int32_t from) {
+            return {(static_cast<std::uint64_t>(Bits(f)) << 32) | (0xffffffffu - Bits(g)), node, from};
+        }
+        float f() const { return FromBits(static_cast<std::uint32_t>(key >> 32)); }
+        float g() const { return FromBits(0xffffffffu - static_cast<std::uint32_t>(key)); }
+        // A float's bits and back (the web build's library has no std::bit_cast).
+        static std::uint32_t Bits(float v) {
+            std::uint32_t bits;
+            std::memcpy(&bits, &v, sizeof bits);
+            return bits;
+        }
+        static float FromBits(std::uint32_t bits) {
+            float v;
+            std::memcpy(&v, &bits, sizeof v);
+            return v;
+        }
     };
     static constexpr std::int32_t kStart = -1;
     static constexpr std::int32_t kEnd = -2;
     // Heap order: lower f, then longer g. An object, not a function, so the heap inlines it.
     struct LegAfter {
-        bool operator()(const Leg& a, const Leg& b) const { return a.f != b.f ? a.f > b.f : a.g < b.g; }
+        bool operator()(const Leg& a, const Leg& b) const { return a.key > b.key; }
     };
 
     void BeginCorners(const NavGrid& grid, int region, int& work);
