@@ -147,8 +147,10 @@ void GridSearch::BeginCorners(const NavGrid& grid, int region, int& work) {
         key[i] = leg != 0 ? f : -1.0f;
     }
     // Then the legs inside the ellipse onto the heap, the others only counted: they are listed
-    // once the search first reaches past the ellipse, which most searches never do. Few corners
-    // lie inside, so the branch that picks them is mostly not taken, and guessed right.
+    // once the search first reaches past the ellipse, which most searches never do. Without
+    // branching on the corner (which corners lie inside depends on where the query lies, which
+    // no branch predictor guesses): every leg is written to the heap's next slot and counted
+    // only when it belongs there.
     Leg* legs = legs_.data();
     const float reach = reach_;
     std::ptrdiff_t legCount = 0;
@@ -156,7 +158,8 @@ void GridSearch::BeginCorners(const NavGrid& grid, int region, int& work) {
     for (int i = 0; i < count; ++i) {
         const float f = key[i];
         beyond += static_cast<int>(f > reach);
-        if (f >= 0.0f && f <= reach) legs[legCount++] = Leg::Make(f, fromStart[i], i, kStart);
+        legs[legCount] = Leg::Make(f, fromStart[i], i, kStart);
+        legCount += static_cast<int>(f >= 0.0f) & static_cast<int>(f <= reach);
     }
     legCount_ = legCount;
     waitingCount_ = beyond;
