@@ -207,14 +207,10 @@ bool GridSearch::RunCorners(const NavGrid& grid, int& budget) {
         --budget;
         const glm::vec2 from = leg.from == kStart ? start_ : graph.point(leg.from);
         if (leg.node == kEnd) {
+            // Left on the heap by a corner that closed as the budget ran out.
             --budget;  // a sight line
             if (!grid.LineOfSight(from, end_, work)) continue;
-            cells_.clear();
-            for (int c = leg.from; c != kStart; c = cornerState_[static_cast<std::size_t>(c)].from) {
-                cells_.push_back(graph.cell(c));
-            }
-            std::reverse(cells_.begin(), cells_.end());
-            state_ = State::Done;
+            FinishAt(graph, leg.from);
             return true;
         }
         CornerState& node = cornerState_[static_cast<std::size_t>(leg.node)];
@@ -231,8 +227,20 @@ bool GridSearch::RunCorners(const NavGrid& grid, int& budget) {
         node.g = leg.g();
         node.from = leg.from;
         if (CornerGraph::Taut(here, tip, from, end_)) {
+            // The leg on to the end is as long as this one's key and goes further, so it would
+            // be the next one taken: its sight line is drawn now, without the trip through the
+            // heap (charged as that leg and its line would be). Only should the budget not
+            // stretch to it does the leg wait on the heap for the next run.
             const float total = leg.g() + toEnd_[static_cast<std::size_t>(leg.node)];
-            PushLeg(Leg::Make(total, total, kEnd, leg.node));
+            if (budget < 2) {
+                PushLeg(Leg::Make(total, total, kEnd, leg.node));
+            } else {
+                budget -= 2;
+                if (grid.LineOfSight(here, end_, work)) {
+                    FinishAt(graph, leg.node);
+                    return true;
+                }
+            }
         }
         for (int e = graph.EdgesBegin(leg.node); e < graph.EdgesEnd(leg.node); ++e) {
             const CornerGraph::Edge& edge = graph.edge(e);
@@ -249,6 +257,13 @@ bool GridSearch::RunCorners(const NavGrid& grid, int& budget) {
         }
     }
     return false;  // out of budget: go on next time
+}
+
+void GridSearch::FinishAt(const CornerGraph& graph, int last) {
+    cells_.clear();
+    for (int c = last; c != kStart; c = cornerState_[static_cast<std::size_t>(c)].from) cells_.push_back(graph.cell(c));
+    std::reverse(cells_.begin(), cells_.end());
+    state_ = State::Done;
 }
 
 float GridSearch::Heuristic(int x, int z) const {

@@ -49,8 +49,10 @@ private:
 
     // A step of the corner search: reaching `node` (a corner, or kEnd) from `from` (a corner,
     // or kStart). Entries may repeat a corner; the first one taken counts. Legs between two
-    // corners are known to be in sight; from the start and to the end, sight is asked when the
-    // leg is taken.
+    // corners are known to be in sight; from the start, sight is asked when the leg is taken.
+    // The leg on from a corner to the end would be the next one taken (as long as the corner's
+    // key, and further on), so its sight line is drawn as the corner closes; it goes on the
+    // heap only when the budget runs out first.
     struct Leg {
         // The heap's order in one number: length so far plus the straight line to the end (f)
         // in the high half, then the length so far (g) turned round, so that of two legs as long
@@ -89,6 +91,7 @@ private:
     bool RunCorners(const NavGrid& grid, int& budget);
     bool RunCells(const NavGrid& grid, int& budget);
     void PushLeg(const Leg& leg);
+    void FinishAt(const CornerGraph& graph, int last);  // the corner path ends at corner `last`: done
 
     float Heuristic(int x, int z) const;
     void Push(int cell, int x, int z, float g, int parent);
