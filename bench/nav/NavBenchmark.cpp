@@ -24,6 +24,7 @@
 #ifdef SCRAPWORKS_REFERENCE_NAV
 #include "bench/game/ChildProcess.h"
 #include "bench/nav/ReferenceNav.h"
+#include <time.h>
 #include <unistd.h>
 #endif
 
@@ -182,8 +183,9 @@ void Tally(Answers& answers, std::size_t i, const std::vector<glm::vec3>& corner
 }
 
 // Our queries over the pairs (what callgrind counts with --toggle-collect=*CountedOurQueries*).
-__attribute__((noinline)) void CountedOurQueries(NavWorld& nav, const Pairs& pairs, std::vector<glm::vec3>& corners, Answers& answers) {
-    for (std::size_t i = 0; i < pairs.from.size(); ++i) {
+__attribute__((noinline)) void CountedOurQueries(NavWorld& nav, const Pairs& pairs, std::size_t begin, std::size_t end,
+                                                 std::vector<glm::vec3>& corners, Answers& answers) {
+    for (std::size_t i = begin; i < end; ++i) {
         const NavPathStatus status = nav.FindPath(pairs.from[i], pairs.to[i], corners);
         Tally(answers, i, corners, status == NavPathStatus::Complete);
     }
@@ -209,7 +211,7 @@ QueryResult Queries(int count) {
     QueryResult result;
     result.answers.lengths.assign(static_cast<std::size_t>(count), 0.0);
     const auto start = Clock::now();
-    CountedOurQueries(nav, pairs, corners, result.answers);
+    CountedOurQueries(nav, pairs, 0, pairs.from.size(), corners, result.answers);
     const auto end = Clock::now();
     result.microseconds = std::chrono::duration<double, std::micro>(end - start).count() / count;
     result.buildMs = std::chrono::duration<double, std::milli>(buildEnd - buildStart).count();
@@ -242,28 +244,58 @@ std::unique_ptr<ReferenceNav> BuildReference(Yard& yard) {
 }
 
 // The reference's queries over the same pairs (--toggle-collect=*CountedReferenceQueries*).
-__attribute__((noinline)) void CountedReferenceQueries(ReferenceNav& reference, const Pairs& pairs, std::vector<glm::vec3>& corners,
-                                                       Answers& answers) {
-    for (std::size_t i = 0; i < pairs.from.size(); ++i) {
+__attribute__((noinline)) void CountedReferenceQueries(ReferenceNav& reference, const Pairs& pairs, std::size_t begin, std::size_t end,
+                                                       std::vector<glm::vec3>& corners, Answers& answers) {
+    for (std::size_t i = begin; i < end; ++i) {
         const bool complete = reference.FindPath(pairs.from[i], pairs.to[i], corners);
         Tally(answers, i, corners, complete);
     }
 }
 
-double ReferenceQueries(ReferenceNav& reference, const Pairs& pairs, Answers& answers) {
+// Both libraries' queries over the same pairs, side by side: blocks of 100 pairs, ours then the
+// reference's on the first block, the other way round on the next, and so on, each timed by the
+// thread's own CPU clock (time the process spends switched out, on a shared machine, counts for
+// neither). Microseconds a query, ours and the reference's; the reference's answers kept.
+struct SideBySide {
+    double ours = 0.0;
+    double reference = 0.0;
+};
+double ThreadMicroseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) * 1e-3;
+}
+SideBySide TimeSideBySide(NavWorld& nav, ReferenceNav& reference, const Pairs& pairs, Answers& theirs) {
     std::vector<glm::vec3> corners;
     corners.reserve(64);
-    answers = Answers{};
-    answers.lengths.assign(pairs.from.size(), 0.0);
-    const auto start = Clock::now();
-    CountedReferenceQueries(reference, pairs, corners, answers);
-    const auto end = Clock::now();
-    return std::chrono::duration<double, std::micro>(end - start).count() / static_cast<double>(pairs.from.size());
+    Answers ours;
+    ours.lengths.assign(pairs.from.size(), 0.0);
+    theirs = Answers{};
+    theirs.lengths.assign(pairs.from.size(), 0.0);
+    SideBySide result;
+    constexpr std::size_t kBlock = 100;
+    for (std::size_t begin = 0; begin < pairs.from.size(); begin += kBlock) {
+        const std::size_t end = std::min(begin + kBlock, pairs.from.size());
+        const bool oursFirst = (begin / kBlock) % 2 == 0;
+        for (int turn = 0; turn < 2; ++turn) {
+            const double start = ThreadMicroseconds();
+            if ((turn == 0) == oursFirst) {
+                CountedOurQueries(nav, pairs, begin, end, corners, ours);
+                result.ours += ThreadMicroseconds() - start;
+            } else {
+                CountedReferenceQueries(reference, pairs, begin, end, corners, theirs);
+                result.reference += ThreadMicroseconds() - start;
+            }
+        }
+    }
+    result.ours /= static_cast<double>(pairs.from.size());
+    result.reference /= static_cast<double>(pairs.from.size());
+    return result;
 }
 
 // The instrument's known case: on the open floor both libraries find the straight path, the
 // same length; with one box in the way both go round it, lengths within a few per cent. Prints
-// what it found; false when the two disagree.
+// what it found (on the error output, beside the table); false when the two disagree.
 bool CheckReference() {
     struct Case {
         const char* what;
@@ -284,7 +316,7 @@ bool CheckReference() {
         yard.scene.navigation().IsWalkable({0, 0, 0});
         auto reference = BuildReference(yard);
         if (!reference) {
-            std::printf("  reference check, %s: the mesh was not built\n", c.what);
+            std::fprintf(stderr, "  reference check, %s: the mesh was not built\n", c.what);
             return false;
         }
         std::vector<glm::vec3> ours, theirs;
@@ -293,7 +325,7 @@ bool CheckReference() {
         const double a = PathLength(ours), b = PathLength(theirs);
         const bool agrees = complete && std::abs(a - b) <= c.tolerance * a &&
                             (c.corners < 0 || (static_cast<int>(ours.size()) == c.corners && static_cast<int>(theirs.size()) == c.corners));
-        std::printf("  reference check, %s: ours %zu corners %.2f m, the reference's %zu corners %.2f m: %s\n", c.what, ours.size(), a,
+        std::fprintf(stderr, "  reference check, %s: ours %zu corners %.2f m, the reference's %zu corners %.2f m: %s\n", c.what, ours.size(), a,
                     theirs.size(), b, agrees ? "agree" : "DISAGREE");
         ok = ok && agrees;
     }
@@ -312,12 +344,12 @@ int RunQueriesForCallgrind(std::string_view which) {
     Answers answers;
     answers.lengths.assign(pairs.from.size(), 0.0);
     if (which == "ours") {
-        CountedOurQueries(nav, pairs, corners, answers);
+        CountedOurQueries(nav, pairs, 0, pairs.from.size(), corners, answers);
         return 0;
     }
     auto reference = BuildReference(yard);
     if (!reference) return 1;
-    CountedReferenceQueries(*reference, pairs, corners, answers);
+    CountedReferenceQueries(*reference, pairs, 0, pairs.from.size(), corners, answers);
     return 0;
 }
 
@@ -381,11 +413,11 @@ int main(int argc, char** argv) {
                  Format("Navigation frame, %d agents walking (%.0f walks finished in 30 s, %.0f stuck)", count, Median(walks), Median(stuck)),
                  Format("%.3f ms, worst %.3f ms", Median(average), Median(worst)));
     }
-    std::vector<double> queries, builds, theirs, ratios;
+    std::vector<double> queries, builds, mine, theirs, ratios;  // mine, theirs: side by side
     QueryResult last;
 #ifdef SCRAPWORKS_REFERENCE_NAV
-    // The reference beside ours: its mesh built once from the same yard, its queries timed right
-    // after ours in each run, over the same pairs.
+    // The reference beside ours: its mesh built once from the same yard, both timed side by side
+    // in each run over the same pairs (TimeSideBySide).
     const bool checked = CheckReference();
     Yard referenceYard;
     referenceYard.scene.navigation().IsWalkable({0, 0, 0});
@@ -399,8 +431,10 @@ int main(int argc, char** argv) {
         builds.push_back(last.buildMs);
 #ifdef SCRAPWORKS_REFERENCE_NAV
         if (reference) {
-            theirs.push_back(ReferenceQueries(*reference, referencePairs, theirAnswers));
-            ratios.push_back(last.microseconds / theirs.back());
+            const SideBySide both = TimeSideBySide(referenceYard.scene.navigation(), *reference, referencePairs, theirAnswers);
+            mine.push_back(both.ours);
+            theirs.push_back(both.reference);
+            ratios.push_back(both.ours / both.reference);
         }
 #endif
     }
@@ -422,7 +456,7 @@ int main(int argc, char** argv) {
         const double ours = QueryInstructions(argv[0], "ours");
         const double refs = QueryInstructions(argv[0], "reference");
         const double ratio = Median(ratios);
-        std::string figure = Format("%.2f µs a query, the reference's %.2f µs: **%.2f×** its time", Median(queries), Median(theirs), ratio);
+        std::string figure = Format("%.2f µs a query, the reference's %.2f µs: **%.2f×** its time", Median(mine), Median(theirs), ratio);
         if (ours > 0.0 && refs > 0.0) figure += Format("; %.0fk against %.0fk instructions (callgrind): %.2f×", ours / 1000.0, refs / 1000.0, ours / refs);
         figure += Format("; lengths ours/its median %.3f, %d of %zu within 5%%, %d of its paths short of the end", Median(lengthRatios), within,
                          lengthRatios.size(), theirAnswers.failed);
