@@ -18,8 +18,9 @@ DEBS := cmake g++ make pkgconf doctest-dev libglm-dev libsqlite3-dev libstb-dev 
         clang clang-format
 
 # Debian packages only `make bench` needs (tweeny: the tween library it measures ours against;
-# valgrind: callgrind counts a frame's instructions).
-BENCH_DEBS := libtweeny-dev valgrind
+# valgrind: callgrind counts a frame's instructions; librecast-dev: the navigation library the
+# path query is measured against).
+BENCH_DEBS := libtweeny-dev valgrind librecast-dev
 
 # What `make balance` needs beyond the build: Debian's Python and its plotting library.
 BALANCE_DEBS    := python3 python3-matplotlib

@@ -104,9 +104,15 @@ committed, as in play), with its sound mixed every frame at a sound device's rat
   libtweeny-dev) on the same 10,000 tweens of 2 s with an out-quad ease, 60 steps; values through
   a setter, and object positions.
 - **Physics, navigation, draw list**: the engine's own benchmarks (bench/physics, bench/nav,
-  bench/render), as their files describe. The path query has no reference measured beside it
-  here yet: its goal (no slower than the reference library's query on the same yard) stays
-  "not met" until one is.
+  bench/render), as their files describe. The **path query** is measured against the reference
+  library's (Debian's librecast-dev, bench/nav/ReferenceNav.h): its navigation mesh built from
+  the same ground and boxes with the same agent radius (0.2 m voxels), the same 2,000 pairs, both
+  ends put on the mesh, the corridor and its corners, per query; time (each run times both side
+  by side, in alternating blocks of 100 pairs, by the thread's own CPU clock so that time spent
+  switched out on a shared machine counts for neither; the ratio is the median of the runs'
+  ratios) and instructions (callgrind counting only inside each library's batch). Checked on known cases each run: both find the
+  same straight path across an open floor and round one box within a few per cent; the row
+  gives how far the 2,000 path lengths agree.
 
 ## Reading the goals
 

@@ -46,6 +46,10 @@ public:
     int region(int i) const { return regions_[static_cast<std::size_t>(i)]; }
     int cell(int i) const { return cells_[static_cast<std::size_t>(i)]; }
     std::uint8_t tips(int i) const { return tipBits_[static_cast<std::size_t>(i)]; }
+    // The arrays themselves, size() long, for passes over every corner.
+    const glm::vec2* points() const { return points_.data(); }
+    const glm::vec2* tips() const { return tipOf_.data(); }
+    const std::int32_t* regions() const { return regions_.data(); }
     // The corners i sees, as [first, last) into edge().
     int EdgesBegin(int i) const { return firstEdge_[static_cast<std::size_t>(i)]; }
     int EdgesEnd(int i) const { return firstEdge_[static_cast<std::size_t>(i) + 1]; }

@@ -74,6 +74,9 @@ bool GridSearch::Begin(const NavGrid& grid, glm::vec2 from, glm::vec2 to, int& w
     if (cornerState_.size() != corners || legs_.size() != mostLegs) {
         // Only after the grid was built with other corners.
         cornerState_.assign(corners, CornerState{});
+        toEnd_.assign(corners, 0.0f);
+        fromStart_.assign(corners, 0.0f);
+        key_.assign(corners, 0.0f);
         // Every leg from the start, every edge once, every leg to the end: the most there can be.
         legs_.assign(mostLegs, Leg{});
         waiting_.assign(corners, Leg{});
@@ -81,7 +84,7 @@ bool GridSearch::Begin(const NavGrid& grid, glm::vec2 from, glm::vec2 to, int& w
     }
     if (++search_ == 0) {
         std::fill(stamp_.begin(), stamp_.end(), 0u);
-        for (CornerState& state : cornerState_) state.stamp = state.hStamp = 0u;
+        for (CornerState& state : cornerState_) state.stamp = 0u;
         search_ = 1;
     }
     state_ = State::Searching;
@@ -102,15 +105,6 @@ void GridSearch::BeginCells(const NavGrid& grid) {
     Push(startCell_, grid.CellX(startCell_), grid.CellZ(startCell_), 0.0f, -1);
 }
 
-float GridSearch::ToEnd(const CornerGraph& graph, int corner) {
-    CornerState& state = cornerState_[static_cast<std::size_t>(corner)];
-    if (state.hStamp != search_) {
-        state.hStamp = search_;
-        state.h = glm::length(end_ - graph.point(corner));
-    }
-    return state.h;
-}
-
 void GridSearch::PushLeg(const Leg& leg) {
     assert(static_cast<std::size_t>(legCount_) < legs_.size() && "room for every leg a search can open");
     legs_[static_cast<std::size_t>(legCount_++)] = leg;
@@ -126,45 +120,50 @@ void GridSearch::BeginCorners(const NavGrid& grid, int region, int& work) {
     // asked only if the leg is ever the best one open. Only legs inside an ellipse round start
     // and end go on the heap at first; the rest wait until the search reaches past the ellipse
     // (nothing further can be taken before it does, so the order of legs taken is the same).
-    // A corner's straight line to the end is worked out once a search, when first needed.
     const float straight = glm::length(end_ - start_);
     reach_ = straight + 4.0f * grid.cellSize();
-    // The ellipse's bounding box, a cell wider against rounding: a corner outside it waits
-    // without its lengths worked out.
-    const glm::vec2 middle = 0.5f * (start_ + end_);
-    const float major = 0.5f * reach_;
-    const float minor = std::sqrt(std::max(major * major - 0.25f * straight * straight, 0.0f));
-    const glm::vec2 along = straight > 0.0f ? (end_ - start_) / straight : glm::vec2(1.0f, 0.0f);
-    const float major2 = major * major, minor2 = minor * minor;
-    const float halfX = std::sqrt(major2 * along.x * along.x + minor2 * along.y * along.y) + grid.cellSize();
-    const float halfZ = std::sqrt(major2 * along.y * along.y + minor2 * along.x * along.x) + grid.cellSize();
-    // Worked through without branching on the corner: which list a corner's leg joins depends
-    // on where the query lies, which no branch predictor guesses. Every corner's leg is written
-    // to the next slot of both lists and counted in the one it belongs to (if any); the lists
-    // come out as a loop that skipped and chose would have left them.
+    // First every corner's two straight lines (to the start, to the end) and its leg's key, in
+    // one pass over plain arrays that the compiler does several corners at a time: -1 for a
+    // corner the start cannot wrap round, or in another region.
     const int count = graph.size();
+    const glm::vec2* points = graph.points();
+    const glm::vec2* tips = graph.tips();
+    const std::int32_t* regions = graph.regions();
+    float* toEnd = toEnd_.data();
+    float* fromStart = fromStart_.data();
+    float* key = key_.data();
+    const float sx = start_.x, sz = start_.y, ex = end_.x, ez = end_.y;
     for (int i = 0; i < count; ++i) {
-        const glm::vec2 point = graph.point(i);
-        const glm::vec2 tip = graph.tip(i);
-        const glm::vec2 d = start_ - point;
-        const bool wraps = !((d.x * tip.x < 0.0f) & (d.y * tip.y < 0.0f));  // CanWrap from the start
-        const bool candidate = (graph.region(i) == region) & wraps;
-        const bool outside = (static_cast<int>(std::abs(point.x - middle.x) > halfX) |
-                              static_cast<int>(std::abs(point.y - middle.y) > halfZ)) != 0;
-        const bool measured = candidate & !outside;
-        const float g = glm::length(point - start_);
-        const float toEnd = glm::length(end_ - point);
-        // Every corner's straight line to the end is worked out here anyway: kept for the search.
-        CornerState& state = cornerState_[static_cast<std::size_t>(i)];
-        state.hStamp = search_;
-        state.h = toEnd;
-        const Leg leg{measured ? g + toEnd : -1.0f, measured ? g : 0.0f, i, kStart};
-        const int toHeap = static_cast<int>(measured) & static_cast<int>(leg.f <= reach_);
-        legs_[static_cast<std::size_t>(legCount_)] = leg;
-        waiting_[static_cast<std::size_t>(waitingCount_)] = leg;
-        legCount_ += toHeap;
-        waitingCount_ += static_cast<int>(candidate) & (toHeap ^ 1);
+        const float px = points[i].x, pz = points[i].y;
+        const float dx = sx - px, dz = sz - pz;           // towards the start
+        const float fx = ex - px, fz = ez - pz;           // towards the end
+        const float g = std::sqrt(dx * dx + dz * dz);
+        const float h = std::sqrt(fx * fx + fz * fz);
+        const int away = static_cast<int>(dx * tips[i].x < 0.0f) & static_cast<int>(dz * tips[i].y < 0.0f);  // !CanWrap
+        const int leg = static_cast<int>(regions[i] == region) & (away ^ 1);
+        const float f = g + h;
+        fromStart[i] = g;
+        toEnd[i] = h;
+        key[i] = leg != 0 ? f : -1.0f;
     }
+    // Then the legs inside the ellipse onto the heap, the others only counted: they are listed
+    // once the search first reaches past the ellipse, which most searches never do. Without
+    // branching on the corner (which corners lie inside depends on where the query lies, which
+    // no branch predictor guesses): every leg is written to the heap's next slot and counted
+    // only when it belongs there.
+    Leg* legs = legs_.data();
+    const float reach = reach_;
+    std::ptrdiff_t legCount = 0;
+    int beyond = 0;
+    for (int i = 0; i < count; ++i) {
+        const float f = key[i];
+        beyond += static_cast<int>(f > reach);
+        legs[legCount] = Leg::Make(f, fromStart[i], i, kStart);
+        legCount += static_cast<int>(f >= 0.0f) & static_cast<int>(f <= reach);
+    }
+    legCount_ = legCount;
+    waitingCount_ = beyond;
+    waitingListed_ = false;
     std::make_heap(legs_.begin(), legs_.begin() + legCount_, LegAfter{});
     work += graph.size() / 8;
 }
@@ -173,18 +172,24 @@ bool GridSearch::RunCorners(const NavGrid& grid, int& budget) {
     const CornerGraph& graph = grid.corners();
     int work = 0;  // cells the sight lines crossed; each line is charged as one node instead
     while (budget > 0) {
-        while (waitingCount_ > 0 && (legCount_ == 0 || legs_.front().f > reach_)) {
+        while (waitingCount_ > 0 && (legCount_ == 0 || legs_.front().f() > reach_)) {
             // The search reached past the ellipse: let in the legs from the start that it now
             // holds, the ellipse grown by a quarter each time.
+            if (!waitingListed_) {
+                // The legs beyond the first ellipse, in the corners' order.
+                waitingListed_ = true;
+                std::ptrdiff_t listed = 0;
+                for (int i = 0; i < graph.size(); ++i) {
+                    const float f = key_[static_cast<std::size_t>(i)];
+                    if (f > reach_) waiting_[static_cast<std::size_t>(listed++)] = Leg::Make(f, fromStart_[static_cast<std::size_t>(i)], i, kStart);
+                }
+                waitingCount_ = listed;
+            }
             reach_ *= 1.25f;
             std::size_t kept = 0;
             for (std::ptrdiff_t w = 0; w < waitingCount_; ++w) {
-                Leg& leg = waiting_[static_cast<std::size_t>(w)];
-                if (leg.f < 0.0f) {
-                    leg.g = glm::length(graph.point(leg.node) - start_);
-                    leg.f = leg.g + ToEnd(graph, leg.node);
-                }
-                if (leg.f <= reach_) {
+                const Leg& leg = waiting_[static_cast<std::size_t>(w)];
+                if (leg.f() <= reach_) {
                     PushLeg(leg);
                 } else {
                     waiting_[kept++] = leg;
@@ -202,14 +207,10 @@ bool GridSearch::RunCorners(const NavGrid& grid, int& budget) {
         --budget;
         const glm::vec2 from = leg.from == kStart ? start_ : graph.point(leg.from);
         if (leg.node == kEnd) {
+            // Left on the heap by a corner that closed as the budget ran out.
             --budget;  // a sight line
             if (!grid.LineOfSight(from, end_, work)) continue;
-            cells_.clear();
-            for (int c = leg.from; c != kStart; c = cornerState_[static_cast<std::size_t>(c)].from) {
-                cells_.push_back(graph.cell(c));
-            }
-            std::reverse(cells_.begin(), cells_.end());
-            state_ = State::Done;
+            FinishAt(graph, leg.from);
             return true;
         }
         CornerState& node = cornerState_[static_cast<std::size_t>(leg.node)];
@@ -223,16 +224,28 @@ bool GridSearch::RunCorners(const NavGrid& grid, int& budget) {
         }
         node.stamp = search_;
         node.closed = 1;
-        node.g = leg.g;
+        node.g = leg.g();
         node.from = leg.from;
         if (CornerGraph::Taut(here, tip, from, end_)) {
-            const float total = leg.g + ToEnd(graph, leg.node);
-            PushLeg({total, total, kEnd, leg.node});
+            // The leg on to the end is as long as this one's key and goes further, so it would
+            // be the next one taken: its sight line is drawn now, without the trip through the
+            // heap (charged as that leg and its line would be). Only should the budget not
+            // stretch to it does the leg wait on the heap for the next run.
+            const float total = leg.g() + toEnd_[static_cast<std::size_t>(leg.node)];
+            if (budget < 2) {
+                PushLeg(Leg::Make(total, total, kEnd, leg.node));
+            } else {
+                budget -= 2;
+                if (grid.LineOfSight(here, end_, work)) {
+                    FinishAt(graph, leg.node);
+                    return true;
+                }
+            }
         }
         for (int e = graph.EdgesBegin(leg.node); e < graph.EdgesEnd(leg.node); ++e) {
             const CornerGraph::Edge& edge = graph.edge(e);
             CornerState& there = cornerState_[static_cast<std::size_t>(edge.target)];
-            const float g = leg.g + edge.length;
+            const float g = leg.g() + edge.length;
             if (there.stamp == search_ && (there.closed != 0 || there.g <= g)) continue;
             if (!CornerGraph::Taut(here, tip, from, edge.point)) continue;
             if (there.stamp != search_) {
@@ -240,10 +253,17 @@ bool GridSearch::RunCorners(const NavGrid& grid, int& budget) {
                 there.closed = 0;
             }
             there.g = g;
-            PushLeg({g + ToEnd(graph, edge.target), g, edge.target, leg.node});
+            PushLeg(Leg::Make(g + toEnd_[static_cast<std::size_t>(edge.target)], g, edge.target, leg.node));
         }
     }
     return false;  // out of budget: go on next time
+}
+
+void GridSearch::FinishAt(const CornerGraph& graph, int last) {
+    cells_.clear();
+    for (int c = last; c != kStart; c = cornerState_[static_cast<std::size_t>(c)].from) cells_.push_back(graph.cell(c));
+    std::reverse(cells_.begin(), cells_.end());
+    state_ = State::Done;
 }
 
 float GridSearch::Heuristic(int x, int z) const {

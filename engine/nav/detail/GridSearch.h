@@ -4,6 +4,7 @@
 // start and the end drawn only when a leg is taken); should that ever miss, over the cells
 // themselves (A*, eight ways, no corner cutting), the cell path then pulled tight into corners.
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -48,19 +49,41 @@ private:
 
     // A step of the corner search: reaching `node` (a corner, or kEnd) from `from` (a corner,
     // or kStart). Entries may repeat a corner; the first one taken counts. Legs between two
-    // corners are known to be in sight; from the start and to the end, sight is asked when the
-    // leg is taken.
+    // corners are known to be in sight; from the start, sight is asked when the leg is taken.
+    // The leg on from a corner to the end would be the next one taken (as long as the corner's
+    // key, and further on), so its sight line is drawn as the corner closes; it goes on the
+    // heap only when the budget runs out first.
     struct Leg {
-        float f = 0.0f;   // length so far plus the straight line to the end
-        float g = 0.0f;   // length so far
+        // The heap's order in one number: length so far plus the straight line to the end (f)
+        // in the high half, then the length so far (g) turned round, so that of two legs as long
+        // the one further on comes first. Both are never negative, so their bits order as they
+        // do.
+        std::uint64_t key = 0;
         std::int32_t node = 0;
         std::int32_t from = 0;
+
+        static Leg Make(float f, float g, std::int32_t node, std::int32_t from) {
+            return {(static_cast<std::uint64_t>(Bits(f)) << 32) | (0xffffffffu - Bits(g)), node, from};
+        }
+        float f() const { return FromBits(static_cast<std::uint32_t>(key >> 32)); }
+        float g() const { return FromBits(0xffffffffu - static_cast<std::uint32_t>(key)); }
+        // A float's bits and back (the web build's library has no std::bit_cast).
+        static std::uint32_t Bits(float v) {
+            std::uint32_t bits;
+            std::memcpy(&bits, &v, sizeof bits);
+            return bits;
+        }
+        static float FromBits(std::uint32_t bits) {
+            float v;
+            std::memcpy(&v, &bits, sizeof v);
+            return v;
+        }
     };
     static constexpr std::int32_t kStart = -1;
     static constexpr std::int32_t kEnd = -2;
     // Heap order: lower f, then longer g. An object, not a function, so the heap inlines it.
     struct LegAfter {
-        bool operator()(const Leg& a, const Leg& b) const { return a.f != b.f ? a.f > b.f : a.g < b.g; }
+        bool operator()(const Leg& a, const Leg& b) const { return a.key > b.key; }
     };
 
     void BeginCorners(const NavGrid& grid, int region, int& work);
@@ -68,7 +91,7 @@ private:
     bool RunCorners(const NavGrid& grid, int& budget);
     bool RunCells(const NavGrid& grid, int& budget);
     void PushLeg(const Leg& leg);
-    float ToEnd(const CornerGraph& graph, int corner);  // straight line to the end, kept per search
+    void FinishAt(const CornerGraph& graph, int last);  // the corner path ends at corner `last`: done
 
     float Heuristic(int x, int z) const;
     void Push(int cell, int x, int z, float g, int parent);
@@ -100,19 +123,22 @@ private:
     std::vector<std::int32_t> cells_;       // the finished cell path, start to goal
 
     // Per corner of the graph, what this search knows of it: one record, so a look at a corner
-    // reads one small piece of memory. g, from and closed hold where stamp equals search_; h
-    // where hStamp does.
+    // reads one small piece of memory. Valid where stamp equals search_.
     struct CornerState {
         std::uint32_t stamp = 0;
-        std::uint32_t hStamp = 0;
         float g = 0.0f;                // shortest length offered over seen legs
-        float h = 0.0f;                // straight line to the end
         std::int32_t from = kStart;    // the corner before it once closed, or kStart
         std::uint8_t closed = 0;
     };
     std::vector<CornerState> cornerState_;
+    // Per corner, worked out for every corner as a search begins: its straight lines to the end
+    // and to the start, and its leg from the start's key (-1: no leg).
+    std::vector<float> toEnd_;
+    std::vector<float> fromStart_;
+    std::vector<float> key_;
     std::vector<Leg> legs_;                 // open legs, a binary heap by LegAfter, in [0, legCount_)
-    std::vector<Leg> waiting_;              // legs from the start longer than reach_ (f < 0: not yet measured)
+    std::vector<Leg> waiting_;              // legs from the start longer than reach_, once listed
+    bool waitingListed_ = false;            // waiting_ holds them (else waitingCount_ only counts them)
     std::ptrdiff_t legCount_ = 0;
     std::ptrdiff_t waitingCount_ = 0;
     float reach_ = 0.0f;                    // legs no longer than this are in legs_

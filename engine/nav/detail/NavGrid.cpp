@@ -34,6 +34,12 @@ bool Blocks(const ObstacleShape& box, glm::vec2 point, float radius, float halfC
 }
 
 int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
+// The same, without the library's floor (a long sequence where the target lacks a rounding
+// instruction): truncate, then one down for a negative value that had a fraction.
+int FastFloor(float v) {
+    const int truncated = static_cast<int>(v);
+    return truncated - static_cast<int>(v < static_cast<float>(truncated));
+}
 
 }  // namespace
 
@@ -266,9 +272,14 @@ int NavGrid::NearestWalkable(glm::vec2 point, int region, int& work) const {
 bool NavGrid::LineOfSight(glm::vec2 from, glm::vec2 to, int& work) const {
     const glm::vec2 a = (from - origin_) * inverseCellSize_;
     const glm::vec2 b = (to - origin_) * inverseCellSize_;
-    int x = FloorToInt(a.x), z = FloorToInt(a.y);
+    int x = FastFloor(a.x), z = FastFloor(a.y);
     ++work;
-    if (!Walkable(x, z)) return false;
+    // Only the clearance is read (zero for a blocked cell), so a line touches one array.
+    auto onGrid = [this](int cx, int cz) {
+        return (static_cast<unsigned>(cx) < static_cast<unsigned>(width_)) & (static_cast<unsigned>(cz) < static_cast<unsigned>(depth_));
+    };
+    auto openAt = [this, &onGrid](int cx, int cz) { return onGrid(cx, cz) && clearance_[static_cast<std::size_t>(Cell(cx, cz))] != 0; };
+    if (!onGrid(x, z)) return false;
     const glm::vec2 d = b - a;
     const int stepX = d.x > 0.0f ? 1 : -1;
     const int stepZ = d.y > 0.0f ? 1 : -1;
@@ -285,7 +296,8 @@ bool NavGrid::LineOfSight(glm::vec2 from, glm::vec2 to, int& work) const {
     // NOTE: the guard only matters for NaN or huge inputs; a sane segment ends well before it.
     for (int guard = 2 * (width_ + depth_) + 4; guard > 0; --guard) {
         const int open = clearance_[static_cast<std::size_t>(Cell(x, z))];
-        if (open >= 3) {
+        if (open == 0) return false;
+        if (open >= 4) {
             // The square of cells within open - 1 of this one is all walkable: stride to just
             // short of where the segment leaves it, and go on cell by cell from there.
             const float reach = static_cast<float>(open - 1);
@@ -302,8 +314,8 @@ bool NavGrid::LineOfSight(glm::vec2 from, glm::vec2 to, int& work) const {
             const float t = exit - 1e-3f * std::min(deltaX, deltaZ);
             const float current = std::min(nextX, nextZ);
             if (t > current) {
-                const int nx = std::clamp(FloorToInt(a.x + d.x * t), x - open + 1, x + open - 1);
-                const int nz = std::clamp(FloorToInt(a.y + d.y * t), z - open + 1, z + open - 1);
+                const int nx = std::clamp(FastFloor(a.x + d.x * t), x - open + 1, x + open - 1);
+                const int nz = std::clamp(FastFloor(a.y + d.y * t), z - open + 1, z + open - 1);
                 x = nx;
                 z = nz;
                 nextX = d.x > 0.0f   ? (static_cast<float>(x + 1) - a.x) * deltaX
@@ -322,7 +334,7 @@ bool NavGrid::LineOfSight(glm::vec2 from, glm::vec2 to, int& work) const {
         if (std::abs(nextX - nextZ) <= 1e-6f) {
             // Through a cell corner: both side cells must be free, as for a diagonal step.
             work += 3;
-            if (!aroundOpen && (!Walkable(x + stepX, z) || !Walkable(x, z + stepZ))) return false;
+            if (!aroundOpen && (!openAt(x + stepX, z) || !openAt(x, z + stepZ))) return false;
             x += stepX;
             z += stepZ;
             nextX += deltaX;
@@ -336,7 +348,7 @@ bool NavGrid::LineOfSight(glm::vec2 from, glm::vec2 to, int& work) const {
             z += stepZ;
             nextZ += deltaZ;
         }
-        if (!aroundOpen && !Walkable(x, z)) return false;
+        if (!onGrid(x, z)) return false;  // a blocked cell ends the line as the loop begins again
     }
     return false;
 }
