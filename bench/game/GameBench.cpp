@@ -304,6 +304,11 @@ int main(int argc, char** argv) {
     const char* self = argv[0];
     if (argc == 3 && std::strcmp(argv[1], "--cold-start") == 0) return RunColdStart(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "--frame-instructions") == 0) return RunFramesForCallgrind(WorldNamed(argv[2]));
+    // The late save alone, for looking at the game on it with other tools (heaptrack, massif).
+    if (argc == 3 && std::strcmp(argv[1], "--write-late-save") == 0) {
+        WriteLateSaveFile(argv[2]);
+        return 0;
+    }
     BenchOptions options;
     if (!ParseBenchOptions(argc, argv, "bench_game", options)) return 2;
     const int runs = options.runs;

@@ -116,14 +116,32 @@ void Mesh::SetData(std::span<const glm::vec3> positions, std::span<const glm::ve
     vertices_.resize(positions.size());
     hasColors_ = !colors.empty();
     for (std::size_t i = 0; i < positions.size(); ++i) {
-        MeshVertex& v = vertices_[i];
-        v.position = positions[i];
-        for (int k = 0; k < 3; ++k) v.normal[k] = ToFraction(normals[i][k]);
-        v.normal[3] = 0;
-        const glm::vec4 c = hasColors_ ? colors[i] : glm::vec4(1.0f);
-        for (int k = 0; k < 4; ++k) v.color[k] = ToByte(c[k]);
+        vertices_[i] = MakeVertex(positions[i], normals[i], hasColors_ ? colors[i] : glm::vec4(1.0f));
     }
-    wideIndices_ = positions.size() > 65536;
+    SetIndices(indices);
+}
+
+MeshVertex Mesh::MakeVertex(glm::vec3 position, glm::vec3 normal, glm::vec4 color) {
+    MeshVertex v;
+    v.position = position;
+    for (int k = 0; k < 3; ++k) v.normal[k] = ToFraction(normal[k]);
+    v.normal[3] = 0;
+    for (int k = 0; k < 4; ++k) v.color[k] = ToByte(color[k]);
+    return v;
+}
+
+void Mesh::SetVertices(std::span<const MeshVertex> vertices, std::span<const std::uint32_t> indices, bool hasColors) {
+    assert(indices.size() % 3 == 0 && "indices come in threes");
+#ifndef NDEBUG
+    for (std::uint32_t index : indices) assert(index < vertices.size() && "index past the vertices");
+#endif
+    vertices_.assign(vertices.begin(), vertices.end());
+    hasColors_ = hasColors;
+    SetIndices(indices);
+}
+
+void Mesh::SetIndices(std::span<const std::uint32_t> indices) {
+    wideIndices_ = vertices_.size() > 65536;
     if (wideIndices_) {
         indices32_.assign(indices.begin(), indices.end());
         indices16_.clear();
@@ -132,11 +150,11 @@ void Mesh::SetData(std::span<const glm::vec3> positions, std::span<const glm::ve
         for (std::size_t i = 0; i < indices.size(); ++i) indices16_[i] = static_cast<std::uint16_t>(indices[i]);
         indices32_.clear();
     }
-    if (positions.empty()) {
+    if (vertices_.empty()) {
         localBounds_ = {};
     } else {
-        localBounds_ = {positions[0], positions[0]};
-        for (const glm::vec3& p : positions) localBounds_.Encapsulate(p);
+        localBounds_ = {vertices_[0].position, vertices_[0].position};
+        for (const MeshVertex& v : vertices_) localBounds_.Encapsulate(v.position);
     }
     ++version_;
 }

@@ -152,6 +152,12 @@ public:
     // Empty colours: white. Indices come in threes, each below the vertex count (asserted).
     void SetData(std::span<const glm::vec3> positions, std::span<const glm::vec3> normals,
                  std::span<const std::uint32_t> indices, std::span<const glm::vec4> colors = {});
+    // The same from vertices already in the GPU's form (MakeVertex rounds them as SetData
+    // does), so a caller that gathers many shapes keeps 24 bytes a vertex, not 40, while it
+    // gathers. hasColors: the vertices carry colours of their own.
+    void SetVertices(std::span<const MeshVertex> vertices, std::span<const std::uint32_t> indices, bool hasColors);
+    // One vertex in the GPU's form: the normal (unit length) and colour rounded to their sizes.
+    static MeshVertex MakeVertex(glm::vec3 position, glm::vec3 normal, glm::vec4 color);
 
     std::size_t vertexCount() const { return vertices_.size(); }
     glm::vec3 position(std::size_t vertex) const { return vertices_[vertex].position; }
@@ -171,6 +177,8 @@ public:
     std::uint32_t id() const { return id_; }            // unique while the program runs
 
 private:
+    void SetIndices(std::span<const std::uint32_t> indices);  // after the vertices: indices, bounds, version
+
     std::vector<MeshVertex> vertices_;
     std::vector<std::uint16_t> indices16_;
     std::vector<std::uint32_t> indices32_;

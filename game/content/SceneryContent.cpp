@@ -271,9 +271,26 @@ void BuildScenery(Scene& scene, const ContentKit& kit) {
     BuildStripEnds(scene, kit, root, sides[1], sides[3]);
     BuildTreeBelt(shapes, sides);
 
+    // Each piece is made into its mesh as soon as its shapes are all gathered, and the gathered
+    // shapes let go of then, so no more than one group of builders is ever held beside the
+    // meshes made (the objects come in the same order as ever).
+    const auto look = [&](const char* name, MeshBuilder& m, bool shadows) {
+        if (m.empty()) return;
+        GameObject& object = scene.CreateObject(name, &root);
+        MeshRenderer& renderer = object.AddComponent<MeshRenderer>();
+        renderer.mesh = m.Build();
+        renderer.material = kit.painted;
+        renderer.castShadows = shadows;
+        m.Clear();
+    };
+    const char* sideNames[] = {"Scenery South", "Scenery North", "Scenery West", "Scenery East"};
+    for (int i = 0; i < 4; ++i) look(sideNames[i], sides[i], true);
+
     MeshBuilder fields;
     MeshBuilder quarters[4];
     BuildCountry(kit, shapes, fields, quarters, layout::HillRingRadius - 14.0f);
+    look("Scenery Fields", fields, false);
+    for (int i = 0; i < 4; ++i) look("Scenery Country", quarters[i], false);
 
     // The hills: 40 mounds with their middles on the ring, each wider than the gap to the next
     // and taller than any camera stands even where they meet, so the ring is closed up to
@@ -291,17 +308,5 @@ void BuildScenery(Scene& scene, const ContentKit& kit) {
                            HillGreens[i % 3]);
     }
 
-    const auto look = [&](const char* name, const MeshBuilder& m, bool shadows) {
-        if (m.empty()) return;
-        GameObject& object = scene.CreateObject(name, &root);
-        MeshRenderer& renderer = object.AddComponent<MeshRenderer>();
-        renderer.mesh = m.Build();
-        renderer.material = kit.painted;
-        renderer.castShadows = shadows;
-    };
-    const char* sideNames[] = {"Scenery South", "Scenery North", "Scenery West", "Scenery East"};
-    for (int i = 0; i < 4; ++i) look(sideNames[i], sides[i], true);
-    look("Scenery Fields", fields, false);
-    for (int i = 0; i < 4; ++i) look("Scenery Country", quarters[i], false);
     for (int i = 0; i < 4; ++i) look("Scenery Hills", hills[i], false);
 }

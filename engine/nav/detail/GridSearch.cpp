@@ -54,20 +54,9 @@ bool GridSearch::Begin(const NavGrid& grid, glm::vec2 from, glm::vec2 to, int& w
         return true;
     }
 
+    // A path has no more turns (or cells) than the grid has cells: room made once.
     const std::size_t count = static_cast<std::size_t>(grid.cellCount());
-    if (stamp_.size() != count) {
-        // Only after the grid was built at a new size.
-        stamp_.assign(count, 0);
-        closed_.assign(count, 0);
-        g_.assign(count, 0.0f);
-        h_.assign(count, 0.0f);
-        parent_.assign(count, -1);
-        heapIndex_.assign(count, -1);
-        heap_.clear();
-        heap_.reserve(count);
-        cells_.reserve(count);
-        search_ = 0;
-    }
+    if (cells_.capacity() < count) cells_.reserve(count);
     const CornerGraph& graph = grid.corners();
     const std::size_t corners = static_cast<std::size_t>(graph.size());
     const std::size_t mostLegs = corners * 2 + static_cast<std::size_t>(graph.edgeCount()) + 1;
@@ -80,7 +69,7 @@ bool GridSearch::Begin(const NavGrid& grid, glm::vec2 from, glm::vec2 to, int& w
         // Every leg from the start, every edge once, every leg to the end: the most there can be.
         legs_.assign(mostLegs, Leg{});
         waiting_.assign(corners, Leg{});
-        search_ = 0;
+        // search_ goes on counting: the cells' stamps may hold earlier searches' numbers.
     }
     if (++search_ == 0) {
         std::fill(stamp_.begin(), stamp_.end(), 0u);
@@ -97,6 +86,20 @@ bool GridSearch::Begin(const NavGrid& grid, glm::vec2 from, glm::vec2 to, int& w
 }
 
 void GridSearch::BeginCells(const NavGrid& grid) {
+    const std::size_t count = static_cast<std::size_t>(grid.cellCount());
+    if (stamp_.size() != count) {
+        // The cells' records (21 bytes a cell) are made the first time a search needs them,
+        // which the corner graph makes rare, and again only after the grid was built at a new
+        // size. Fresh stamps are 0, below any search's number.
+        stamp_.assign(count, 0);
+        closed_.assign(count, 0);
+        g_.assign(count, 0.0f);
+        h_.assign(count, 0.0f);
+        parent_.assign(count, -1);
+        heapIndex_.assign(count, -1);
+        heap_.clear();
+        heap_.reserve(count);
+    }
     overCorners_ = false;
     heap_.clear();
     goalX_ = grid.CellX(goalCell_);

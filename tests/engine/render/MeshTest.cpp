@@ -1,6 +1,8 @@
 // Mesh shapes, run-time meshes and materials.
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include <doctest/doctest.h>
 #include <glm/glm.hpp>
@@ -108,6 +110,32 @@ TEST_CASE("a mesh built at run time takes new data, computes normals and moves i
     REQUIRE(fan->hasColors());
     CHECK(fan->color(2) == glm::vec4(0, 0, 1, 1));
     CHECK(fan->index(2) == 2);
+}
+
+TEST_CASE("vertices given in the GPU's form make the same mesh as the data they were made from") {
+    // Odd values on purpose: normals and colours between two steps, a colour past 1.
+    const glm::vec3 positions[] = {{-1.5f, 0.25f, 3}, {2, -7, 0.125f}, {0.3f, 0.7f, -0.9f}, {4, 4, 4}};
+    const glm::vec3 normals[] = {glm::normalize(glm::vec3(1, 2, 3)), {0, 1, 0}, glm::normalize(glm::vec3(-0.3f, 0.1f, -0.9f)), {0, 0, -1}};
+    const glm::vec4 colors[] = {{0.5f, 0.25f, 0.126f, 1}, {1.2f, 0, 0.999f, 0.5f}, {0.1f, 0.2f, 0.3f, 0.4f}, {0, 0, 0, 0}};
+    const std::uint32_t indices[] = {0, 1, 2, 2, 1, 3};
+    auto fromData = Mesh::Create();
+    fromData->SetData(positions, normals, indices, colors);
+    std::vector<MeshVertex> vertices;
+    for (int i = 0; i < 4; ++i) vertices.push_back(Mesh::MakeVertex(positions[i], normals[i], colors[i]));
+    auto fromVertices = Mesh::Create();
+    const std::uint32_t start = fromVertices->version();
+    fromVertices->SetVertices(vertices, indices, true);
+    CHECK(fromVertices->version() != start);
+    REQUIRE(fromVertices->vertexCount() == fromData->vertexCount());
+    REQUIRE(fromVertices->indexCount() == fromData->indexCount());
+    for (std::size_t i = 0; i < fromData->vertexCount(); ++i) {
+        CHECK(std::memcmp(&fromVertices->vertices()[i], &fromData->vertices()[i], sizeof(MeshVertex)) == 0);
+    }
+    for (std::size_t i = 0; i < fromData->indexCount(); ++i) CHECK(fromVertices->index(i) == fromData->index(i));
+    CHECK(fromVertices->hasColors());
+    CHECK(fromVertices->localBounds().min == fromData->localBounds().min);
+    CHECK(fromVertices->localBounds().max == fromData->localBounds().max);
+    CHECK(fromVertices->wideIndices() == fromData->wideIndices());
 }
 
 TEST_CASE("copies of meshes and materials are new things with the same settings") {
