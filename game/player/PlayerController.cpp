@@ -37,15 +37,6 @@ Sequence PlayerController::StartRoutine() {
     if (Stack* stack = gearStack.Get()) stack->SetItems(Inventory::enginePartCount());
 }
 
-PlayerController* PlayerController::FromCollider(const Collider& other) {
-    // Only the solid body is the worker: its reach (a trigger child) is for finding piles, and
-    // taken for the worker it would make every pad, stack and plot react metres away, twice.
-    if (other.isTrigger) return nullptr;
-    if (PlayerController* own = other.gameObject().GetComponent<PlayerController>()) return own;
-    const Rigidbody* body = other.attachedRigidbody();
-    return body != nullptr ? body->gameObject().GetComponent<PlayerController>() : nullptr;
-}
-
 void PlayerController::SetAnimation(bool isMoving, bool isWorking) {
     if (Animator* animator = anim.Get()) {
         animator->SetBool("isMoving", isMoving);

@@ -4,6 +4,7 @@
 
 #include "engine/store/KeyValueStore.h"
 #include "game/shell/SaveKeys.h"
+#include "game/shell/Worker.h"
 #include "WorkerFixture.h"
 
 namespace {
@@ -206,10 +207,10 @@ TEST_CASE_FIXTURE(WorkerFixture, "a target right on the worker does not spin it"
 }
 
 TEST_CASE_FIXTURE(WorkerFixture, "triggers recognise the worker by its body, never by its reach") {
-    CHECK(PlayerController::FromCollider(*worker->GetComponent<CapsuleCollider>()) == player);
-    CHECK(PlayerController::FromCollider(*detection->gameObject().GetComponent<SphereCollider>()) == nullptr);
+    CHECK(Worker::FromCollider(*worker->GetComponent<CapsuleCollider>()) == &player->gameObject());
+    CHECK(Worker::FromCollider(*detection->gameObject().GetComponent<SphereCollider>()) == nullptr);
     Scrap& pile = AddPile({5.0f, 0.5f, 0.0f});
-    CHECK(PlayerController::FromCollider(*pile.gameObject().GetComponent<BoxCollider>()) == nullptr);
+    CHECK(Worker::FromCollider(*pile.gameObject().GetComponent<BoxCollider>()) == nullptr);
     CHECK(PlayerController::instance == player);
     CHECK(InteractableDetection::instance == detection);
 }
