@@ -35,8 +35,6 @@ void Building::SetIsOpened(bool value) {
     scene().store().SetInt(SaveKeys::ForObject(gameObject().id(), SaveKeys::IsOpenedSuffix), value ? 1 : 0);
 }
 
-void Building::Awake() { SaveKeys::Bind(scene()); }
-
 void Building::SetCostText(int remaining) {
     if (!costText) return;
     char text[48];

@@ -48,7 +48,6 @@ void MoneySpawner::SetMoneyCount(int value) {
 }
 
 void MoneySpawner::Awake() {
-    SaveKeys::Bind(scene());
     moneys.reserve(static_cast<std::size_t>(std::clamp(capacity + 1, 1, 1024)));
     if (MoneyPool* pool = MoneyPool::instance) pool->Reserve(std::clamp(capacity + 1, 1, 1024));
     // A full stack's collection runs three tweens a bill (the hop and two scales) beside the

@@ -34,8 +34,6 @@ void CarRobot::SetEnginePartAmount(int value) {
     scene().store().SetInt(SaveKeys::ForObject(gameObject().id(), SaveKeys::EnginePartAmountSuffix), value);
 }
 
-void CarRobot::Awake() { SaveKeys::Bind(scene()); }
-
 void CarRobot::Start() {
     const int saved = carIndex();
     const CarList* catalogue = CarList::instance;

@@ -24,7 +24,6 @@ glm::vec3 Horizontal(glm::vec3 v) { return {v.x, 0.0f, v.z}; }
 
 void PlayerController::Awake() {
     instance = this;
-    SaveKeys::Bind(scene());
 }
 
 void PlayerController::Start() { scene().sequences().Start(*this, StartRoutine()); }

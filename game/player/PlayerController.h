@@ -42,7 +42,7 @@ public:
     // One blow on the current target, if there is one (dead piles ignore it).
     void HitInteractable();
 
-    void Awake() override;   // registers the instance; binds the save
+    void Awake() override;   // registers the instance
     void Start() override;   // takes its parts, then rebuilds the carried stack after 0.15 s
     void Update() override;  // walk, or stand and work
 

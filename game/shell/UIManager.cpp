@@ -35,7 +35,6 @@ const UIManager::PopupKind UIManager::MoneyKind{&UIManager::moneyGainedPrefab, &
 
 void UIManager::Awake() {
     instance = this;
-    SaveKeys::Bind(scene());
 }
 
 void UIManager::Start() {
