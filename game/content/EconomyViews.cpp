@@ -84,6 +84,7 @@ namespace {
 // every rider of the scene; kept by the scene so it never outlives it, and reused frame to frame.
 class PlacedLabels final : public SceneService {
 public:
+    static constexpr int framePlace = ServicePlace::Game;  // steps in no phase
     explicit PlacedLabels(Scene& /*scene*/) {}
     std::vector<UiPixelRect> rects;
     int frame = -1;

@@ -26,6 +26,9 @@
 
 class InputManager : public Component {
 public:
+    // First in every frame's Update step: the worker's Update reads this frame's steering.
+    static constexpr int updatePlace = -100;
+
     enum class ControlMode { Drag = 0, Swerve = 1, Swipe = 2 };
 
     // A class-wide event without arguments. Handlers run on the main thread from the frame step,
