@@ -80,6 +80,20 @@ TEST_CASE_FIXTURE(WorkerFixture, "steering sets the body's velocity on the groun
     }
 }
 
+TEST_CASE_FIXTURE(WorkerFixture, "the worker steers in the frame of the move even when the steering was made after it") {
+    // A steering made after the worker: its Update still runs first, by its class's place.
+    scene->Destroy(*input);
+    Frames(1);
+    input = &systems->AddComponent<InputManager>();
+    Frames(2);
+    REQUIRE(InputManager::instance == input);
+    Press(Middle);
+    Frames(1);
+    Move(Middle + glm::vec2(1080.0f, 0.0f));
+    Frames(1);
+    CHECK(Near(body->velocity, {5.0f, 0.0f, 0.0f}));
+}
+
 TEST_CASE_FIXTURE(WorkerFixture, "steering that yields no velocity keeps the facing") {
     worker->transform().SetForward({1.0f, 0.0f, 0.0f});
     SUBCASE("a speed of 0") { player->speed = 0.0f; }
