@@ -29,9 +29,10 @@ struct StepTimes {
     int steps = 0;
 };
 
-// Made before the physics world, so it steps first.
+// Steps right before the physics world.
 class StartWatch final : public SceneService {
 public:
+    static constexpr int framePlace = ServicePlace::Physics - 1;
     explicit StartWatch(Scene&) {}
     StepTimes* times = nullptr;
     void Step(FramePhase phase) override {
@@ -39,9 +40,10 @@ public:
     }
 };
 
-// Made after the physics world, so it steps right after it.
+// Steps right after the physics world.
 class StopWatch final : public SceneService {
 public:
+    static constexpr int framePlace = ServicePlace::Physics + 1;
     explicit StopWatch(Scene&) {}
     StepTimes* times = nullptr;
     bool counting = false;

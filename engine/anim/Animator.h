@@ -217,6 +217,7 @@ private:
 // in OnEnable, so game code rarely needs it.
 class AnimatorSystem final : public SceneService {
 public:
+    static constexpr int framePlace = ServicePlace::Animators;  // its place in each phase (Scene.h)
     explicit AnimatorSystem(Scene& scene);   // made by scene.Service<AnimatorSystem>()
     AnimatorSystem(const AnimatorSystem&) = delete;
     AnimatorSystem& operator=(const AnimatorSystem&) = delete;

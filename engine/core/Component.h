@@ -19,6 +19,15 @@
 //   OnDestroy   once, when its object is removed at the end of the frame
 //   OnTriggerEnter / OnTriggerExit   from the physics service
 //
+// Order: within a frame step, Update (and LateUpdate) run in creation order, except that a class
+// may take an earlier or later place in the step than the others (0). It says so where it is
+// declared, and the scene keeps its lists in that order whatever the build order was:
+//
+//   class Joystick : public Component {
+//   public:
+//       static constexpr int updatePlace = -100;  // read by the walkers' Update in the same frame
+//   };
+//
 // Components are copied with their object when a template is cloned: keep references to other
 // objects in Ref<T> fields (they are remapped into the clone), never in raw pointers.
 #include <cstdint>
@@ -71,4 +80,5 @@ private:
     bool updates_ = true;
     bool lateUpdates_ = true;
     std::uint16_t typeIndex_ = 0;  // its class's number for lookups (GameObject::As), 0: none
+    int updatePlace_ = 0;          // its class's updatePlace: where its Update runs in the step
 };

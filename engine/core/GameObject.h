@@ -10,6 +10,7 @@
 // activeSelf is the object's own flag; activeInHierarchy is true when it and all its ancestors
 // are active (and it is a live object, not a template). Objects are made and removed by their
 // Scene only.
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -136,6 +137,7 @@ T& GameObject::AddComponent(Args&&... args) {
     component->updates_ = !detail::KeepsPlainUpdate<T>;
     component->lateUpdates_ = !detail::KeepsPlainLateUpdate<T>;
     component->typeIndex_ = detail::ComponentTypeIndex<T>();
+    if constexpr (requires { { T::updatePlace } -> std::convertible_to<int>; }) component->updatePlace_ = T::updatePlace;
     return static_cast<T&>(Attach(std::move(component), cloner));
 }
 

@@ -47,20 +47,50 @@ Scene::~Scene() {
 // ---- services ----
 
 SceneService* Scene::FindServiceByKey(const void* key) const {
-    for (const auto& [k, service] : services_) {
-        if (k == key) return service.get();
+    for (const ServiceEntry& entry : services_) {
+        if (entry.key == key) return entry.service.get();
     }
     return nullptr;
 }
 
-SceneService& Scene::AddService(const void* key, std::unique_ptr<SceneService> service) {
-    services_.emplace_back(key, std::move(service));
-    return *services_.back().second;
+namespace {
+
+// A stable insertion sort by place: the lists are sorted but for a few late arrivals, and it
+// moves elements in place, so a steady frame allocates nothing.
+template <class List, class PlaceOf>
+void SortStably(List& list, PlaceOf placeOf) {
+    for (std::size_t i = 1; i < list.size(); ++i) {
+        for (std::size_t j = i; j > 0 && placeOf(list[j - 1]) > placeOf(list[j]); --j) std::swap(list[j - 1], list[j]);
+    }
+}
+
+}  // namespace
+
+SceneService& Scene::AddService(const void* key, int place, std::unique_ptr<SceneService> service) {
+    // Appended, and put in its place before the next walk: a walk under way (by index) sees
+    // every service once.
+    if (!services_.empty() && services_.back().place > place) servicesUnsorted_ = true;
+    services_.push_back({key, place, std::move(service)});
+    return *services_.back().service;
+}
+
+void Scene::SortByPlace() {
+    if (servicesUnsorted_) {
+        servicesUnsorted_ = false;
+        SortStably(services_, [](const ServiceEntry& entry) { return entry.place; });
+    }
+    if (updatersUnsorted_) {
+        updatersUnsorted_ = false;
+        const auto placeOf = [](const Component* c) { return c->updatePlace_; };
+        SortStably(updaters_, placeOf);
+        SortStably(lateUpdaters_, placeOf);
+    }
 }
 
 void Scene::StepServices(FramePhase phase) {
-    // By index: a service made during a step (first use) joins from the next phase on.
-    for (std::size_t i = 0; i < services_.size(); ++i) services_[i].second->Step(phase);
+    SortByPlace();
+    // By index: a service made during a step (first use) steps last in it, then in its place.
+    for (std::size_t i = 0; i < services_.size(); ++i) services_[i].service->Step(phase);
 }
 
 // ---- objects ----
@@ -152,6 +182,7 @@ GameObject& Scene::CopyObject(const GameObject& original, GameObject* parent, st
         c->updates_ = component->updates_;
         c->lateUpdates_ = component->lateUpdates_;
         c->typeIndex_ = component->typeIndex_;
+        c->updatePlace_ = component->updatePlace_;
         copy.components_.emplace_back(c);
         ListComponent(*c);
         detail::activeCloneContext->Map(component.get(), c);
@@ -206,8 +237,15 @@ void Scene::OnComponentAttached(Component& component) {
 
 void Scene::ListComponent(Component& component) {
     components_.push_back(&component);
-    if (component.updates_) updaters_.push_back(&component);
-    if (component.lateUpdates_) lateUpdaters_.push_back(&component);
+    // Appended, and put in its class's place before the next walk (SortByPlace).
+    if (component.updates_) {
+        if (!updaters_.empty() && updaters_.back()->updatePlace_ > component.updatePlace_) updatersUnsorted_ = true;
+        updaters_.push_back(&component);
+    }
+    if (component.lateUpdates_) {
+        if (!lateUpdaters_.empty() && lateUpdaters_.back()->updatePlace_ > component.updatePlace_) updatersUnsorted_ = true;
+        lateUpdaters_.push_back(&component);
+    }
 }
 
 void Scene::RefreshComponents(GameObject& object) {
@@ -245,7 +283,7 @@ void Scene::OnObjectDeactivated(GameObject& object) {
         if (object.activeInHierarchy_) return;
         Component& c = *object.components_[k];
         if (!c.awoken_ || c.removed_) continue;
-        for (std::size_t i = 0; i < services_.size(); ++i) services_[i].second->OnComponentDeactivated(c);
+        for (std::size_t i = 0; i < services_.size(); ++i) services_[i].service->OnComponentDeactivated(c);
     }
 }
 
@@ -275,8 +313,8 @@ void Scene::RunFrame() {
     RunPendingStarts();
     StepServices(FramePhase::Physics);
     // Walk only what existed when the step began; later additions run from the next frame.
-    // The lists hold the components with an Update (a LateUpdate), in creation order: skipping
-    // the others skips calls that would do nothing.
+    // The lists hold the components with an Update (a LateUpdate), by their class's place, then
+    // in creation order: skipping the others skips calls that would do nothing.
     const std::size_t count = updaters_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = updaters_[i];
@@ -301,7 +339,7 @@ void Scene::RemoveComponent(Component& c) {
         c.isOn_ = false;
         c.OnDisable();
     }
-    for (std::size_t i = 0; i < services_.size(); ++i) services_[i].second->OnComponentRemoved(c);
+    for (std::size_t i = 0; i < services_.size(); ++i) services_[i].service->OnComponentRemoved(c);
     if (c.awoken_) c.OnDestroy();
     c.removed_ = true;
 }

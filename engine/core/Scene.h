@@ -18,7 +18,10 @@
 //   10. end-of-frame sequences      11. destroyed objects removed
 //
 // Services (tweens, sequences, physics, ...) are per scene, reached through accessors such as
-// scene.tweens(), made on first use, and stepped in the phases above.
+// scene.tweens(), made on first use, and stepped in the phases above, each at its own place in
+// the phase (ServicePlace). Update and LateUpdate run in creation order within a class's place
+// (Component.h, updatePlace).
+#include <concepts>
 #include <cstddef>
 #include <memory>
 #include <string_view>
@@ -34,6 +37,31 @@ class SequenceRunner;
 class TweenEngine;
 
 enum class FramePhase { Physics, Sequences, Tweens, Animators, Draw, EndOfFrame };
+
+// Where a service steps among the others in every phase, and the order in which the services
+// hear of deactivated and removed components: lower first; services of one place in the order
+// they were made. A service class names its place where it is declared (Service<T> refuses one
+// that does not):
+//
+//   class Radar final : public SceneService {
+//   public:
+//       static constexpr int framePlace = ServicePlace::Game;
+//       explicit Radar(Scene& scene);
+//   };
+//
+// The engine's own, in the order they step (only the physics phase has several at work):
+struct ServicePlace {
+    static constexpr int Render = 100;      // the render environment; steps in no phase
+    static constexpr int View = 200;        // physics: takes the screen size; draw: places the camera
+    static constexpr int Ui = 300;          // physics: layouts, the pointer and its clicks, layouts
+    static constexpr int DebugPanel = 400;  // physics: its key and the taps on its buttons
+    static constexpr int Physics = 500;     // physics: the step, then trigger exits and enters
+    static constexpr int Navigation = 600;  // physics: path searches, then the agents move
+    static constexpr int Animators = 700;   // animators
+    static constexpr int Tweens = 800;      // tweens
+    static constexpr int Sequences = 900;   // sequences, end of frame
+    static constexpr int Game = 1000;       // a game's own services: after the engine's
+};
 
 // A per-scene service. The scene owns it and calls it in every phase of every frame.
 class SceneService {
@@ -112,7 +140,8 @@ private:
     void RemoveComponent(Component& component);
     void CollectSubtree(GameObject& root, std::vector<GameObject*>& out);
     SceneService* FindServiceByKey(const void* key) const;
-    SceneService& AddService(const void* key, std::unique_ptr<SceneService> service);
+    SceneService& AddService(const void* key, int place, std::unique_ptr<SceneService> service);
+    void SortByPlace();
 
     Context* context_;
     bool running_ = false;
@@ -120,11 +149,18 @@ private:
     std::vector<Component*> components_;                  // creation order; walked by index
     std::vector<Component*> updaters_;                    // those with an Update, in the same order
     std::vector<Component*> lateUpdaters_;                // those with a LateUpdate, likewise
+    bool updatersUnsorted_ = false;                       // one was listed before a lower place
     std::vector<Component*> pendingStarts_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
     std::vector<GameObject*> dying_;                      // kept to reuse its memory
-    std::vector<std::pair<const void*, std::unique_ptr<SceneService>>> services_;
+    struct ServiceEntry {
+        const void* key;
+        int place;
+        std::unique_ptr<SceneService> service;
+    };
+    std::vector<ServiceEntry> services_;  // by place, then made order
+    bool servicesUnsorted_ = false;       // one was made after a service of a higher place
 };
 
 // ---- templates ----
@@ -139,8 +175,10 @@ const void* ServiceKey() {
 
 template <class T>
 T& Scene::Service() {
+    static_assert(requires { { T::framePlace } -> std::convertible_to<int>; },
+                  "a scene service names its place in the frame: static constexpr int framePlace");
     if (SceneService* found = FindServiceByKey(detail::ServiceKey<T>())) return static_cast<T&>(*found);
-    return static_cast<T&>(AddService(detail::ServiceKey<T>(), std::make_unique<T>(*this)));
+    return static_cast<T&>(AddService(detail::ServiceKey<T>(), T::framePlace, std::make_unique<T>(*this)));
 }
 
 template <class T>

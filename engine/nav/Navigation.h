@@ -208,6 +208,7 @@ private:
 // The scene's walkable area, its searches and its agents.
 class NavWorld final : public SceneService {
 public:
+    static constexpr int framePlace = ServicePlace::Navigation;  // its place in each phase (Scene.h)
     explicit NavWorld(Scene& scene);  // made by the scene on first use of scene.navigation()
     ~NavWorld() override;
     NavWorld(const NavWorld&) = delete;

@@ -247,6 +247,7 @@ private:
 // The scene's physics: reached by scene.physics(), made on first use, stepped in frame step 3.
 class PhysicsWorld final : public SceneService {
 public:
+    static constexpr int framePlace = ServicePlace::Physics;  // its place in each phase (Scene.h)
     explicit PhysicsWorld(Scene& scene);
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;

@@ -19,6 +19,7 @@
 
 class DebugPanel : public SceneService {
 public:
+    static constexpr int framePlace = ServicePlace::DebugPanel;  // its place in each phase (Scene.h)
     explicit DebugPanel(Scene& scene) : scene_(&scene) {}
 
     void Register(std::string_view name, std::function<void()> action);  // replaces one of that name

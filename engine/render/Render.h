@@ -283,6 +283,7 @@ struct Environment {
 // are enabled on active objects; BuildDrawList reads it.
 class RenderSystem final : public SceneService {
 public:
+    static constexpr int framePlace = ServicePlace::Render;  // its place in each phase (Scene.h)
     explicit RenderSystem(Scene& scene);
     RenderSystem(const RenderSystem&) = delete;
     RenderSystem& operator=(const RenderSystem&) = delete;

@@ -151,6 +151,7 @@ private:
 // resume what is due.
 class SequenceRunner final : public SceneService {
 public:
+    static constexpr int framePlace = ServicePlace::Sequences;  // its place in each phase (Scene.h)
     explicit SequenceRunner(Scene& scene);
     ~SequenceRunner() override;  // ends every sequence left (their locals are destroyed)
     SequenceRunner(const SequenceRunner&) = delete;

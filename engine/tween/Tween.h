@@ -155,6 +155,7 @@ private:
 // The scene's tweens. Times are seconds, angles degrees; "end" values are absolute.
 class TweenEngine final : public SceneService {
 public:
+    static constexpr int framePlace = ServicePlace::Tweens;  // its place in each phase (Scene.h)
     explicit TweenEngine(Scene& scene);  // made by the scene on first use of scene.tweens()
     ~TweenEngine() override;
     TweenEngine(const TweenEngine&) = delete;

@@ -344,6 +344,7 @@ struct UiDrawItem {
 // wake. It steps in frame step 3: layouts, the pointer and its clicks, layouts again.
 class UiSystem final : public SceneService {
 public:
+    static constexpr int framePlace = ServicePlace::Ui;  // its place in each phase (Scene.h)
     static constexpr int DefaultReferenceWidthPixels = 1080;   // a portrait phone
     static constexpr int DefaultReferenceHeightPixels = 1920;
 

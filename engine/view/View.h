@@ -194,6 +194,7 @@ private:
 // when they wake; it runs the brain in frame step 9.
 class ViewSystem final : public SceneService {
 public:
+    static constexpr int framePlace = ServicePlace::View;  // its place in each phase (Scene.h)
     static constexpr int DefaultScreenWidthPixels = 1080;   // a portrait phone until told
     static constexpr int DefaultScreenHeightPixels = 1920;  // (headless runs and tests)
 

@@ -78,6 +78,20 @@ UiText& WorldLabels::AddPill(GameObject& anchor, const PillLook& look) {
     return text;
 }
 
+namespace {
+
+// The rects taken this frame (the worker's, then the labels in the order placed), shared by
+// every rider of the scene; kept by the scene so it never outlives it, and reused frame to frame.
+class PlacedLabels final : public SceneService {
+public:
+    static constexpr int framePlace = ServicePlace::Game;  // steps in no phase
+    explicit PlacedLabels(Scene& /*scene*/) {}
+    std::vector<UiPixelRect> rects;
+    int frame = -1;
+};
+
+}  // namespace
+
 void WorldLabels::LateUpdate() {
     const Camera* camera = scene().Service<ViewSystem>().mainCamera();
     UiSystem& ui = scene().Service<UiSystem>();
@@ -86,14 +100,14 @@ void WorldLabels::LateUpdate() {
     // What the labels keep off: the worker, and the labels placed before them this frame (by
     // any rider: the price labels and the signs share the screen).
     const int frame = scene().time().frameCount();
-    if (frame != placedFrame_ || placedScene_ != &scene()) {
-        placedFrame_ = frame;
-        placedScene_ = &scene();
-        placed_.clear();
+    PlacedLabels& placed = scene().Service<PlacedLabels>();
+    if (frame != placed.frame) {
+        placed.frame = frame;
+        placed.rects.clear();
         UIManager* hud = UIManager::instance.Get();
         if (hud != nullptr && &hud->scene() == &scene()) {
             const UiPixelRect worker = hud->WorkerScreenRect();
-            if (worker.size().x > 0.0f && worker.size().y > 0.0f) placed_.push_back(worker);
+            if (worker.size().x > 0.0f && worker.size().y > 0.0f) placed.rects.push_back(worker);
         }
     }
     for (Entry& entry : labels) {
@@ -116,8 +130,8 @@ void WorldLabels::LateUpdate() {
         if (label.activeSelf() != show) label.SetActive(show);
         if (!show) continue;
         PlaceInside(ui, *entry.label, glm::vec2(point), free);
-        KeepApart(ui, *entry.label, free, placed_);
-        placed_.push_back(ui.ScreenRect(*entry.label));
+        KeepApart(ui, *entry.label, free, placed.rects);
+        placed.rects.push_back(ui.ScreenRect(*entry.label));
     }
 }
 

@@ -69,10 +69,4 @@ public:
     // that touches none and stays inside area; left where it is when there is none.
     static void KeepApart(UiSystem& ui, UiRect& label, const UiPixelRect& area, const std::vector<UiPixelRect>& others);
 
-private:
-    // The rects taken this frame (the worker's, then the labels in the order placed), shared by
-    // every rider of the scene.
-    static inline std::vector<UiPixelRect> placed_;
-    static inline int placedFrame_ = -1;
-    static inline const Scene* placedScene_ = nullptr;
 };

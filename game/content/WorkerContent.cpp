@@ -14,6 +14,7 @@
 #include "game/content/WorkerPose.h"
 #include "game/player/InteractableDetection.h"
 #include "game/player/PlayerController.h"
+#include "game/shell/Worker.h"
 #include "game/scrapyard/Interactable.h"
 #include "game/scrapyard/Stack.h"
 
@@ -146,7 +147,7 @@ Stack& AddCarrier(Scene& scene, GameObject& worker, GameObject& enginePartTempla
 
 WorkerObjects BuildWorker(Scene& scene, const ContentKit& kit, GameObject& enginePartTemplate) {
     GameObject& worker = scene.CreateObject("Worker");
-    worker.SetTag("Player");
+    worker.SetTag(Worker::Tag);
     worker.transform().SetPosition(layout::WorkerStart);
 
     AddBody(worker);

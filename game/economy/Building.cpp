@@ -10,11 +10,11 @@
 #include "engine/ui/Ui.h"
 #include "game/economy/MoneyPool.h"
 #include "game/economy/MoneySpawner.h"
-#include "game/player/PlayerController.h"
 #include "game/shell/Inventory.h"
 #include "game/shell/SaveKeys.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/UIManager.h"
+#include "game/shell/Worker.h"
 
 int Building::remainingCost() const {
     // Nothing but the price is ever owed and nothing below 0: an edited value outside reads as
@@ -34,8 +34,6 @@ bool Building::isOpened() const {
 void Building::SetIsOpened(bool value) {
     scene().store().SetInt(SaveKeys::ForObject(gameObject().id(), SaveKeys::IsOpenedSuffix), value ? 1 : 0);
 }
-
-void Building::Awake() { SaveKeys::Bind(scene()); }
 
 void Building::SetCostText(int remaining) {
     if (!costText) return;
@@ -66,7 +64,7 @@ void Building::Start() {
 }
 
 void Building::OnTriggerEnter(Collider& other) {
-    if (isOpened() || isOpening_ || PlayerController::FromCollider(other) == nullptr) return;
+    if (isOpened() || isOpening_ || Worker::FromCollider(other) == nullptr) return;
     Pay(other.transform().position());
 }
 

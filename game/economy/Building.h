@@ -52,7 +52,6 @@ public:
 
     int shownRemaining() const { return shownRemaining_; }  // what the label counts down
 
-    void Awake() override;
     void Start() override;
     void OnTriggerEnter(Collider& other) override;
 

@@ -126,6 +126,13 @@ void Customer::WalkTo(glm::vec3 destination) {
     }
 }
 
+void Customer::QueueRelease() { scene().sequences().Start(*this, ReleaseAtEndOfFrame()); }
+
+Sequence Customer::ReleaseAtEndOfFrame() {
+    co_await wait::endOfFrame();
+    Release();
+}
+
 void Customer::Release() {
     Point* point = moveTarget.Get();
     if (point == nullptr) return;

@@ -7,6 +7,12 @@
 // Life: pooled (off) → waiting (4 frame ends) → walking to a point → standing (the point's
 // visit) → Release(): pay, then the next point or the exit → off at the exit.
 //
+// The hand-over. The point ends its visit by queueing the release (QueueRelease) and returning;
+// the release itself runs at the end of the same frame in a sequence of the customer's own. So
+// no call chain comes back into its caller: the release asks the manager for the next point and
+// frees the old one, whose visit has already ended, from outside any of that point's steps.
+// Releases queued in one frame run in the order the points queued them.
+//
 // Held up on the way (someone coming the other way in a narrow lane, or someone standing on a
 // turn of its path): after SidestepAfterSeconds without headway the customer steps aside to its
 // right and a little on for a moment, as people do, and then walks on from there by a fresh
@@ -65,7 +71,8 @@ public:
     void GetPoint();                  // picks and claims the next point, or leaves
     void GetMoveTarget(Point& point); // claims point and walks to it
     void Exit();                      // walks to the exit
-    void Release();                   // pays at moveTarget and moves on (the point calls it)
+    void Release();                   // pays at moveTarget and moves on
+    void QueueRelease();              // Release at the end of this frame (the point's hand-over)
     Sequence GetPointLate();
 
     bool HasVisited(const MoneySpawner* stack) const;
@@ -80,6 +87,7 @@ private:
     void StartSidestep(NavAgent& walker);
     bool Sidestep(NavAgent& walker);      // one frame of a sidestep: true when the walk is to be given up
     void GiveUpPoint();
+    Sequence ReleaseAtEndOfFrame();
     glm::vec3 walkTarget_{0.0f};          // where this walk goes: the point or the exit
     float bestRemaining_ = -1.0f;
     float stuckSeconds_ = 0.0f;           // without headway, for giving up

@@ -10,12 +10,12 @@
 #include "engine/store/KeyValueStore.h"
 #include "engine/tween/Tween.h"
 #include "game/economy/MoneyPool.h"
-#include "game/player/PlayerController.h"
 #include "game/shell/CameraController.h"
 #include "game/shell/Inventory.h"
 #include "game/shell/SaveKeys.h"
 #include "game/shell/UIManager.h"
 #include "game/shell/SoundManager.h"
+#include "game/shell/Worker.h"
 
 namespace {
 
@@ -48,7 +48,6 @@ void MoneySpawner::SetMoneyCount(int value) {
 }
 
 void MoneySpawner::Awake() {
-    SaveKeys::Bind(scene());
     moneys.reserve(static_cast<std::size_t>(std::clamp(capacity + 1, 1, 1024)));
     if (MoneyPool* pool = MoneyPool::instance) pool->Reserve(std::clamp(capacity + 1, 1, 1024));
     // A full stack's collection runs three tweens a bill (the hop and two scales) beside the
@@ -146,7 +145,7 @@ Sequence MoneySpawner::Spawn() {
 }
 
 void MoneySpawner::OnTriggerEnter(Collider& other) {
-    const PlayerController* player = PlayerController::FromCollider(other);
+    GameObject* player = Worker::FromCollider(other);
     if (player == nullptr || moneys.empty()) return;
     scene().store().SetInt(SaveKeys::FirstMoneyCollected, 1);
     sound::PlayAt(SoundType::BillsCollect, player->transform().position());

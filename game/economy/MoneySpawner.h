@@ -63,7 +63,7 @@ public:
 
     glm::vec3 SlotPosition(int index);      // world position of bill number index
 
-    void Awake() override;   // binds the save (collection pays into the wallet)
+    void Awake() override;   // reserves the pile and the pool
     void Start() override;   // the rebuild after 0.75 s
     void OnTriggerEnter(Collider& other) override;  // collection by the player
 

@@ -18,13 +18,13 @@ Sequence Point::UseCustomer() {
         if (!customer || customer->isArrivedToPoint) break;
     }
     co_await wait::seconds(CheerSeconds);
-    if (Customer* standing = customer.Get()) standing->Release();
+    // Handed over, not called: the customer releases at the end of the frame, after this visit
+    // has ended, so freeing this point never runs inside its own visit.
+    if (Customer* standing = customer.Get()) standing->QueueRelease();
 }
 
 void Point::ReleaseCustomer() {
     if (!customer) return;
     customer = nullptr;
-    // NOTE: this may be called from inside UseCustomer (through Release); the stop then takes
-    // effect at its next wait, and UseCustomer returns right after Release anyway.
     scene().sequences().StopAll(*this);
 }

@@ -6,7 +6,9 @@
 //   point.ReleaseCustomer();       // free again (the customer calls it when it moves on)
 //
 // The visit (UseCustomer): 0.5 s, then the end of the first frame where the customer stands
-// here (or the point was freed), then 3 s, then the customer's Release(), which pays.
+// here (or the point was freed), then 3 s, then the hand-over: the customer's release is queued
+// (Customer::QueueRelease) and the visit ends. The release pays at the end of that frame and
+// frees the point; until then the point stays claimed.
 //
 // Scene data: moneySpawner (the stack paid into), animName (a bool parameter on the customers'
 // animators, on while one stands here).

@@ -12,11 +12,11 @@
 #include "game/garage/CarInventory.h"
 #include "game/garage/CarList.h"
 #include "game/garage/CarRobotUI.h"
-#include "game/player/PlayerController.h"
 #include "game/scrapyard/Stack.h"
 #include "game/shell/Inventory.h"
 #include "game/shell/SaveKeys.h"
 #include "game/shell/SoundManager.h"
+#include "game/shell/Worker.h"
 
 int CarRobot::carIndex() const {
     return scene().store().GetInt(SaveKeys::ForObject(gameObject().id(), SaveKeys::CarIndexSuffix), -1);
@@ -33,8 +33,6 @@ int CarRobot::enginePartAmount() const {
 void CarRobot::SetEnginePartAmount(int value) {
     scene().store().SetInt(SaveKeys::ForObject(gameObject().id(), SaveKeys::EnginePartAmountSuffix), value);
 }
-
-void CarRobot::Awake() { SaveKeys::Bind(scene()); }
 
 void CarRobot::Start() {
     const int saved = carIndex();
@@ -72,7 +70,7 @@ void CarRobot::Start() {
 }
 
 void CarRobot::OnTriggerEnter(Collider& other) {
-    if (PlayerController::FromCollider(other) == nullptr) return;
+    if (Worker::FromCollider(other) == nullptr) return;
     if (isWorking) {
         GetParts();
     } else if (CarRobotUI* panel = ui.Get()) {
@@ -81,7 +79,7 @@ void CarRobot::OnTriggerEnter(Collider& other) {
 }
 
 void CarRobot::OnTriggerExit(Collider& other) {
-    if (PlayerController::FromCollider(other) == nullptr) return;
+    if (Worker::FromCollider(other) == nullptr) return;
     if (CarRobotUI* panel = ui.Get()) panel->CloseCarUI();
 }
 
@@ -148,9 +146,8 @@ void CarRobot::SetCarParts() {
 void CarRobot::GetParts() {
     const int needed = enginePartAmount();
     const int amount = std::max(0, std::min(needed, Inventory::enginePartCount()));
-    if (const PlayerController* player = PlayerController::instance; player != nullptr && player->gearStack) {
-        player->gearStack->GiveItems(transform().position(), amount);
-    }
+    // The column on the worker's back is the one Stack of the game.
+    if (Stack* column = Stack::instance) column->GiveItems(transform().position(), amount);
     const int remaining = needed - amount;
     SetEnginePartAmount(remaining);
     Inventory::SetEnginePartCount(Inventory::enginePartCount() - amount);

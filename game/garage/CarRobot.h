@@ -71,7 +71,6 @@ public:
     void Done();                            // starts the completion once per car
     void ResetMachine();                    // back to idle
 
-    void Awake() override;                  // binds the save (the robot uses the wallet)
     void Start() override;                  // restores the saved progress
     void OnTriggerEnter(Collider& other) override;
     void OnTriggerExit(Collider& other) override;

@@ -38,7 +38,6 @@ void Arrow::OnEnable() {
 void Arrow::Start() {
     scene().time().SetTargetFrameRate(TargetFrameRate);
     rend = gameObject().GetComponentInChildren<UiImage>(true);
-    SaveKeys::Bind(scene());
 }
 
 void Arrow::LateUpdate() {

@@ -26,6 +26,9 @@
 
 class InputManager : public Component {
 public:
+    // First in every frame's Update step: the worker's Update reads this frame's steering.
+    static constexpr int updatePlace = -100;
+
     enum class ControlMode { Drag = 0, Swerve = 1, Swipe = 2 };
 
     // A class-wide event without arguments. Handlers run on the main thread from the frame step,
@@ -63,6 +66,10 @@ public:
     glm::vec2 lastDelta{0.0f};              // the last delta computed while the pointer was held
     glm::vec2 clampedLastDelta{0.0f};       // delta shortened to length 1 when longer
 
+    // The swipes are class-wide events, the one class-wide state here beside the instance: a
+    // subscriber registers through the class before any input manager exists and keeps its
+    // token across scenes. They hold only the subscribers' callbacks, never scene state, and a
+    // subscriber removes its token when it goes (nothing in the game subscribes today).
     static Event leftSwiped;   // raised by a leftward swipe
     static Event rightSwiped;  // raised by a rightward swipe
 

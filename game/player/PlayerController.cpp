@@ -24,7 +24,6 @@ glm::vec3 Horizontal(glm::vec3 v) { return {v.x, 0.0f, v.z}; }
 
 void PlayerController::Awake() {
     instance = this;
-    SaveKeys::Bind(scene());
 }
 
 void PlayerController::Start() { scene().sequences().Start(*this, StartRoutine()); }
@@ -35,15 +34,6 @@ Sequence PlayerController::StartRoutine() {
     interactableDetection = InteractableDetection::instance;
     co_await wait::seconds(StackRebuildDelaySeconds);
     if (Stack* stack = gearStack.Get()) stack->SetItems(Inventory::enginePartCount());
-}
-
-PlayerController* PlayerController::FromCollider(const Collider& other) {
-    // Only the solid body is the worker: its reach (a trigger child) is for finding piles, and
-    // taken for the worker it would make every pad, stack and plot react metres away, twice.
-    if (other.isTrigger) return nullptr;
-    if (PlayerController* own = other.gameObject().GetComponent<PlayerController>()) return own;
-    const Rigidbody* body = other.attachedRigidbody();
-    return body != nullptr ? body->gameObject().GetComponent<PlayerController>() : nullptr;
 }
 
 void PlayerController::SetAnimation(bool isMoving, bool isWorking) {

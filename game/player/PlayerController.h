@@ -42,13 +42,7 @@ public:
     // One blow on the current target, if there is one (dead piles ignore it).
     void HitInteractable();
 
-    // Whether a trigger's entering collider is the worker's own body: a solid (not trigger)
-    // collider with this component on its object or on the object of the body it belongs to.
-    // The reach volume is not the worker: a pad, a stack or a plot hears one enter and one exit
-    // per visit, when the body itself steps on.
-    static PlayerController* FromCollider(const Collider& other);
-
-    void Awake() override;   // registers the instance; binds the save
+    void Awake() override;   // registers the instance
     void Start() override;   // takes its parts, then rebuilds the carried stack after 0.15 s
     void Update() override;  // walk, or stand and work
 

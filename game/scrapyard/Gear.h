@@ -12,10 +12,6 @@ class Gear : public Component {
 public:
     bool isPickedUp = false;  // on the column or on its way there (or to the robot)
 
-    // The player's own collider: the object tagged "Player", or a solid collider of its body.
-    // NOTE: the worker's detection volume is a trigger on an untagged child; it never collects.
-    static bool IsPlayer(const Collider& other);
-
     void OnTriggerEnter(Collider& other) override;
     void OnDisable() override;
 };

@@ -4,7 +4,6 @@
 
 #include "engine/physics/Physics.h"
 #include "engine/tween/Tween.h"
-#include "game/player/PlayerController.h"
 #include "game/scrapyard/Stack.h"
 #include "game/shell/SoundManager.h"
 
@@ -52,9 +51,8 @@ void Interactable::Die() {
 
     const glm::vec3 position = transform().position();
     sound::PlayAt(SoundType::PileBreak, position);
-    if (PlayerController* player = PlayerController::instance) {
-        if (Stack* stack = player->gearStack.Get()) stack->SpawnItem(position, enginePartCount);
-    }
+    // The column on the worker's back is the one Stack of the game.
+    if (Stack* column = Stack::instance) column->SpawnItem(position, enginePartCount);
 
     GameObject* pile = &gameObject();
     // The pile is the tween's target: the callback runs only while it exists.

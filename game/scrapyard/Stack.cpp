@@ -33,7 +33,6 @@ void ReturnToCarrier(const Ref<GameObject>& carrier, GameObject& item) {
 
 void Stack::Awake() {
     instance = this;
-    SaveKeys::Bind(scene());
     stackPool.reserve(static_cast<std::size_t>(std::max(stackHeight, 0)));
 }
 

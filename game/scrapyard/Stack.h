@@ -72,7 +72,7 @@ public:
     GameObject* ItemAt(int index) const;  // stack index 0 is the bottom; nullptr out of range
     bool Contains(const GameObject& object) const;  // the object is on the column
 
-    void Awake() override;  // registers the instance; binds the save
+    void Awake() override;  // registers the instance
     void Start() override;  // creates the pool
 
 private:

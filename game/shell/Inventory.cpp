@@ -14,14 +14,14 @@
 namespace {
 
 int Read(std::string_view key) {
-    const KeyValueStore* store = SaveKeys::store();
-    assert(store != nullptr && "the wallet is used in a scene that bound no store (SaveKeys::Bind)");
+    const KeyValueStore* store = Inventory::store();
+    assert(store != nullptr && "the wallet is used in a scene without an Inventory component");
     return store != nullptr ? store->GetInt(key, 0) : 0;
 }
 
 void Write(std::string_view key, int value) {
-    KeyValueStore* store = SaveKeys::store();
-    assert(store != nullptr && "the wallet is used in a scene that bound no store (SaveKeys::Bind)");
+    KeyValueStore* store = Inventory::store();
+    assert(store != nullptr && "the wallet is used in a scene without an Inventory component");
     if (store != nullptr) store->SetInt(key, value);
 }
 
@@ -30,6 +30,11 @@ void Write(std::string_view key, int value) {
 int Plus(int value, int amount) { return value > INT_MAX - amount ? INT_MAX : value + amount; }
 
 }  // namespace
+
+KeyValueStore* Inventory::store() {
+    const Inventory* wallet = instance;
+    return wallet != nullptr ? wallet->scene().context().store : nullptr;
+}
 
 // NOTE: the game never writes a negative amount (every payment takes at most what is there), so
 // a negative one in the save was edited in: it reads as an empty wallet, not as debt.
@@ -53,7 +58,7 @@ void Inventory::GiveMoney() {
 }
 
 void Inventory::Awake() {
-    SaveKeys::Bind(scene());
+    instance = this;
     // Captures nothing: the action stays valid for the whole scene even if this component goes.
     scene().Service<DebugPanel>().Register(debug_actions::GiveMoney, [] { GiveMoney(); });
 }

@@ -4,9 +4,6 @@
 
 void PoolingSystem::Awake() {
     instance = this;
-    prefabs.clear();
-    parents.clear();
-    poolNames_.clear();
 }
 
 void PoolingSystem::CreatePool(GameObject& prefab) { CreatePool(prefab, std::string_view(prefab.name())); }

@@ -51,16 +51,15 @@ public:
     // Creation index of the pool, or -1.
     int FindIndex(std::string_view _name) const;
 
-    void Awake() override;  // registers the instance; the pools start empty with the scene
+    void Awake() override;  // registers the instance
 
 private:
     GameObject& Placeholder();
 
-    // By creation index: the template and parent of the k-th pool, and its name.
-    // NOTE: class-wide, yet emptied when the system wakes: a scene that comes after another (a
-    // test, a reload) would otherwise pair its first pool with the old scene's template.
-    static inline std::vector<Ref<GameObject>> prefabs;
-    static inline std::vector<Ref<GameObject>> parents;
-    static inline std::vector<std::string> poolNames_;
-    static inline Ref<GameObject> emptyObject;
+    // By creation index: the template and parent of the k-th pool, and its name. Held by the
+    // system itself, like the pools, so they begin and end with its scene.
+    std::vector<Ref<GameObject>> prefabs;
+    std::vector<Ref<GameObject>> parents;
+    std::vector<std::string> poolNames_;
+    Ref<GameObject> emptyObject;
 };

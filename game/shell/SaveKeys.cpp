@@ -3,31 +3,7 @@
 #include <cassert>
 #include <charconv>
 
-#include "engine/core/Core.h"
 #include "engine/store/KeyValueStore.h"
-
-namespace {
-
-// Holds the binding for as long as its scene lives: the scene destroys its services when it
-// ends, after every component's OnDisable / OnDestroy, so those may still use the wallet.
-class SaveBinding final : public SceneService {
-public:
-    explicit SaveBinding(Scene& scene) : store_(scene.context().store) { active = this; }
-    ~SaveBinding() override {
-        if (active == this) active = nullptr;
-    }
-    SaveBinding(const SaveBinding&) = delete;
-    SaveBinding& operator=(const SaveBinding&) = delete;
-
-    KeyValueStore* store() const { return store_; }
-
-    static inline SaveBinding* active = nullptr;
-
-private:
-    KeyValueStore* store_;
-};
-
-}  // namespace
 
 void SaveKeys::Key::Append(std::string_view part) {
     assert(length_ + part.size() <= Capacity && "a saved key longer than SaveKeys::Key holds");
@@ -73,10 +49,3 @@ SaveKeys::Key SaveKeys::CamActivated(int cameraIndex) {
 }
 
 bool SaveKeys::ReadFlag(const KeyValueStore& store, std::string_view key) { return store.GetInt(key, 0) != 0; }
-
-void SaveKeys::Bind(Scene& scene) {
-    if (scene.context().store == nullptr) return;
-    (void)scene.Service<SaveBinding>();
-}
-
-KeyValueStore* SaveKeys::store() { return SaveBinding::active != nullptr ? SaveBinding::active->store() : nullptr; }

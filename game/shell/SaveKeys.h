@@ -1,6 +1,5 @@
 #pragma once
-// SaveKeys — every key of the saved game, in one place, and the store the class-wide saved
-// values (the wallet) read and write.
+// SaveKeys — every key of the saved game, in one place.
 //
 //   int gold = store.GetInt(SaveKeys::Gold);                              // "gold"
 //   store.SetInt(SaveKeys::ForObject(robot.id(), SaveKeys::CarIndexSuffix), 2);  // "-12carIndex"
@@ -31,16 +30,12 @@
 // suffix. NOTE: run-time identifiers change between launches; objects whose progress is saved
 // get a fixed identity from the content (Object::SetFixedId), so their keys come back.
 //
-// The bound store. The wallet is class-wide, but the store belongs to the runtime and the game
-// may run several scenes one after another (boot, game, every test). So the binding lives with a
-// scene: Bind(scene) ties that scene's store to the class-wide values until the scene ends, and
-// then nothing is bound (no pointer outlives its store). Inventory and UIManager bind when they
-// wake; code that uses the wallet in a scene without either calls Bind itself.
+// Every reader and writer reaches the store through its scene (scene().store()); the wallet's
+// class-wide values through the scene of the live Inventory (Inventory.h).
 #include <cstddef>
 #include <string_view>
 
 class KeyValueStore;
-class Scene;
 
 class SaveKeys {
 public:
@@ -83,9 +78,4 @@ public:
     // A saved flag (a milestone, a camera shown, a building open): the game writes 0 and 1 only,
     // and reads any other value as set, so every reader of a flag agrees on an edited save.
     static bool ReadFlag(const KeyValueStore& store, std::string_view key);
-
-    // The store of the class-wide saved values: bound to scene's store until scene ends.
-    // Binding again in the same scene does nothing; a later scene's binding takes over.
-    static void Bind(Scene& scene);
-    static KeyValueStore* store();  // the bound store, or nullptr when no scene bound one
 };

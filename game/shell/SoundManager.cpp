@@ -11,7 +11,6 @@
 
 void SoundManager::Awake() {
     instance = this;
-    SaveKeys::Bind(scene());
     FindSounds();
     SetSoundOn(isSoundOn());
 }

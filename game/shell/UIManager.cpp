@@ -11,6 +11,7 @@
 #include "game/shell/Inventory.h"
 #include "game/shell/SaveKeys.h"
 #include "game/shell/SoundManager.h"
+#include "game/shell/Worker.h"
 
 namespace {
 
@@ -34,7 +35,6 @@ const UIManager::PopupKind UIManager::MoneyKind{&UIManager::moneyGainedPrefab, &
 
 void UIManager::Awake() {
     instance = this;
-    SaveKeys::Bind(scene());
 }
 
 void UIManager::Start() {
@@ -451,14 +451,13 @@ glm::vec3 UIManager::StartPoint(glm::vec3 above) {
 }
 
 GameObject* UIManager::FindWorker() {
-    // NOTE: the worker is the object tagged "Player" (the one that carries the player
-    // controller); looked up once and kept while it lives.
+    // The worker as Worker::Is knows it; looked up once and kept while it lives.
     if (GameObject* worker = worker_.Get(); worker != nullptr && !worker->isDestroyed()) return worker;
     worker_ = nullptr;
     search_.clear();
     scene().FindComponents<Component>(search_);
     for (Component* component : search_) {
-        if (component->gameObject().CompareTag("Player") && !component->gameObject().isDestroyed()) {
+        if (Worker::Is(component->gameObject()) && !component->gameObject().isDestroyed()) {
             worker_ = &component->gameObject();
             break;
         }

@@ -141,7 +141,7 @@ public:
     static void AnswerRefusedPress(UiButton& button);
     void ShowBanner(std::string_view title);
 
-    void Awake() override;  // registers the instance; binds the save
+    void Awake() override;  // registers the instance
     void Start() override;  // shows the wallet
     void Update() override; // keeps the developer panel under the band
     void LateUpdate() override;  // rising popups follow their world point, or hide

@@ -13,10 +13,10 @@
 #include "game/garage/CarInventoryPanel.h"
 #include "game/garage/CarList.h"
 #include "game/garage/CarUICard.h"
-#include "game/player/PlayerController.h"
 #include "game/shell/SaveKeys.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/UIManager.h"
+#include "game/shell/Worker.h"
 #include "game/tracks/TrackUI.h"
 
 void TrackBase::Start() {
@@ -82,13 +82,13 @@ void TrackBase::UpdateEngineSound() {
 }
 
 void TrackBase::OnTriggerEnter(Collider& other) {
-    if (PlayerController::FromCollider(other) == nullptr) return;
+    if (Worker::FromCollider(other) == nullptr) return;
     slotChosen = false;  // a fresh visit: the default selection is no choice of the player's
     if (ui) ui->OpenUI();
 }
 
 void TrackBase::OnTriggerExit(Collider& other) {
-    if (PlayerController::FromCollider(other) != nullptr && ui) ui->CloseUI();
+    if (Worker::FromCollider(other) != nullptr && ui) ui->CloseUI();
 }
 
 bool TrackBase::IsValidSlot(int slot) const {

@@ -16,6 +16,7 @@
 #include "game/garage/CarRobotUI.h"
 #include "game/shell/Inventory.h"
 #include "game/shell/SaveKeys.h"
+#include "game/shell/Worker.h"
 #include "game/tracks/DragTrack.h"
 #include "game/tracks/TrackUI.h"
 #include "tests/e2e/GameDriver.h"
@@ -42,11 +43,11 @@ public:
     std::function<void()> everyFrame;
 
     void OnTriggerEnter(Collider& other) override {
-        if (PlayerController::FromCollider(other) == nullptr) return;
+        if (Worker::FromCollider(other) == nullptr) return;
         if (++enters == 1) enterGap = Gap();
     }
     void OnTriggerExit(Collider& other) override {
-        if (PlayerController::FromCollider(other) == nullptr) return;
+        if (Worker::FromCollider(other) == nullptr) return;
         ++exits;
         exitGap = Gap();
         exitSeconds = scene().time().timeAsDouble();

@@ -27,6 +27,7 @@ std::string LabelOf(Component& component) {
 
 class WatchingService : public SceneService {
 public:
+    static constexpr int framePlace = ServicePlace::Game;
     explicit WatchingService(Scene& s) : scene(&s) {}
     Scene* scene;
     CallList* calls = nullptr;
@@ -41,6 +42,7 @@ public:
 
 class SecondService : public SceneService {
 public:
+    static constexpr int framePlace = ServicePlace::Game;
     explicit SecondService(Scene&) {}
     CallList* calls = nullptr;
     void Step(FramePhase phase) override {
@@ -112,4 +114,67 @@ TEST_CASE_FIXTURE(WatchedScene, "services hear of deactivated objects and remove
         Frame();
         CHECK(Take() == "part.OnDisable removed.part part.OnDestroy spare.OnDisable removed.spare spare.OnDestroy");
     }
+}
+
+namespace {
+
+// Services that say where they step; made in the opposite order to their places.
+template <int Place>
+class PlacedService : public SceneService {
+public:
+    static constexpr int framePlace = Place;
+    explicit PlacedService(Scene&) {}
+    CallList* calls = nullptr;
+    void Step(FramePhase phase) override {
+        if (phase == FramePhase::Physics) calls->push_back("service" + std::to_string(Place));
+    }
+};
+
+// A component class that takes an earlier place in the Update and LateUpdate steps.
+class EarlyRecorder : public Recorder {
+public:
+    static constexpr int updatePlace = -1;
+    using Recorder::Recorder;
+};
+
+}  // namespace
+
+TEST_CASE_FIXTURE(SceneFixture, "services step by their declared place, whatever order they were asked for in") {
+    scene.Service<PlacedService<ServicePlace::Game + 2>>().calls = &calls;
+    scene.Service<PlacedService<ServicePlace::Game>>().calls = &calls;
+    scene.Service<PlacedService<ServicePlace::Game + 1>>().calls = &calls;
+    Frame();
+    CHECK(Take() == "service1000 service1001 service1002");
+
+    // One made during play steps in its place from then on.
+    Recorder& maker = Record(Make("Maker"), "maker", false);
+    maker.onUpdate = [&](Recorder&) {
+        if (scene.FindService<PlacedService<ServicePlace::Game - 1>>() == nullptr) {
+            scene.Service<PlacedService<ServicePlace::Game - 1>>().calls = &calls;
+        }
+    };
+    Frame();
+    CHECK(Take() == "maker.Awake maker.OnEnable maker.Start service1000 service1001 service1002");
+    Frame();
+    CHECK(Take() == "service999 service1000 service1001 service1002");
+}
+
+TEST_CASE_FIXTURE(SceneFixture, "a class's update place orders its Update and LateUpdate before those made earlier") {
+    Record(Make("First"), "first");
+    Make("Steering").AddComponent<EarlyRecorder>(calls, "steering");
+    Record(Make("Last"), "last");
+    Frame();
+    CHECK(Take() ==
+          "first.Awake first.OnEnable steering.Awake steering.OnEnable last.Awake last.OnEnable first.Start "
+          "steering.Start last.Start steering.Update first.Update last.Update steering.LateUpdate first.LateUpdate "
+          "last.LateUpdate");
+
+    // A clone keeps its class's place; made during play, it joins from the next frame.
+    GameObject& copy = scene.Clone(*scene.FindObject("Steering"));
+    copy.GetComponent<EarlyRecorder>()->label = "copy";
+    Frame();
+    Frame();
+    const std::string second = Take();
+    CHECK(second.find("steering.Update copy.Update first.Update last.Update") != std::string::npos);
+    CHECK(second.find("steering.LateUpdate copy.LateUpdate first.LateUpdate last.LateUpdate") != std::string::npos);
 }

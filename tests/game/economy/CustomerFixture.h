@@ -25,6 +25,7 @@
 #include "game/player/PlayerController.h"
 #include "game/shell/CameraController.h"
 #include "game/shell/ParticleManager.h"
+#include "game/shell/Inventory.h"
 #include "game/shell/SaveKeys.h"
 #include "tests/game/GameFixture.h"
 
@@ -46,7 +47,7 @@ struct CustomerFixture {
         runtime.scenes.Add([](Scene&) {});
         runtime.Start(0);
         scene = &runtime.scene();
-        SaveKeys::Bind(*scene);
+        scene->CreateObject("Wallet").AddComponent<Inventory>();  // the wallet, as in the game
 
         GameObject& ground = scene->CreateObject("Ground");
         NavSurface& surface = ground.AddComponent<NavSurface>();

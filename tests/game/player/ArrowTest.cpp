@@ -43,7 +43,7 @@ struct ArrowFixture {
         runtime.scenes.Add([](Scene&) {});
         runtime.Start(0);
         scene = &runtime.scene();
-        SaveKeys::Bind(*scene);
+        scene->CreateObject("Wallet").AddComponent<Inventory>();  // the wallet, as in the game
 
         GameObject& eye = scene->CreateObject("MainCamera");
         eye.transform().SetPosition({0.0f, 14.0f, -10.0f});

@@ -4,6 +4,7 @@
 
 #include "engine/store/KeyValueStore.h"
 #include "game/shell/SaveKeys.h"
+#include "game/shell/Worker.h"
 #include "WorkerFixture.h"
 
 namespace {
@@ -77,6 +78,20 @@ TEST_CASE_FIXTURE(WorkerFixture, "steering sets the body's velocity on the groun
         CHECK(glm::length(body->velocity) < 0.01f);
         CHECK(Near(worker->transform().forward(), glm::normalize(row.velocity)));  // keeps facing
     }
+}
+
+TEST_CASE_FIXTURE(WorkerFixture, "the worker steers in the frame of the move even when the steering was made after it") {
+    // A steering made after the worker: its Update still runs first, by its class's place.
+    scene->Destroy(*input);
+    Frames(1);
+    input = &systems->AddComponent<InputManager>();
+    Frames(2);
+    REQUIRE(InputManager::instance == input);
+    Press(Middle);
+    Frames(1);
+    Move(Middle + glm::vec2(1080.0f, 0.0f));
+    Frames(1);
+    CHECK(Near(body->velocity, {5.0f, 0.0f, 0.0f}));
 }
 
 TEST_CASE_FIXTURE(WorkerFixture, "steering that yields no velocity keeps the facing") {
@@ -206,10 +221,10 @@ TEST_CASE_FIXTURE(WorkerFixture, "a target right on the worker does not spin it"
 }
 
 TEST_CASE_FIXTURE(WorkerFixture, "triggers recognise the worker by its body, never by its reach") {
-    CHECK(PlayerController::FromCollider(*worker->GetComponent<CapsuleCollider>()) == player);
-    CHECK(PlayerController::FromCollider(*detection->gameObject().GetComponent<SphereCollider>()) == nullptr);
+    CHECK(Worker::FromCollider(*worker->GetComponent<CapsuleCollider>()) == &player->gameObject());
+    CHECK(Worker::FromCollider(*detection->gameObject().GetComponent<SphereCollider>()) == nullptr);
     Scrap& pile = AddPile({5.0f, 0.5f, 0.0f});
-    CHECK(PlayerController::FromCollider(*pile.gameObject().GetComponent<BoxCollider>()) == nullptr);
+    CHECK(Worker::FromCollider(*pile.gameObject().GetComponent<BoxCollider>()) == nullptr);
     CHECK(PlayerController::instance == player);
     CHECK(InteractableDetection::instance == detection);
 }

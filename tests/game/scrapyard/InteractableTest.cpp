@@ -3,6 +3,7 @@
 #include <set>
 #include <vector>
 
+#include "game/shell/Worker.h"
 #include "player/WorkerFixture.h"
 
 namespace {
@@ -184,7 +185,7 @@ TEST_CASE_FIXTURE(WorkerFixture, "a pickup is collected once per use, by the wor
     // A solid collider on an untagged child of the worker's body counts as the worker too.
     GameObject& hands = scene->CreateObject("Hands", worker);
     Collider& handsCollider = hands.AddComponent<BoxCollider>();
-    CHECK(Gear::IsPlayer(handsCollider));
+    CHECK(Worker::FromCollider(handsCollider) == worker);
 
     // Handed to the robot, back in the pool, scattered again: collectable again.
     Seconds(2.1);

@@ -11,6 +11,7 @@
 
 #include "engine/ui/Ui.h"
 #include "engine/view/View.h"
+#include "game/shell/Inventory.h"
 #include "game/shell/UIManager.h"
 #include "tests/game/shell/ShellFixture.h"
 
@@ -59,6 +60,8 @@ struct HudFixture : ShellFixture {
             hud->moneyGainedPrefab = &MakePopupTemplate(s, "MoneyGained");
             hud->moneyGainedParent = &moneyParent;
             if (more) more(s);
+            // The wallet the counters show, unless the test brings its own.
+            if (s.FindComponent<Inventory>() == nullptr) s.CreateObject("Wallet").AddComponent<Inventory>();
         });
     }
 

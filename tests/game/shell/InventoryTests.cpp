@@ -168,21 +168,20 @@ TEST_CASE_FIXTURE(WalletFixture, "the wallet comes back at the next launch") {
     CHECK(partLabel->text == "202");
 }
 
-TEST_CASE_FIXTURE(ShellFixture, "the wallet works without the HUD or the Inventory component, and only while its scene lives") {
-    SUBCASE("bound by hand, no HUD to refresh") {
-        Launch([](Scene&) {});
-        SaveKeys::Bind(scene());
+TEST_CASE_FIXTURE(ShellFixture, "the wallet works without the HUD, through its Inventory's scene, and only while that scene lives") {
+    SUBCASE("no HUD to refresh") {
+        Launch([](Scene& s) { s.CreateObject("Wallet").AddComponent<Inventory>(); });
         Inventory::SetGold(Inventory::gold() + 30);
         CHECK(store().GetInt("gold") == 30);
     }
-    SUBCASE("bound by the Inventory component alone") {
+    SUBCASE("the debug keys of the Inventory component alone") {
         Launch([](Scene& s) { s.CreateObject("Wallet").AddComponent<Inventory>(); });
         PressKey(Key::G);
         CHECK(store().GetInt("gold") == 2000);
     }
-    CHECK(SaveKeys::store() == runtime.store.get());
+    CHECK(Inventory::store() == runtime.store.get());
     runtime.scenes.Unload();
-    CHECK(SaveKeys::store() == nullptr);
+    CHECK(Inventory::store() == nullptr);
 }
 
 TEST_CASE("saved keys are the registry's texts, per-object ones the identifier then the suffix") {

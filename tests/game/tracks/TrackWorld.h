@@ -24,6 +24,7 @@
 #include "game/shell/SaveKeys.h"
 #include "game/tracks/TrackBase.h"
 #include "game/tracks/TrackUI.h"
+#include "game/shell/Worker.h"
 #include "tests/game/tracks/TracksFixture.h"
 
 template <class T>
@@ -196,6 +197,7 @@ private:
         worker->AddComponent<SphereCollider>();
         Rigidbody& body = worker->AddComponent<Rigidbody>();
         body.isKinematic = true;
+        worker->SetTag(Worker::Tag);  // the worker as the game builds it
         worker->AddComponent<PlayerController>().SetEnabled(false);
     }
 };
