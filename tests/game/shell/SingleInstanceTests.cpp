@@ -1,4 +1,5 @@
-// The thirteen managers' single instances: each answers while its component lives, reads as none
+// The managers' single instances (the thirteen of the game's design, the sound manager and the
+// wallet's Inventory): each answers while its component lives, reads as none
 // once the component is destroyed or its scene has ended, and the next scene's manager takes
 // over when it wakes. Nothing is reset by hand between the games below.
 #include "game/economy/CustomerManager.h"
@@ -11,14 +12,16 @@
 #include "game/scrapyard/ScrapyardSpawner.h"
 #include "game/scrapyard/Stack.h"
 #include "game/shell/CameraController.h"
+#include "game/shell/Inventory.h"
 #include "game/shell/ParticleManager.h"
 #include "game/shell/PoolingSystem.h"
+#include "game/shell/SoundManager.h"
 #include "game/shell/UIManager.h"
 #include "tests/game/shell/ShellFixture.h"
 
 TEST_CASE_TEMPLATE("a single instance answers only while its component lives", T, PoolingSystem, UIManager, ParticleManager,
                    CameraController, InputManager, PlayerController, InteractableDetection, ScrapyardSpawner, Stack,
-                   CarInventory, CarList, MoneyPool, CustomerManager) {
+                   CarInventory, CarList, MoneyPool, CustomerManager, SoundManager, Inventory) {
     ShellFixture game;
     T* first = nullptr;
     game.Launch([&](Scene& s) { first = &s.CreateObject("Manager").AddComponent<T>(); });
