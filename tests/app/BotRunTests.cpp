@@ -38,7 +38,8 @@ TEST_CASE("bot run: the scripted player builds the first car and parks it, and s
     const std::string dir = made;
     const std::string save = dir + "/save.db";
 
-    // The first car comes at about 43 s of game time and the parking at about 49 s.
+    // The first car comes at about 51 s of game time and the parking at about 56 s (the run is
+    // deterministic: the same frames every time, so the 4 s to the end of the run hold).
     const std::string report = dir + "/run.csv";
     const GameRun run = RunGame("--headless --bot --seconds 60 --save " + save + " --report " + report);
     CHECK(run.exitCode == 0);
