@@ -70,9 +70,20 @@ std::shared_ptr<Mesh> Mesh::Create() { return std::make_shared<Mesh>(); }
 
 namespace {
 
-std::int16_t ToFraction(float value) { return static_cast<std::int16_t>(std::lround(std::clamp(value, -1.0f, 1.0f) * 32767.0f)); }
+// The nearest whole number, halves away from zero (as std::lround), for |x| below 2^23, inline:
+// the library call was a fifth of the start-up's instructions (seven a vertex). x minus its
+// truncation is exact at these sizes, so the halves are found exactly. NaN gives 0, as the
+// library's answer cast to the narrow type did.
+inline int RoundHalfAway(float x) {
+    if (!(x == x)) return 0;
+    const int whole = static_cast<int>(x);
+    const float rest = x - static_cast<float>(whole);
+    return whole + (rest >= 0.5f ? 1 : 0) - (rest <= -0.5f ? 1 : 0);
+}
+
+std::int16_t ToFraction(float value) { return static_cast<std::int16_t>(RoundHalfAway(std::clamp(value, -1.0f, 1.0f) * 32767.0f)); }
 float FromFraction(std::int16_t value) { return std::max(static_cast<float>(value) / 32767.0f, -1.0f); }
-std::uint8_t ToByte(float value) { return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); }
+std::uint8_t ToByte(float value) { return static_cast<std::uint8_t>(RoundHalfAway(std::clamp(value, 0.0f, 1.0f) * 255.0f)); }
 
 }  // namespace
 
@@ -135,8 +146,12 @@ void Mesh::SetData(std::span<const glm::vec3> positions, std::span<const glm::ve
     if (positions.empty()) {
         localBounds_ = {};
     } else {
-        localBounds_ = {positions[0], positions[0]};
-        for (const glm::vec3& p : positions) localBounds_.Encapsulate(p);
+        glm::vec3 low = positions[0], high = positions[0];
+        for (const glm::vec3& p : positions) {
+            low = glm::min(low, p);
+            high = glm::max(high, p);
+        }
+        localBounds_ = {low, high};
     }
     ++version_;
 }
