@@ -70,15 +70,14 @@ std::shared_ptr<Mesh> Mesh::Create() { return std::make_shared<Mesh>(); }
 
 namespace {
 
-// The nearest whole number, halves away from zero (as std::lround), for |x| below 2^23, inline:
-// the library call was a fifth of the start-up's instructions (seven a vertex). x minus its
-// truncation is exact at these sizes, so the halves are found exactly. NaN gives 0, as the
-// library's answer cast to the narrow type did.
+// The nearest whole number, halves away from zero (as std::lround), inline: the library call was
+// a fifth of the start-up's instructions (seven a vertex). In double precision x +- 0.5 is exact
+// for every float up to 2^31, so truncating it rounds exactly. NaN gives 0, as the library's
+// answer cast to the narrow type did.
 inline int RoundHalfAway(float x) {
     if (!(x == x)) return 0;
-    const int whole = static_cast<int>(x);
-    const float rest = x - static_cast<float>(whole);
-    return whole + (rest >= 0.5f ? 1 : 0) - (rest <= -0.5f ? 1 : 0);
+    const double wide = static_cast<double>(x);
+    return static_cast<int>(wide + std::copysign(0.5, wide));
 }
 
 std::int16_t ToFraction(float value) { return static_cast<std::int16_t>(RoundHalfAway(std::clamp(value, -1.0f, 1.0f) * 32767.0f)); }
