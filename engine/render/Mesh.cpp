@@ -86,6 +86,58 @@ std::uint8_t ToByte(float value) { return static_cast<std::uint8_t>(RoundHalfAwa
 
 }  // namespace
 
+MeshVertex Mesh::Vertex(glm::vec3 position, glm::vec3 normal, glm::vec4 color) {
+    MeshVertex v;
+    v.position = position;
+    for (int k = 0; k < 3; ++k) v.normal[k] = ToFraction(normal[k]);
+    v.normal[3] = 0;
+    for (int k = 0; k < 4; ++k) v.color[k] = ToByte(color[k]);
+    return v;
+}
+
+MeshVertex Mesh::Vertex(glm::vec3 position, glm::vec3 normal, const MeshVertex& colorOf) {
+    MeshVertex v;
+    v.position = position;
+    for (int k = 0; k < 3; ++k) v.normal[k] = ToFraction(normal[k]);
+    v.normal[3] = 0;
+    for (int k = 0; k < 4; ++k) v.color[k] = colorOf.color[k];
+    return v;
+}
+
+void Mesh::SetVertices(std::span<const MeshVertex> vertices, std::span<const std::uint32_t> indices, bool colored) {
+    assert(indices.size() % 3 == 0 && "indices come in threes");
+#ifndef NDEBUG
+    for (std::uint32_t index : indices) assert(index < vertices.size() && "index past the vertices");
+#endif
+    vertices_.assign(vertices.begin(), vertices.end());
+    hasColors_ = colored;
+    SetIndices(indices);
+    ++version_;
+}
+
+// The indices in their width, and the box round the positions (the vertices are in place).
+void Mesh::SetIndices(std::span<const std::uint32_t> indices) {
+    wideIndices_ = vertices_.size() > 65536;
+    if (wideIndices_) {
+        indices32_.assign(indices.begin(), indices.end());
+        indices16_.clear();
+    } else {
+        indices16_.resize(indices.size());
+        for (std::size_t i = 0; i < indices.size(); ++i) indices16_[i] = static_cast<std::uint16_t>(indices[i]);
+        indices32_.clear();
+    }
+    if (vertices_.empty()) {
+        localBounds_ = {};
+    } else {
+        glm::vec3 low = vertices_[0].position, high = vertices_[0].position;
+        for (const MeshVertex& v : vertices_) {
+            low = glm::min(low, v.position);
+            high = glm::max(high, v.position);
+        }
+        localBounds_ = {low, high};
+    }
+}
+
 glm::vec3 Mesh::normal(std::size_t vertex) const {
     const std::int16_t* n = vertices_[vertex].normal;
     return {FromFraction(n[0]), FromFraction(n[1]), FromFraction(n[2])};
@@ -126,31 +178,8 @@ void Mesh::SetData(std::span<const glm::vec3> positions, std::span<const glm::ve
     vertices_.resize(positions.size());
     hasColors_ = !colors.empty();
     for (std::size_t i = 0; i < positions.size(); ++i) {
-        MeshVertex& v = vertices_[i];
-        v.position = positions[i];
-        for (int k = 0; k < 3; ++k) v.normal[k] = ToFraction(normals[i][k]);
-        v.normal[3] = 0;
-        const glm::vec4 c = hasColors_ ? colors[i] : glm::vec4(1.0f);
-        for (int k = 0; k < 4; ++k) v.color[k] = ToByte(c[k]);
+        vertices_[i] = Vertex(positions[i], normals[i], hasColors_ ? colors[i] : glm::vec4(1.0f));
     }
-    wideIndices_ = positions.size() > 65536;
-    if (wideIndices_) {
-        indices32_.assign(indices.begin(), indices.end());
-        indices16_.clear();
-    } else {
-        indices16_.resize(indices.size());
-        for (std::size_t i = 0; i < indices.size(); ++i) indices16_[i] = static_cast<std::uint16_t>(indices[i]);
-        indices32_.clear();
-    }
-    if (positions.empty()) {
-        localBounds_ = {};
-    } else {
-        glm::vec3 low = positions[0], high = positions[0];
-        for (const glm::vec3& p : positions) {
-            low = glm::min(low, p);
-            high = glm::max(high, p);
-        }
-        localBounds_ = {low, high};
-    }
+    SetIndices(indices);
     ++version_;
 }

@@ -12,7 +12,8 @@
 
 #include <glm/glm.hpp>
 
-class Mesh;
+#include "engine/render/Render.h"  // Mesh, MeshVertex
+
 
 // A placement: translate, then rotate (Euler degrees, as Transform), then scale, applied to a
 // shape made around its own origin.
@@ -27,8 +28,6 @@ public:
     std::shared_ptr<Mesh> Build() const;
 
 private:
-    std::vector<glm::vec3> positions_;
-    std::vector<glm::vec3> normals_;
-    std::vector<glm::vec4> colors_;
+    std::vector<MeshVertex> vertices_;  // as the mesh keeps them
     std::vector<std::uint32_t> indices_;
 };
