@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Core.h"
 #include "engine/nav/Navigation.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
@@ -261,47 +262,73 @@ void BuildCountry(const ContentKit& kit, const Shapes& shapes, MeshBuilder& fiel
     }
 }
 
-}  // namespace
+// Nothing of the country is in sight at the start (the first camera looks down into the yard;
+// the hedge's shadows fall outside its view), so its looks are made after the first frame, a
+// piece a frame: the belt and the hedges' looks in the second, the fields and farms in the third,
+// the hills in the fourth. The hedges' and barriers' colliders are there from the scene's build.
+class SceneryLooks final : public Component {
+public:
+    ContentKit kit;
+    MeshBuilder sides[4];  // the hedges and barriers, added to at the build
 
-void BuildScenery(Scene& scene, const ContentKit& kit) {
-    const Shapes shapes;
-    GameObject& root = scene.CreateObject("Scenery");
-    MeshBuilder sides[4];
-    BuildBoundary(scene, kit, root, sides);
-    BuildStripEnds(scene, kit, root, sides[1], sides[3]);
-    BuildTreeBelt(shapes, sides);
+    void Update() override {
+        ++frames_;
+        if (frames_ == 2) {
+            BuildTreeBelt(shapes_, sides);
+            const char* sideNames[] = {"Scenery South", "Scenery North", "Scenery West", "Scenery East"};
+            for (int i = 0; i < 4; ++i) Look(sideNames[i], sides[i], true);
+            for (MeshBuilder& side : sides) side = MeshBuilder();
+        } else if (frames_ == 3) {
+            MeshBuilder fields;
+            MeshBuilder quarters[4];
+            BuildCountry(kit, shapes_, fields, quarters, layout::HillRingRadius - 14.0f);
+            Look("Scenery Fields", fields, false);
+            for (int i = 0; i < 4; ++i) Look("Scenery Country", quarters[i], false);
+        } else if (frames_ == 4) {
+            BuildHills();
+            SetEnabled(false);
+        }
+    }
 
-    MeshBuilder fields;
-    MeshBuilder quarters[4];
-    BuildCountry(kit, shapes, fields, quarters, layout::HillRingRadius - 14.0f);
+private:
+    Shapes shapes_;
+    int frames_ = 0;
 
     // The hills: 40 mounds with their middles on the ring, each wider than the gap to the next
     // and taller than any camera stands even where they meet, so the ring is closed up to
     // there: no ray that comes down to the ground can pass between or over them.
-    MeshBuilder hills[4];
-    constexpr int Hills = 40;
-    const glm::vec2 centre{layout::GroundCentre.x, layout::GroundCentre.z};
-    for (int i = 0; i < Hills; ++i) {
-        const float angle = Tau * (static_cast<float>(i) + 0.5f) / Hills;
-        const glm::vec2 at = centre + glm::vec2(std::cos(angle), std::sin(angle)) * layout::HillRingRadius;
-        const float width = 38.0f + 16.0f * Noise(i, 0, 16);
-        const float height = 30.0f + 22.0f * Noise(i, 1, 17);
-        const int quarter = (at.x < centre.x ? 0 : 1) + (at.y < centre.y ? 0 : 2);
-        hills[quarter].Add(*shapes.hill, Place({at.x, -height * 0.15f, at.y}, {0, Noise(i, 2, 18) * 90.0f, 0}, {width, height * 2.0f, width * 0.9f}),
-                           HillGreens[i % 3]);
+    void BuildHills() {
+        MeshBuilder hills[4];
+        constexpr int Hills = 40;
+        const glm::vec2 centre{layout::GroundCentre.x, layout::GroundCentre.z};
+        for (int i = 0; i < Hills; ++i) {
+            const float angle = Tau * (static_cast<float>(i) + 0.5f) / Hills;
+            const glm::vec2 at = centre + glm::vec2(std::cos(angle), std::sin(angle)) * layout::HillRingRadius;
+            const float width = 38.0f + 16.0f * Noise(i, 0, 16);
+            const float height = 30.0f + 22.0f * Noise(i, 1, 17);
+            const int quarter = (at.x < centre.x ? 0 : 1) + (at.y < centre.y ? 0 : 2);
+            hills[quarter].Add(*shapes_.hill, Place({at.x, -height * 0.15f, at.y}, {0, Noise(i, 2, 18) * 90.0f, 0}, {width, height * 2.0f, width * 0.9f}),
+                               HillGreens[i % 3]);
+        }
+        for (int i = 0; i < 4; ++i) Look("Scenery Hills", hills[i], false);
     }
 
-    const auto look = [&](const char* name, const MeshBuilder& m, bool shadows) {
+    void Look(const char* name, const MeshBuilder& m, bool shadows) {
         if (m.empty()) return;
-        GameObject& object = scene.CreateObject(name, &root);
+        GameObject& object = scene().CreateObject(name, &gameObject());
         MeshRenderer& renderer = object.AddComponent<MeshRenderer>();
         renderer.mesh = m.Build();
         renderer.material = kit.painted;
         renderer.castShadows = shadows;
-    };
-    const char* sideNames[] = {"Scenery South", "Scenery North", "Scenery West", "Scenery East"};
-    for (int i = 0; i < 4; ++i) look(sideNames[i], sides[i], true);
-    look("Scenery Fields", fields, false);
-    for (int i = 0; i < 4; ++i) look("Scenery Country", quarters[i], false);
-    for (int i = 0; i < 4; ++i) look("Scenery Hills", hills[i], false);
+    }
+};
+
+}  // namespace
+
+void BuildScenery(Scene& scene, const ContentKit& kit) {
+    GameObject& root = scene.CreateObject("Scenery");
+    SceneryLooks& looks = root.AddComponent<SceneryLooks>();
+    looks.kit = kit;
+    BuildBoundary(scene, kit, root, looks.sides);
+    BuildStripEnds(scene, kit, root, looks.sides[1], looks.sides[3]);
 }
