@@ -1,5 +1,6 @@
 #include "game/content/MeshBuilder.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 
@@ -25,6 +26,11 @@ void MeshBuilder::Add(const Mesh& shape, const glm::mat4& placement, glm::vec4 c
     const bool shapeColored = shape.hasColors();
     const std::span<const MeshVertex> from = shape.vertices();
     const MeshVertex tint = Mesh::Vertex(glm::vec3(0.0f), glm::vec3(0.0f), color);  // a plain shape's colour, rounded once
+    if (vertices_.capacity() == 0) {
+        // Past the first few doublings at once: most models run to hundreds of vertices.
+        vertices_.reserve(std::max<std::size_t>(count, 512));
+        indices_.reserve(std::max<std::size_t>(shape.indexCount(), 768));
+    }
     vertices_.resize(base + count);
     MeshVertex* out = vertices_.data() + base;
     for (std::size_t i = 0; i < count; ++i) {
