@@ -126,6 +126,7 @@ committed, as in play), with its sound mixed every frame at a sound device's rat
 - **Flat cost per object** is read as "within a tenth of the fresh world's".
 
 How the frame's cost was brought down, step by step, in instruction counts: docs/frame-cost.md.
+How the cold start was brought down, and what moved to the frames after the first: docs/start-up.md.
 HEAD
 } >"$out"
 echo

@@ -152,12 +152,12 @@ public:
     // Empty colours: white. Indices come in threes, each below the vertex count (asserted).
     void SetData(std::span<const glm::vec3> positions, std::span<const glm::vec3> normals,
                  std::span<const std::uint32_t> indices, std::span<const glm::vec4> colors = {});
-    // The same from vertices already in the GPU's form (MakeVertex rounds them as SetData
-    // does), so a caller that gathers many shapes keeps 24 bytes a vertex, not 40, while it
-    // gathers. hasColors: the vertices carry colours of their own.
-    void SetVertices(std::span<const MeshVertex> vertices, std::span<const std::uint32_t> indices, bool hasColors);
-    // One vertex in the GPU's form: the normal (unit length) and colour rounded to their sizes.
-    static MeshVertex MakeVertex(glm::vec3 position, glm::vec3 normal, glm::vec4 color);
+    // One vertex as SetData stores it (the normal and colour rounded to their steps), for a
+    // maker that writes the compact vertices itself; and the data from such vertices (colored:
+    // whether they carry colours of their own, as non-empty colours to SetData).
+    static MeshVertex Vertex(glm::vec3 position, glm::vec3 normal, glm::vec4 color);
+    static MeshVertex Vertex(glm::vec3 position, glm::vec3 normal, const MeshVertex& colorOf);  // its colour
+    void SetVertices(std::span<const MeshVertex> vertices, std::span<const std::uint32_t> indices, bool colored);
 
     std::size_t vertexCount() const { return vertices_.size(); }
     glm::vec3 position(std::size_t vertex) const { return vertices_[vertex].position; }
@@ -177,7 +177,7 @@ public:
     std::uint32_t id() const { return id_; }            // unique while the program runs
 
 private:
-    void SetIndices(std::span<const std::uint32_t> indices);  // after the vertices: indices, bounds, version
+    void SetIndices(std::span<const std::uint32_t> indices);
 
     std::vector<MeshVertex> vertices_;
     std::vector<std::uint16_t> indices16_;

@@ -1,5 +1,6 @@
 #include "game/content/MeshBuilder.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 
@@ -15,31 +16,39 @@ glm::mat4 Place(glm::vec3 position, glm::vec3 eulerDegrees, glm::vec3 scale) {
 }
 
 void MeshBuilder::Add(const Mesh& shape, const glm::mat4& placement, glm::vec4 color) {
-    // Grown with resize (which doubles the storage as push_back does) and written in place.
+    // Written straight into the mesh's compact vertices (as Mesh::SetData would round them),
+    // grown with resize (which doubles the storage, as push_back does): the builders make a
+    // hundred thousand vertices before the first frame.
     const auto base = static_cast<std::uint32_t>(vertices_.size());
     const std::size_t count = shape.vertexCount();
     const glm::mat3 linear(placement);
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
     const bool shapeColored = shape.hasColors();
     const std::span<const MeshVertex> from = shape.vertices();
+    const MeshVertex tint = Mesh::Vertex(glm::vec3(0.0f), glm::vec3(0.0f), color);  // a plain shape's colour, rounded once
+    if (vertices_.capacity() == 0) {
+        // Past the first few doublings at once: most models run to hundreds of vertices.
+        vertices_.reserve(std::max<std::size_t>(count, 512));
+        indices_.reserve(std::max<std::size_t>(shape.indexCount(), 768));
+    }
     vertices_.resize(base + count);
-    MeshVertex* to = vertices_.data() + base;
+    MeshVertex* out = vertices_.data() + base;
     for (std::size_t i = 0; i < count; ++i) {
+        const glm::vec3 position = glm::vec3(placement * glm::vec4(from[i].position, 1.0f));
         const glm::vec3 n = normalMatrix * shape.normal(i);
         const float length = glm::length(n);
-        to[i] = Mesh::MakeVertex(glm::vec3(placement * glm::vec4(from[i].position, 1.0f)),
-                                 length > 1e-8f ? n / length : glm::vec3(0.0f, 1.0f, 0.0f),
-                                 shapeColored ? color * shape.color(i) : color);
+        const glm::vec3 normal = length > 1e-8f ? n / length : glm::vec3(0.0f, 1.0f, 0.0f);
+        out[i] = shapeColored ? Mesh::Vertex(position, normal, color * shape.color(i)) : Mesh::Vertex(position, normal, tint);
     }
     const bool mirrored = glm::determinant(linear) < 0.0f;
     const std::size_t indexCount = shape.indexCount();
     const std::size_t firstIndex = indices_.size();
     indices_.resize(firstIndex + indexCount / 3 * 3);
-    std::uint32_t* out = indices_.data() + firstIndex;
+    std::uint32_t* index = indices_.data() + firstIndex;
     for (std::size_t i = 0; i + 2 < indexCount; i += 3) {
-        *out++ = base + shape.index(i);
-        *out++ = base + shape.index(mirrored ? i + 2 : i + 1);
-        *out++ = base + shape.index(mirrored ? i + 1 : i + 2);
+        *index++ = base + shape.index(i);
+        *index++ = base + shape.index(mirrored ? i + 2 : i + 1);
+        *index++ = base + shape.index(mirrored ? i + 1 : i + 2);
     }
 }
 
@@ -47,9 +56,4 @@ std::shared_ptr<Mesh> MeshBuilder::Build() const {
     std::shared_ptr<Mesh> mesh = Mesh::Create();
     mesh->SetVertices(vertices_, indices_, !vertices_.empty());
     return mesh;
-}
-
-void MeshBuilder::Clear() {
-    std::vector<MeshVertex>().swap(vertices_);
-    std::vector<std::uint32_t>().swap(indices_);
 }

@@ -12,7 +12,8 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/render/Render.h"
+#include "engine/render/Render.h"  // Mesh, MeshVertex
+
 
 // A placement: translate, then rotate (Euler degrees, as Transform), then scale, applied to a
 // shape made around its own origin.
@@ -25,11 +26,8 @@ public:
     void Add(const Mesh& shape, const glm::mat4& placement, glm::vec4 color);
     bool empty() const { return indices_.empty(); }
     std::shared_ptr<Mesh> Build() const;
-    void Clear();  // gives the gathered shapes' memory back (after Build, when done with it)
 
 private:
-    // Gathered in the mesh's own vertex form (24 bytes a vertex), rounded as the mesh would
-    // round them, so a builder of a large piece holds little more than the mesh it makes.
-    std::vector<MeshVertex> vertices_;
+    std::vector<MeshVertex> vertices_;  // as the mesh keeps them
     std::vector<std::uint32_t> indices_;
 };

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Core.h"
+#include "engine/input/Input.h"
 #include "engine/nav/Navigation.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
@@ -223,7 +225,9 @@ void BuildTreeBelt(const Shapes& shapes, MeshBuilder sides[4]) {
 
 // Beyond the belt, out to the hills: fields in soft tints on a 24 m grid, hedgerows along some
 // of their edges, groves on some and here and there a farm.
-void BuildCountry(const ContentKit& kit, const Shapes& shapes, MeshBuilder& fields, MeshBuilder quarters[4], float reach) {
+// Either part may be left out (nullptr): the fields are made with the scene, the rest after
+// the first frame.
+void BuildCountry(const ContentKit& kit, const Shapes& shapes, MeshBuilder* fields, MeshBuilder* quarters, float reach) {
     constexpr float Cell = 24.0f;
     const glm::vec2 centre{layout::GroundCentre.x, layout::GroundCentre.z};
     for (int cx = -5; cx <= 5; ++cx) {
@@ -234,9 +238,10 @@ void BuildCountry(const ContentKit& kit, const Shapes& shapes, MeshBuilder& fiel
                                  mid.y > LotZ0 - 14.0f - Cell * 0.5f && mid.y < LotZ1 + 14.0f + Cell * 0.5f;
             if (nearLot) continue;
             const int quarter = (mid.x < centre.x ? 0 : 1) + (mid.y < centre.y ? 0 : 2);
-            MeshBuilder& m = quarters[quarter];
             const glm::vec4 tint = FieldTints[static_cast<int>(Noise(cx, cz, 7) * 4.99f)];
-            fields.Add(*kit.cube, Place({mid.x, -0.02f, mid.y}, {}, {Cell - 1.2f, 0.04f, Cell - 1.2f}), tint);
+            if (fields != nullptr) fields->Add(*kit.cube, Place({mid.x, -0.02f, mid.y}, {}, {Cell - 1.2f, 0.04f, Cell - 1.2f}), tint);
+            if (quarters == nullptr) continue;
+            MeshBuilder& m = quarters[quarter];
             if (std::abs(mid.y - RoadZ) < Cell * 0.5f + 4.0f) continue;  // the road runs through: nothing stands on it
             if (Noise(cx, cz, 8) < 0.6f) {
                 m.Add(*kit.cube, Place({mid.x, 0.6f, mid.y - Cell * 0.5f}, {}, {Cell, 1.2f, 1.0f}), HedgeGreen);
@@ -261,52 +266,113 @@ void BuildCountry(const ContentKit& kit, const Shapes& shapes, MeshBuilder& fiel
     }
 }
 
-}  // namespace
+constexpr float CountryReach = layout::HillRingRadius - 14.0f;  // the fields' and farms' reach from the lot's middle
 
-void BuildScenery(Scene& scene, const ContentKit& kit) {
-    const Shapes shapes;
-    GameObject& root = scene.CreateObject("Scenery");
-    MeshBuilder sides[4];
-    BuildBoundary(scene, kit, root, sides);
-    BuildStripEnds(scene, kit, root, sides[1], sides[3]);
-    BuildTreeBelt(shapes, sides);
+// The looks of the country are made in three pieces: the near one (the hedge, the strip's ends
+// and the tree belt, merged by side, and the fields), the far one (hedgerows, groves and farms)
+// and the hills. What the first frame can show depends on the screen's shape: upright (a phone)
+// the first cameras look down into the lot and see none of it; in landscape the near piece shows
+// at the sides (the fields between the belt's trees); wider than 2.4 : 1 the far ones show too.
+// So a piece the first frame cannot show is made after it, one a game frame from the second on,
+// and whatever it can show is made before it is drawn. The colliders (hedges, barriers, the way
+// out) are made with the scene whatever the screen.
+class SceneryLooks final : public Component {
+public:
+    ContentKit kit;
+    MeshBuilder sides[4];  // the hedge and the strip's ends, added to at the build
+    bool nearMade = false;
 
-    // Each piece is made into its mesh as soon as its shapes are all gathered, and the gathered
-    // shapes let go of then, so no more than one group of builders is ever held beside the
-    // meshes made (the objects come in the same order as ever).
-    const auto look = [&](const char* name, MeshBuilder& m, bool shadows) {
+    // The near piece, at once: with the scene in landscape, or from Update.
+    void MakeNear(Scene& scene, GameObject& root) {
+        const Shapes shapes;
+        BuildTreeBelt(shapes, sides);
+        const char* sideNames[] = {"Scenery South", "Scenery North", "Scenery West", "Scenery East"};
+        for (int i = 0; i < 4; ++i) Look(scene, root, sideNames[i], sides[i], true);
+        for (MeshBuilder& side : sides) side = MeshBuilder();
+        MeshBuilder fields;
+        BuildCountry(kit, shapes, &fields, nullptr, CountryReach);
+        Look(scene, root, "Scenery Fields", fields, false);
+        nearMade = true;
+    }
+
+    void Update() override {
+        ++frames_;
+        if (frames_ == 1) {
+            if (!VeryWide()) return;
+            if (!nearMade) MakeNear(scene(), gameObject());
+            MakeFar();
+            MakeHills();
+            SetEnabled(false);
+            return;
+        }
+        if (!nearMade) {
+            MakeNear(scene(), gameObject());
+        } else if (!farMade_) {
+            MakeFar();
+        } else {
+            MakeHills();
+            SetEnabled(false);
+        }
+    }
+
+private:
+    int frames_ = 0;
+    bool farMade_ = false;
+
+    bool VeryWide() const {
+        const Input* input = scene().context().input;
+        return input != nullptr && static_cast<float>(input->ScreenWidth()) > 2.4f * static_cast<float>(input->ScreenHeight());
+    }
+
+    // A merged mesh under the scenery's root.
+    void Look(Scene& scene, GameObject& root, const char* name, const MeshBuilder& m, bool shadows) const {
         if (m.empty()) return;
         GameObject& object = scene.CreateObject(name, &root);
         MeshRenderer& renderer = object.AddComponent<MeshRenderer>();
         renderer.mesh = m.Build();
         renderer.material = kit.painted;
         renderer.castShadows = shadows;
-        m.Clear();
-    };
-    const char* sideNames[] = {"Scenery South", "Scenery North", "Scenery West", "Scenery East"};
-    for (int i = 0; i < 4; ++i) look(sideNames[i], sides[i], true);
+    }
 
-    MeshBuilder fields;
-    MeshBuilder quarters[4];
-    BuildCountry(kit, shapes, fields, quarters, layout::HillRingRadius - 14.0f);
-    look("Scenery Fields", fields, false);
-    for (int i = 0; i < 4; ++i) look("Scenery Country", quarters[i], false);
+    // The hedgerows, groves and farms out to the hills.
+    void MakeFar() {
+        const Shapes shapes;
+        MeshBuilder quarters[4];
+        BuildCountry(kit, shapes, nullptr, quarters, CountryReach);
+        for (int i = 0; i < 4; ++i) Look(scene(), gameObject(), "Scenery Country", quarters[i], false);
+        farMade_ = true;
+    }
 
     // The hills: 40 mounds with their middles on the ring, each wider than the gap to the next
     // and taller than any camera stands even where they meet, so the ring is closed up to
     // there: no ray that comes down to the ground can pass between or over them.
-    MeshBuilder hills[4];
-    constexpr int Hills = 40;
-    const glm::vec2 centre{layout::GroundCentre.x, layout::GroundCentre.z};
-    for (int i = 0; i < Hills; ++i) {
-        const float angle = Tau * (static_cast<float>(i) + 0.5f) / Hills;
-        const glm::vec2 at = centre + glm::vec2(std::cos(angle), std::sin(angle)) * layout::HillRingRadius;
-        const float width = 38.0f + 16.0f * Noise(i, 0, 16);
-        const float height = 30.0f + 22.0f * Noise(i, 1, 17);
-        const int quarter = (at.x < centre.x ? 0 : 1) + (at.y < centre.y ? 0 : 2);
-        hills[quarter].Add(*shapes.hill, Place({at.x, -height * 0.15f, at.y}, {0, Noise(i, 2, 18) * 90.0f, 0}, {width, height * 2.0f, width * 0.9f}),
-                           HillGreens[i % 3]);
+    void MakeHills() {
+        const Shapes shapes;
+        MeshBuilder hills[4];
+        constexpr int Hills = 40;
+        const glm::vec2 centre{layout::GroundCentre.x, layout::GroundCentre.z};
+        for (int i = 0; i < Hills; ++i) {
+            const float angle = Tau * (static_cast<float>(i) + 0.5f) / Hills;
+            const glm::vec2 at = centre + glm::vec2(std::cos(angle), std::sin(angle)) * layout::HillRingRadius;
+            const float width = 38.0f + 16.0f * Noise(i, 0, 16);
+            const float height = 30.0f + 22.0f * Noise(i, 1, 17);
+            const int quarter = (at.x < centre.x ? 0 : 1) + (at.y < centre.y ? 0 : 2);
+            hills[quarter].Add(*shapes.hill, Place({at.x, -height * 0.15f, at.y}, {0, Noise(i, 2, 18) * 90.0f, 0}, {width, height * 2.0f, width * 0.9f}),
+                               HillGreens[i % 3]);
+        }
+        for (int i = 0; i < 4; ++i) Look(scene(), gameObject(), "Scenery Hills", hills[i], false);
     }
+};
 
-    for (int i = 0; i < 4; ++i) look("Scenery Hills", hills[i], false);
+}  // namespace
+
+void BuildScenery(Scene& scene, const ContentKit& kit) {
+    GameObject& root = scene.CreateObject("Scenery");
+    SceneryLooks& looks = root.AddComponent<SceneryLooks>();
+    looks.kit = kit;
+    BuildBoundary(scene, kit, root, looks.sides);
+    BuildStripEnds(scene, kit, root, looks.sides[1], looks.sides[3]);
+    const Input* input = scene.context().input;
+    const bool upright = input != nullptr && input->ScreenHeight() >= input->ScreenWidth();
+    if (!upright) looks.MakeNear(scene, root);
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "engine/view/View.h"
 #include "tests/e2e/GameDriver.h"
@@ -231,5 +232,37 @@ TEST_CASE_FIXTURE(Viewed, "world view: the opening shot shows the worker whole, 
         CHECK(low.y > margin);
         CHECK(high.x < static_cast<float>(screen.x) - margin);
         CHECK(high.y < static_cast<float>(screen.y) - margin);
+    }
+}
+
+TEST_CASE("world view: the country's looks are there before the first frame as far as the screen's shape can show them") {
+    // Upright the first cameras see none of the country; in landscape the hedge, the belt and
+    // the fields; wider than 2.4 : 1 all of it. What waits comes one piece a frame after the first.
+    struct Case {
+        glm::ivec2 screen;
+        int atFirstFrame;  // scenery renderers drawn in the first game frame
+    };
+    const Case cases[] = {{Portrait, 0}, {{1536, 2048}, 0}, {Landscape, 5}, {{2560, 1080}, 5}, {{3840, 1080}, 13}};
+    for (const Case& c : cases) {
+        CAPTURE(c.screen.x);
+        CAPTURE(c.screen.y);
+        TempDir dir;
+        GameDriver game{dir.File("save.db")};
+        game.runtime.input.SetScreenSize(c.screen.x, c.screen.y);
+        game.Launch();
+        GameObject* root = game.runtime.scene().FindObject("Scenery");
+        REQUIRE(root != nullptr);
+        const auto count = [&](auto component) {
+            std::vector<decltype(component)> found;
+            root->GetComponentsInChildren(found);
+            return static_cast<int>(found.size());
+        };
+        const int colliders = count(static_cast<BoxCollider*>(nullptr));
+        CHECK(colliders > 0);  // the hedge and the barriers stand from the start, whatever the screen
+        game.Frames(1);
+        CHECK(count(static_cast<MeshRenderer*>(nullptr)) == c.atFirstFrame);
+        game.Frames(3);
+        CHECK(count(static_cast<MeshRenderer*>(nullptr)) == 13);
+        CHECK(count(static_cast<BoxCollider*>(nullptr)) == colliders);
     }
 }

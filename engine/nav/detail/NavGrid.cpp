@@ -84,6 +84,11 @@ void NavGrid::Build(const std::vector<SurfaceShape>& surfaces, const std::vector
     height_.assign(static_cast<std::size_t>(count), surfaces.front().height);
     region_.assign(static_cast<std::size_t>(count), kNone);
 
+    // CellCenter(Cell(x, z)) without going through the cell's index (a division a cell).
+    const auto CellCenterAt = [this](int x, int z) {
+        return origin_ + (glm::vec2(static_cast<float>(x), static_cast<float>(z)) + 0.5f) * cellSize_;
+    };
+
     // Ground: cell centres on a surface. Where surfaces overlap the higher one wins.
     for (const SurfaceShape& s : surfaces) {
         const glm::vec2 sLow = (s.center - s.halfSize - origin_) / cell;
@@ -92,7 +97,7 @@ void NavGrid::Build(const std::vector<SurfaceShape>& surfaces, const std::vector
         const int z0 = std::max(0, FloorToInt(sLow.y)), z1 = std::min(depth_ - 1, FloorToInt(sHigh.y));
         for (int z = z0; z <= z1; ++z) {
             for (int x = x0; x <= x1; ++x) {
-                const glm::vec2 c = CellCenter(Cell(x, z));
+                const glm::vec2 c = CellCenterAt(x, z);
                 if (glm::any(glm::greaterThan(glm::abs(c - s.center), s.halfSize))) continue;
                 const int i = Cell(x, z);
                 height_[i] = walkable_[i] != 0 ? std::max(height_[i], s.height) : s.height;
@@ -113,7 +118,7 @@ void NavGrid::Build(const std::vector<SurfaceShape>& surfaces, const std::vector
         for (int z = z0; z <= z1; ++z) {
             for (int x = x0; x <= x1; ++x) {
                 const int i = Cell(x, z);
-                if (walkable_[i] != 0 && Blocks(box, CellCenter(i), radius, halfCell)) walkable_[i] = 0;
+                if (walkable_[i] != 0 && Blocks(box, CellCenterAt(x, z), radius, halfCell)) walkable_[i] = 0;
             }
         }
     }
@@ -126,26 +131,36 @@ void NavGrid::Build(const std::vector<SurfaceShape>& surfaces, const std::vector
 
 void NavGrid::MeasureClearance() {
     // Two sweeps of the Chebyshev distance to the nearest blocked cell, ground off the grid
-    // counting as blocked: exact for that distance, and a few passes over the cells.
+    // counting as blocked: exact for that distance, and a few passes over the cells. Rows are
+    // walked by index, the grid's edges tested once a cell (this runs before the first frame).
     const int count = cellCount();
     clearance_.assign(static_cast<std::size_t>(count), 0);
     constexpr int kOpen = 0xFFFF;
-    auto at = [&](int x, int z) -> int {
-        return x < 0 || z < 0 || x >= width_ || z >= depth_ ? 0 : clearance_[static_cast<std::size_t>(Cell(x, z))];
-    };
+    const int w = width_;
+    const std::uint16_t* c = clearance_.data();
     for (int z = 0; z < depth_; ++z) {
-        for (int x = 0; x < width_; ++x) {
-            const int i = Cell(x, z);
+        for (int x = 0; x < w; ++x) {
+            const int i = z * w + x;
             if (walkable_[i] == 0) continue;
-            const int near = std::min({at(x - 1, z), at(x - 1, z - 1), at(x, z - 1), at(x + 1, z - 1), kOpen - 1});
+            const bool left = x > 0, right = x + 1 < w, up = z > 0;
+            const int a = left ? c[i - 1] : 0;
+            const int b = left && up ? c[i - w - 1] : 0;
+            const int d = up ? c[i - w] : 0;
+            const int e = right && up ? c[i - w + 1] : 0;
+            const int near = std::min({a, b, d, e, kOpen - 1});
             clearance_[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(near + 1);
         }
     }
     for (int z = depth_ - 1; z >= 0; --z) {
-        for (int x = width_ - 1; x >= 0; --x) {
-            const int i = Cell(x, z);
+        for (int x = w - 1; x >= 0; --x) {
+            const int i = z * w + x;
             if (walkable_[i] == 0) continue;
-            const int near = std::min({at(x + 1, z), at(x + 1, z + 1), at(x, z + 1), at(x - 1, z + 1)});
+            const bool left = x > 0, right = x + 1 < w, down = z + 1 < depth_;
+            const int a = right ? c[i + 1] : 0;
+            const int b = right && down ? c[i + w + 1] : 0;
+            const int d = down ? c[i + w] : 0;
+            const int e = left && down ? c[i + w - 1] : 0;
+            const int near = std::min({a, b, d, e});
             const int mine = clearance_[static_cast<std::size_t>(i)];
             clearance_[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(std::min(mine, near + 1));
         }
@@ -172,26 +187,28 @@ int NavGrid::Label() {
     regionCells_.clear();
     fill_.clear();
     fill_.reserve(static_cast<std::size_t>(cellCount()));
+    const int w = width_, count = cellCount();
     int next = 0;
-    for (int seed = 0; seed < cellCount(); ++seed) {
+    for (int seed = 0; seed < count; ++seed) {
         if (walkable_[seed] == 0 || region_[seed] != kNone) continue;
         // Four-way is enough: a diagonal step needs both side cells free, which join it anyway.
         region_[seed] = next;
         fill_.push_back(seed);
         int cells = 1;
+        const auto reach = [&](int i) {
+            if (walkable_[i] == 0 || region_[i] != kNone) return;
+            region_[i] = next;
+            fill_.push_back(i);
+            ++cells;
+        };
         while (!fill_.empty()) {
             const int cell = fill_.back();
             fill_.pop_back();
-            const int x = CellX(cell), z = CellZ(cell);
-            const int around[4][2] = {{x - 1, z}, {x + 1, z}, {x, z - 1}, {x, z + 1}};
-            for (const auto& n : around) {
-                if (!Walkable(n[0], n[1])) continue;
-                const int i = Cell(n[0], n[1]);
-                if (region_[i] != kNone) continue;
-                region_[i] = next;
-                fill_.push_back(i);
-                ++cells;
-            }
+            const int x = cell % w;
+            if (x > 0) reach(cell - 1);
+            if (x + 1 < w) reach(cell + 1);
+            if (cell >= w) reach(cell - w);
+            if (cell + w < count) reach(cell + w);
         }
         regionCells_.push_back(cells);
         ++next;

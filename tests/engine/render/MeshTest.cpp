@@ -1,6 +1,8 @@
 // Mesh shapes, run-time meshes and materials.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -112,32 +114,6 @@ TEST_CASE("a mesh built at run time takes new data, computes normals and moves i
     CHECK(fan->index(2) == 2);
 }
 
-TEST_CASE("vertices given in the GPU's form make the same mesh as the data they were made from") {
-    // Odd values on purpose: normals and colours between two steps, a colour past 1.
-    const glm::vec3 positions[] = {{-1.5f, 0.25f, 3}, {2, -7, 0.125f}, {0.3f, 0.7f, -0.9f}, {4, 4, 4}};
-    const glm::vec3 normals[] = {glm::normalize(glm::vec3(1, 2, 3)), {0, 1, 0}, glm::normalize(glm::vec3(-0.3f, 0.1f, -0.9f)), {0, 0, -1}};
-    const glm::vec4 colors[] = {{0.5f, 0.25f, 0.126f, 1}, {1.2f, 0, 0.999f, 0.5f}, {0.1f, 0.2f, 0.3f, 0.4f}, {0, 0, 0, 0}};
-    const std::uint32_t indices[] = {0, 1, 2, 2, 1, 3};
-    auto fromData = Mesh::Create();
-    fromData->SetData(positions, normals, indices, colors);
-    std::vector<MeshVertex> vertices;
-    for (int i = 0; i < 4; ++i) vertices.push_back(Mesh::MakeVertex(positions[i], normals[i], colors[i]));
-    auto fromVertices = Mesh::Create();
-    const std::uint32_t start = fromVertices->version();
-    fromVertices->SetVertices(vertices, indices, true);
-    CHECK(fromVertices->version() != start);
-    REQUIRE(fromVertices->vertexCount() == fromData->vertexCount());
-    REQUIRE(fromVertices->indexCount() == fromData->indexCount());
-    for (std::size_t i = 0; i < fromData->vertexCount(); ++i) {
-        CHECK(std::memcmp(&fromVertices->vertices()[i], &fromData->vertices()[i], sizeof(MeshVertex)) == 0);
-    }
-    for (std::size_t i = 0; i < fromData->indexCount(); ++i) CHECK(fromVertices->index(i) == fromData->index(i));
-    CHECK(fromVertices->hasColors());
-    CHECK(fromVertices->localBounds().min == fromData->localBounds().min);
-    CHECK(fromVertices->localBounds().max == fromData->localBounds().max);
-    CHECK(fromVertices->wideIndices() == fromData->wideIndices());
-}
-
 TEST_CASE("copies of meshes and materials are new things with the same settings") {
     auto box = Mesh::Box({1, 2, 3});
     Mesh copy(*box);
@@ -158,4 +134,65 @@ TEST_CASE("copies of meshes and materials are new things with the same settings"
     CHECK_FALSE(other.IsKeywordEnabled("_EMISSION"));
     CHECK_FALSE(other.emissionEnabled());
     CHECK(paint.emissionEnabled());
+}
+
+TEST_CASE("compact vertices made with Mesh::Vertex are the ones SetData stores, rounded as std::lround") {
+    // Values on and beside the rounding halves, past the ends (clamped), signed zeros and NaN.
+    const float halfStep = 0.5f / 32767.0f;
+    const float normalValues[] = {0.0f, -0.0f, 1.0f, -1.0f, 1.5f, -7.0f, halfStep, -halfStep, std::nextafter(halfStep, 0.0f),
+                                  std::nextafter(-halfStep, 0.0f), 0.70710678f, -0.33333334f, 2.5f / 32767.0f, std::nanf("")};
+    const float colorValues[] = {0.0f, -0.0f, 1.0f, 2.0f, -0.5f, 0.5f / 255.0f, std::nextafter(0.5f / 255.0f, 0.0f), 0.5f,
+                                 1.5f / 255.0f, 0.9999f, 0.25f, 0.75f, 0.1f, std::nanf("")};
+    constexpr std::size_t N = std::size(normalValues);
+    static_assert(std::size(colorValues) == N);
+    std::vector<glm::vec3> positions, normals;
+    std::vector<glm::vec4> colors;
+    std::vector<MeshVertex> vertices;
+    for (std::size_t i = 0; i < N; ++i) {
+        const float n = normalValues[i], c = colorValues[i];
+        positions.push_back({static_cast<float>(i), -static_cast<float>(i) * 0.5f, 3.0f});
+        normals.push_back({n, -n, normalValues[N - 1 - i]});
+        colors.push_back({c, colorValues[N - 1 - i], 1.0f - c, c});
+        vertices.push_back(Mesh::Vertex(positions.back(), normals.back(), colors.back()));
+    }
+    const std::vector<std::uint32_t> indices = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+
+    const auto fraction = [](float v) {
+        const float x = std::clamp(v, -1.0f, 1.0f) * 32767.0f;
+        return x == x ? static_cast<std::int16_t>(std::lround(x)) : std::int16_t{0};
+    };
+    const auto byte = [](float v) {
+        const float x = std::clamp(v, 0.0f, 1.0f) * 255.0f;
+        return x == x ? static_cast<std::uint8_t>(std::lround(x)) : std::uint8_t{0};
+    };
+    for (std::size_t i = 0; i < N; ++i) {
+        CAPTURE(i);
+        for (int k = 0; k < 3; ++k) CHECK(vertices[i].normal[k] == fraction(normals[i][k]));
+        CHECK(vertices[i].normal[3] == 0);
+        for (int k = 0; k < 4; ++k) CHECK(vertices[i].color[k] == byte(colors[i][k]));
+    }
+    // A plain shape's colour taken from another vertex leaves the normal rounded the same.
+    const MeshVertex tinted = Mesh::Vertex(positions[2], normals[2], vertices[5]);
+    CHECK(std::memcmp(tinted.normal, vertices[2].normal, sizeof tinted.normal) == 0);
+    CHECK(std::memcmp(tinted.color, vertices[5].color, sizeof tinted.color) == 0);
+
+    auto given = Mesh::Create();
+    given->SetData(positions, normals, indices, colors);
+    auto handed = Mesh::Create();
+    const std::uint32_t before = handed->version();
+    handed->SetVertices(vertices, indices, true);
+    CHECK(handed->version() != before);
+    REQUIRE(handed->vertexCount() == given->vertexCount());
+    CHECK(std::memcmp(handed->vertices().data(), given->vertices().data(), N * sizeof(MeshVertex)) == 0);
+    CHECK(handed->hasColors());
+    CHECK_FALSE(handed->wideIndices());
+    REQUIRE(handed->indexCount() == indices.size());
+    for (std::size_t i = 0; i < indices.size(); ++i) CHECK(handed->index(i) == given->index(i));
+    CHECK(handed->localBounds().min == given->localBounds().min);
+    CHECK(handed->localBounds().max == given->localBounds().max);
+
+    handed->SetVertices({}, {}, false);
+    CHECK(handed->vertexCount() == 0);
+    CHECK(handed->indexCount() == 0);
+    CHECK_FALSE(handed->hasColors());
 }
