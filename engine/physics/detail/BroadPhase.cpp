@@ -41,6 +41,7 @@ BroadPhase::BroadPhase(float cellSizeMeters) : inverseCellSize_(1.0f / cellSizeM
         grid->entries.reserve(1024);
         grid->table.assign(256, Cell{0, -1, glm::ivec3(0)});
         grid->usedCells.reserve(256);
+        grid->filed.reserve(256);
     }
 }
 
@@ -106,14 +107,27 @@ int BroadPhase::Grid::Find(std::uint64_t key) const {
     return -1;
 }
 
+bool BroadPhase::Grid::SameSpans(const std::vector<Item>& items) const {
+    if (items.size() != filed.size()) return false;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const Item& item = items[i];
+        const Span& span = filed[i];
+        if (item.large != span.large || item.firstCell != span.firstCell || item.lastCell != span.lastCell) return false;
+    }
+    return true;
+}
+
 void BroadPhase::Grid::File(const std::vector<Item>& items) {
-    std::size_t filed = 0;
+    if (SameSpans(items)) return;
+    filed.clear();
+    for (const Item& item : items) filed.push_back({item.firstCell, item.lastCell, item.large});
+    std::size_t filedCount = 0;
     for (const Item& item : items) {
         if (item.large) continue;
         const glm::ivec3 span = item.lastCell - item.firstCell + glm::ivec3(1);
-        filed += static_cast<std::size_t>(span.x * span.y * span.z);
+        filedCount += static_cast<std::size_t>(span.x * span.y * span.z);
     }
-    Reset(filed);
+    Reset(filedCount);
     for (int i = 0; i < static_cast<int>(items.size()); ++i) {
         const Item& item = items[static_cast<std::size_t>(i)];
         if (item.large) continue;
