@@ -37,6 +37,7 @@ BroadPhase::BroadPhase(float cellSizeMeters) : inverseCellSize_(1.0f / cellSizeM
     moving_.reserve(256);
     still_.reserve(256);
     keptStill_.reserve(256);
+    knownCells_.reserve(256);
     for (Grid* grid : {&movingGrid_, &stillGrid_}) {
         grid->entries.reserve(1024);
         grid->table.assign(256, Cell{0, -1, glm::ivec3(0)});
@@ -66,7 +67,22 @@ glm::ivec3 BroadPhase::CellOf(glm::vec3 point) const {
 }
 
 void BroadPhase::Add(int id, const Bounds& box, bool isStatic) {
-    Item item{box, id, isStatic, false, CellOf(box.min), CellOf(box.max)};
+    Item item{box, id, isStatic, false, glm::ivec3(0), glm::ivec3(0)};
+    // The same box (compared as numbers: a zero of either sign rounds down to the same cell, and
+    // a NaN never compares equal, so it is worked out again) covers the same cells.
+    KnownCells* known = nullptr;
+    if (id >= 0) {
+        if (static_cast<std::size_t>(id) >= knownCells_.size()) knownCells_.resize(static_cast<std::size_t>(id) + 1);
+        known = &knownCells_[static_cast<std::size_t>(id)];
+    }
+    if (known != nullptr && known->known && SameBox(known->box, box)) {
+        item.firstCell = known->firstCell;
+        item.lastCell = known->lastCell;
+    } else {
+        item.firstCell = CellOf(box.min);
+        item.lastCell = CellOf(box.max);
+        if (known != nullptr) *known = {box, item.firstCell, item.lastCell, true};
+    }
     const glm::ivec3 span = item.lastCell - item.firstCell + glm::ivec3(1);
     // In 64-bit: a huge box would overflow the product.
     const long long cells = static_cast<long long>(span.x) * span.y * span.z;

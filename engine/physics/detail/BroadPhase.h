@@ -84,7 +84,16 @@ private:
     void MovingStillPairs(std::vector<Pair>& out) const;
     void LargePairs(std::vector<Pair>& out) const;
 
+    // The cells of each id's box as last worked out, so a box that stays put is not rounded again.
+    struct KnownCells {
+        Bounds box;
+        glm::ivec3 firstCell;
+        glm::ivec3 lastCell;
+        bool known = false;
+    };
+
     float inverseCellSize_;
+    std::vector<KnownCells> knownCells_;  // by id
     std::vector<Item> moving_;       // this round's moving boxes
     std::vector<Item> still_;        // this round's still boxes
     std::vector<Item> keptStill_;    // the still boxes filed in stillGrid_
