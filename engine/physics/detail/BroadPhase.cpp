@@ -172,8 +172,10 @@ void BroadPhase::MovingPairs(std::vector<Pair>& out) const {
                 const Item& b = moving_[static_cast<std::size_t>(movingGrid_.entries[static_cast<std::size_t>(e2)].item)];
                 if (!Touch(a.box, b.box)) continue;
                 // Both boxes share every cell their overlap covers; report the pair only in the
-                // cell holding the overlap's lowest corner, so it comes out once.
-                if (CellOf(glm::max(a.box.min, b.box.min)) != cell.coords) continue;
+                // cell holding the overlap's lowest corner, so it comes out once. Rounding down to
+                // a cell never runs backwards along an axis, so the cell of the larger of two
+                // corners is the larger of their cells: no rounding needed here.
+                if (glm::max(a.firstCell, b.firstCell) != cell.coords) continue;
                 out.push_back({std::min(a.id, b.id), std::max(a.id, b.id)});
             }
         }
@@ -194,7 +196,7 @@ void BroadPhase::MovingStillPairs(std::vector<Pair>& out) const {
                          e = stillGrid_.entries[static_cast<std::size_t>(e)].next) {
                         const Item& s = keptStill_[static_cast<std::size_t>(stillGrid_.entries[static_cast<std::size_t>(e)].item)];
                         if (!Touch(m.box, s.box)) continue;
-                        if (CellOf(glm::max(m.box.min, s.box.min)) != coords) continue;
+                        if (glm::max(m.firstCell, s.firstCell) != coords) continue;
                         out.push_back({std::min(m.id, s.id), std::max(m.id, s.id)});
                     }
                 }
