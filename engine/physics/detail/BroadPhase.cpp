@@ -86,7 +86,11 @@ void BroadPhase::Add(int id, const Bounds& box, bool isStatic) {
     const glm::ivec3 span = item.lastCell - item.firstCell + glm::ivec3(1);
     // In 64-bit: a huge box would overflow the product.
     const long long cells = static_cast<long long>(span.x) * span.y * span.z;
-    item.large = cells > kMaxCellsPerItem;
+    // A box with a NaN corner has no cells to be filed in (its rounded corners mean nothing, and
+    // walking from one to the other could take billions of steps): it is kept aside with the
+    // large ones, where it touches nothing, since every comparison with a NaN is false.
+    const bool hasNaN = glm::any(glm::isnan(box.min)) || glm::any(glm::isnan(box.max));
+    item.large = hasNaN || cells > kMaxCellsPerItem;
     (isStatic ? still_ : moving_).push_back(item);
 }
 

@@ -1,6 +1,7 @@
 #include <doctest/doctest.h>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -76,7 +77,7 @@ TEST_CASE("still boxes are filed once and kept while they stay as they were") {
 
 TEST_CASE("a grid kept across rounds pairs in the very order a fresh grid gives") {
     // Boxes drifting a little each round (most stay inside their cells, some cross), a few
-    // falling still and waking again: the reused grid keeps its filing and cells
+    // falling still and waking again, now and then a NaN box: the reused grid keeps its filing and cells
     // where it can, and must come out pair for pair as one that files everything anew.
     Random random(11);
     struct Item {
@@ -98,7 +99,8 @@ TEST_CASE("a grid kept across rounds pairs in the very order a fresh grid gives"
         kept.Clear();
         for (int i = 0; i < static_cast<int>(items.size()); ++i) {
             const Item& item = items[static_cast<std::size_t>(i)];
-            const Bounds box{item.at - item.half, item.at + item.half};
+            Bounds box{item.at - item.half, item.at + item.half};
+            if (i == 7 && round % 5 == 0) box.min.x = std::numeric_limits<float>::quiet_NaN();  // pairs with nothing
             const bool still = i % 3 == 0 || (i % 11 == 0 && (round / 4) % 2 == 0);
             kept.Add(i, box, still);
             fresh.Add(i, box, still);
@@ -108,6 +110,7 @@ TEST_CASE("a grid kept across rounds pairs in the very order a fresh grid gives"
         fresh.FindPairs(expected);
         REQUIRE(got.size() == expected.size());
         for (std::size_t k = 0; k < got.size(); ++k) {
+            if (round % 5 == 0) CHECK((got[k].a != 7 && got[k].b != 7));
             CHECK(got[k].a == expected[k].a);
             CHECK(got[k].b == expected[k].b);
         }
