@@ -68,8 +68,8 @@ glm::ivec3 BroadPhase::CellOf(glm::vec3 point) const {
 
 void BroadPhase::Add(int id, const Bounds& box, bool isStatic) {
     Item item{box, id, isStatic, false, glm::ivec3(0), glm::ivec3(0)};
-    // The same box (compared as numbers: a zero of either sign rounds down to the same cell, and
-    // a NaN never compares equal, so it is worked out again) covers the same cells.
+    // The same box (compared as numbers: a zero of either sign rounds down to the same cell)
+    // covers the same cells.
     KnownCells* known = nullptr;
     if (id >= 0) {
         if (static_cast<std::size_t>(id) >= knownCells_.size()) knownCells_.resize(static_cast<std::size_t>(id) + 1);
@@ -78,6 +78,13 @@ void BroadPhase::Add(int id, const Bounds& box, bool isStatic) {
     if (known != nullptr && known->known && SameBox(known->box, box)) {
         item.firstCell = known->firstCell;
         item.lastCell = known->lastCell;
+    } else if (glm::any(glm::isnan(box.min)) || glm::any(glm::isnan(box.max))) {
+        // A box with a NaN corner (never equal to a known one) has no cells to be filed in: it is
+        // kept aside with the large ones, where it touches nothing, since every comparison with
+        // a NaN is false.
+        item.large = true;
+        (isStatic ? still_ : moving_).push_back(item);
+        return;
     } else {
         item.firstCell = CellOf(box.min);
         item.lastCell = CellOf(box.max);
@@ -86,11 +93,7 @@ void BroadPhase::Add(int id, const Bounds& box, bool isStatic) {
     const glm::ivec3 span = item.lastCell - item.firstCell + glm::ivec3(1);
     // In 64-bit: a huge box would overflow the product.
     const long long cells = static_cast<long long>(span.x) * span.y * span.z;
-    // A box with a NaN corner has no cells to be filed in (its rounded corners mean nothing, and
-    // walking from one to the other could take billions of steps): it is kept aside with the
-    // large ones, where it touches nothing, since every comparison with a NaN is false.
-    const bool hasNaN = glm::any(glm::isnan(box.min)) || glm::any(glm::isnan(box.max));
-    item.large = hasNaN || cells > kMaxCellsPerItem;
+    item.large = cells > kMaxCellsPerItem;
     (isStatic ? still_ : moving_).push_back(item);
 }
 
