@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cmath>
 
@@ -73,6 +74,9 @@ void Path::EnsureMeasured() const {
 
 void Path::Measure() const {
     dirty_ = false;
+    // Numbered across all paths, so a path made later at the same address never reads as this one.
+    static std::atomic<std::uint64_t> measures{0};
+    measureCount_ = ++measures;
     measuredScale_ = transform().lossyScale();
     const std::size_t n = waypoints_.size();
     const std::size_t count = SegmentCount();
@@ -119,6 +123,11 @@ void Path::Measure() const {
             previous = here;
         }
     }
+}
+
+std::uint64_t Path::measureCount() const {
+    EnsureMeasured();
+    return measureCount_;
 }
 
 float Path::length() const {

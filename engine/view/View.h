@@ -262,6 +262,10 @@ public:
     float Normalize(float position, PathUnits units) const;
     float ToNative(float distance) const;      // distance (normalized first) to native position
     float ToDistance(float native) const;      // native (normalized first) to distance position
+    // A new number each time the curve is measured again (its waypoints, looping or world scale
+    // changed), never used by another path: while it reads the same, every query gives the same
+    // answer for the same input.
+    std::uint64_t measureCount() const;
 
     glm::vec3 PositionAt(float position, PathUnits units) const;  // world point on the curve
     glm::vec3 TangentAt(float position, PathUnits units) const;   // unit world direction of travel
@@ -286,6 +290,7 @@ private:
     // NOTE: a cache filled by the const queries, so they stay usable through a const Path.
     mutable bool dirty_ = true;
     mutable glm::vec3 measuredScale_{1.0f};
+    mutable std::uint64_t measureCount_ = 0;
     mutable std::vector<Segment> segments_;
     mutable std::vector<float> distances_;  // world distance at each sample, from 0 to length
 };
@@ -303,6 +308,16 @@ public:
     PathUnits positionUnits = PathUnits::Distance;  // NOTE: changing it does not convert position
     float speed = 0.0f;                             // positionUnits per second; negative rides back
 
+    // position as a native position on path: the one worked out in the last Update while path,
+    // position, positionUnits and the path's measures are as they were then, else worked out now.
+    float NativePosition() const;
+
 private:
     void Update() override;
+
+    const Path* keptPath_ = nullptr;
+    float keptPosition_ = 0.0f;
+    PathUnits keptUnits_ = PathUnits::Distance;
+    std::uint64_t keptMeasure_ = 0;
+    float keptNative_ = 0.0f;
 };

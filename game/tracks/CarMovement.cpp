@@ -25,11 +25,21 @@ GameObject* CarMovement::MakePivot(const char* name, GameObject& wheel) {
 
 void CarMovement::Update() {
     if (!dolly || !path || !FLWheelTarget || !FRWheelTarget) return;
-    const float cartNative =
-        dolly->positionUnits == PathUnits::Native ? dolly->position : path->ToNative(dolly->position);
+    // The cart has just worked out its native position on this path: it is read back, not
+    // converted again.
+    const float cartNative = dolly->positionUnits == PathUnits::Native ? dolly->position
+                             : dolly->path.Get() == path.Get()           ? dolly->NativePosition()
+                                                                         : path->ToNative(dolly->position);
     // NOTE: native positions added as plain numbers: the look-ahead is the native position of a
     // point 1.5 units from the path's start, so it is 1.5 units only where waypoints are even.
-    const float p = cartNative + path->ToNative(LookAheadDistance);
+    // It only changes when the path is measured again.
+    const std::uint64_t measure = path->measureCount();
+    if (lookAheadPath_ != path.Get() || lookAheadMeasure_ != measure) {
+        lookAheadPath_ = path.Get();
+        lookAheadMeasure_ = measure;
+        lookAheadNative_ = path->ToNative(LookAheadDistance);
+    }
+    const float p = cartNative + lookAheadNative_;
 
     Transform& fl = FLWheelTarget->transform();
     Transform& fr = FRWheelTarget->transform();

@@ -10,6 +10,8 @@
 // wheel's place, and makes two steering targets ("FLTarget", "FRTarget") under the car; all four
 // live and go with the car. Spin: speed x 360 degrees per second about each wheel's own x axis
 // (speed in the cart's units), so a cart at speed 1 turns the wheels once a second.
+#include <cstdint>
+
 #include "engine/core/Core.h"
 
 class CarData;
@@ -39,4 +41,8 @@ private:
     Ref<GameObject> FLWheelParent;
     Ref<GameObject> FRWheelParent;
     Ref<CarData> data;
+    // The look-ahead's native position, for this path as measured this many times.
+    const Path* lookAheadPath_ = nullptr;
+    std::uint64_t lookAheadMeasure_ = 0;
+    float lookAheadNative_ = 0.0f;
 };

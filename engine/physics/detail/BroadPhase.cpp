@@ -37,10 +37,12 @@ BroadPhase::BroadPhase(float cellSizeMetres) : inverseCellSize_(1.0f / cellSizeM
     moving_.reserve(256);
     still_.reserve(256);
     keptStill_.reserve(256);
+    knownCells_.reserve(256);
     for (Grid* grid : {&movingGrid_, &stillGrid_}) {
         grid->entries.reserve(1024);
         grid->table.assign(256, Cell{0, -1, glm::ivec3(0)});
         grid->usedCells.reserve(256);
+        grid->filed.reserve(256);
     }
 }
 
@@ -65,7 +67,29 @@ glm::ivec3 BroadPhase::CellOf(glm::vec3 point) const {
 }
 
 void BroadPhase::Add(int id, const Bounds& box, bool isStatic) {
-    Item item{box, id, isStatic, false, CellOf(box.min), CellOf(box.max)};
+    Item item{box, id, isStatic, false, glm::ivec3(0), glm::ivec3(0)};
+    // The same box (compared as numbers: a zero of either sign rounds down to the same cell)
+    // covers the same cells.
+    KnownCells* known = nullptr;
+    if (id >= 0) {
+        if (static_cast<std::size_t>(id) >= knownCells_.size()) knownCells_.resize(static_cast<std::size_t>(id) + 1);
+        known = &knownCells_[static_cast<std::size_t>(id)];
+    }
+    if (known != nullptr && known->known && SameBox(known->box, box)) {
+        item.firstCell = known->firstCell;
+        item.lastCell = known->lastCell;
+    } else if (glm::any(glm::isnan(box.min)) || glm::any(glm::isnan(box.max))) {
+        // A box with a NaN corner (never equal to a known one) has no cells to be filed in: it is
+        // kept aside with the large ones, where it touches nothing, since every comparison with
+        // a NaN is false.
+        item.large = true;
+        (isStatic ? still_ : moving_).push_back(item);
+        return;
+    } else {
+        item.firstCell = CellOf(box.min);
+        item.lastCell = CellOf(box.max);
+        if (known != nullptr) *known = {box, item.firstCell, item.lastCell, true};
+    }
     const glm::ivec3 span = item.lastCell - item.firstCell + glm::ivec3(1);
     // In 64-bit: a huge box would overflow the product.
     const long long cells = static_cast<long long>(span.x) * span.y * span.z;
@@ -106,14 +130,27 @@ int BroadPhase::Grid::Find(std::uint64_t key) const {
     return -1;
 }
 
+bool BroadPhase::Grid::SameSpans(const std::vector<Item>& items) const {
+    if (items.size() != filed.size()) return false;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const Item& item = items[i];
+        const Span& span = filed[i];
+        if (item.large != span.large || item.firstCell != span.firstCell || item.lastCell != span.lastCell) return false;
+    }
+    return true;
+}
+
 void BroadPhase::Grid::File(const std::vector<Item>& items) {
-    std::size_t filed = 0;
+    if (SameSpans(items)) return;
+    filed.clear();
+    for (const Item& item : items) filed.push_back({item.firstCell, item.lastCell, item.large});
+    std::size_t filedCount = 0;
     for (const Item& item : items) {
         if (item.large) continue;
         const glm::ivec3 span = item.lastCell - item.firstCell + glm::ivec3(1);
-        filed += static_cast<std::size_t>(span.x * span.y * span.z);
+        filedCount += static_cast<std::size_t>(span.x * span.y * span.z);
     }
-    Reset(filed);
+    Reset(filedCount);
     for (int i = 0; i < static_cast<int>(items.size()); ++i) {
         const Item& item = items[static_cast<std::size_t>(i)];
         if (item.large) continue;
@@ -142,8 +179,10 @@ void BroadPhase::MovingPairs(std::vector<Pair>& out) const {
                 const Item& b = moving_[static_cast<std::size_t>(movingGrid_.entries[static_cast<std::size_t>(e2)].item)];
                 if (!Touch(a.box, b.box)) continue;
                 // Both boxes share every cell their overlap covers; report the pair only in the
-                // cell holding the overlap's lowest corner, so it comes out once.
-                if (CellOf(glm::max(a.box.min, b.box.min)) != cell.coords) continue;
+                // cell holding the overlap's lowest corner, so it comes out once. Rounding down to
+                // a cell never runs backwards along an axis, so the cell of the larger of two
+                // corners is the larger of their cells: no rounding needed here.
+                if (glm::max(a.firstCell, b.firstCell) != cell.coords) continue;
                 out.push_back({std::min(a.id, b.id), std::max(a.id, b.id)});
             }
         }
@@ -164,7 +203,7 @@ void BroadPhase::MovingStillPairs(std::vector<Pair>& out) const {
                          e = stillGrid_.entries[static_cast<std::size_t>(e)].next) {
                         const Item& s = keptStill_[static_cast<std::size_t>(stillGrid_.entries[static_cast<std::size_t>(e)].item)];
                         if (!Touch(m.box, s.box)) continue;
-                        if (CellOf(glm::max(m.box.min, s.box.min)) != coords) continue;
+                        if (glm::max(m.firstCell, s.firstCell) != coords) continue;
                         out.push_back({std::min(m.id, s.id), std::max(m.id, s.id)});
                     }
                 }

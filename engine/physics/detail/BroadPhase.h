@@ -8,7 +8,8 @@
 //
 // Still boxes (static colliders, sleepers) are filed in a grid of their own that is kept from
 // round to round while they stay as they were, so a resting world costs next to nothing; only
-// the moving boxes are filed anew each round. Its vectors keep their capacity, so a steady scene
+// the moving boxes are filed anew each round, and only when one of them covers other cells than
+// at the last filing. Its vectors keep their capacity, so a steady scene
 // allocates nothing.
 #include <cstdint>
 #include <vector>
@@ -55,15 +56,27 @@ private:
         glm::ivec3 coords;
     };
 
+    // What a filing depends on, per box in order: the cells it covers and whether it is large.
+    struct Span {
+        glm::ivec3 firstCell;
+        glm::ivec3 lastCell;
+        bool large;
+    };
+
     // A grid of cells, each a list of entries (open addressing, power-of-two size).
     struct Grid {
         std::vector<Entry> entries;
         std::vector<Cell> table;
         std::vector<int> usedCells;  // slots in use, in the order they were filled
+        std::vector<Span> filed;     // the spans of the last filing, box by box
         void Reset(std::size_t filedEntries);
         int FindOrAdd(std::uint64_t key, glm::ivec3 coords);
         int Find(std::uint64_t key) const;  // -1 when the cell holds nothing
-        void File(const std::vector<Item>& items);  // every box that is not large
+        // Every box that is not large. Boxes covering the same cells as at the last filing (the
+        // same spans in the same order) leave the grid as it stands: filing them again would give
+        // the very same slots, lists and order, since entries name boxes by their place.
+        void File(const std::vector<Item>& items);
+        bool SameSpans(const std::vector<Item>& items) const;
     };
 
     glm::ivec3 CellOf(glm::vec3 point) const;
@@ -71,7 +84,16 @@ private:
     void MovingStillPairs(std::vector<Pair>& out) const;
     void LargePairs(std::vector<Pair>& out) const;
 
+    // The cells of each id's box as last worked out, so a box that stays put is not rounded again.
+    struct KnownCells {
+        Bounds box;
+        glm::ivec3 firstCell;
+        glm::ivec3 lastCell;
+        bool known = false;
+    };
+
     float inverseCellSize_;
+    std::vector<KnownCells> knownCells_;  // by id
     std::vector<Item> moving_;       // this round's moving boxes
     std::vector<Item> still_;        // this round's still boxes
     std::vector<Item> keptStill_;    // the still boxes filed in stillGrid_

@@ -1,6 +1,7 @@
 #include <doctest/doctest.h>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -72,4 +73,52 @@ TEST_CASE("still boxes are filed once and kept while they stay as they were") {
     const Bounds movedWall{{5, 0, 0}, {6, 2, 10}};                     // the wall itself moved
     CHECK(round({5.0f, 0.2f, 5.0f}, movedWall) == Pairs{{0, 2}, {1, 2}});
     CHECK(grid.stillRebuilds() == 2);
+}
+
+TEST_CASE("a grid kept across rounds pairs in the very order a fresh grid gives") {
+    // Boxes drifting a little each round (most stay inside their cells, some cross), a few
+    // falling still and waking again, now and then a NaN box: the reused grid keeps its filing and cells
+    // where it can, and must come out pair for pair as one that files everything anew.
+    Random random(11);
+    struct Item {
+        glm::vec3 at;
+        glm::vec3 half;
+        glm::vec3 drift;
+    };
+    std::vector<Item> items;
+    for (int i = 0; i < 120; ++i) {
+        const glm::vec3 at(random.Range(-8.0f, 8.0f), random.Range(0.0f, 2.0f), random.Range(-8.0f, 8.0f));
+        const glm::vec3 half(random.Range(0.1f, 1.2f), random.Range(0.1f, 0.8f), random.Range(0.1f, 1.2f));
+        const glm::vec3 drift(random.Range(-0.05f, 0.05f), 0.0f, random.Range(-0.05f, 0.05f));
+        items.push_back({at, i % 40 == 0 ? glm::vec3(12.0f, 0.5f, 12.0f) : half, i % 3 == 0 ? glm::vec3(0.0f) : drift});
+    }
+    detail::BroadPhase kept(2.0f);
+    int crossings = 0;
+    for (int round = 0; round < 40; ++round) {
+        detail::BroadPhase fresh(2.0f);
+        kept.Clear();
+        for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+            const Item& item = items[static_cast<std::size_t>(i)];
+            Bounds box{item.at - item.half, item.at + item.half};
+            if (i == 7 && round % 5 == 0) box.min.x = std::numeric_limits<float>::quiet_NaN();  // pairs with nothing
+            const bool still = i % 3 == 0 || (i % 11 == 0 && (round / 4) % 2 == 0);
+            kept.Add(i, box, still);
+            fresh.Add(i, box, still);
+        }
+        std::vector<detail::BroadPhase::Pair> got, expected;
+        kept.FindPairs(got);
+        fresh.FindPairs(expected);
+        REQUIRE(got.size() == expected.size());
+        for (std::size_t k = 0; k < got.size(); ++k) {
+            if (round % 5 == 0) CHECK((got[k].a != 7 && got[k].b != 7));
+            CHECK(got[k].a == expected[k].a);
+            CHECK(got[k].b == expected[k].b);
+        }
+        for (Item& item : items) {
+            const glm::vec3 before = glm::floor(item.at / 2.0f);
+            item.at += item.drift;
+            if (glm::floor(item.at / 2.0f) != before) ++crossings;
+        }
+    }
+    CHECK(crossings > 5);  // some rounds file again, most do not
 }
