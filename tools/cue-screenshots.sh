@@ -4,30 +4,7 @@
 # column, the country at the world's edge). Each starts from a save written for it, then plays a
 # few seconds headless with a scripted finger, at a phone's size, and is kept at half that.
 # Needs python3 (for the saves), ImageMagick and a build (`make screenshots` runs this).
-set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-game="$root/${BUILD:-build}/app/scrapworks/scrapworks"
-out="$root/docs/screenshots"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-# kept FILE: the committed copy is half the rendered size (ImageMagick), small enough to keep.
-kept() {
-    mogrify -resize 50% "$1"
-    echo "wrote $1"
-}
-
-# save NAME KEY=VALUE...: a save holding just those keys.
-save() {
-    local name=$1
-    shift
-    python3 - "$work/$name.db" "$@" <<'PY'
-import sqlite3, sys
-db = sqlite3.connect(sys.argv[1])
-db.execute("CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)")
-db.executemany("INSERT INTO prefs VALUES(?, ?)", [tuple(kv.split("=")) for kv in sys.argv[2:]])
-db.commit()
-PY
-}
+. "$(dirname "$0")/screenshot-kit.sh"
 # shot NAME SECONDS "SCRIPT LINES": plays the save NAME and writes docs/screenshots/NAME.png.
 shot() {
     printf '%b' "$3" > "$work/$1.txt"
@@ -35,7 +12,6 @@ shot() {
         --screenshot "$out/$1.png" --size 1080x1920 > /dev/null
     kept "$out/$1.png"
 }
-done_guided="FirstCarBuilt=1 FirstCarPlaced=1 FirstMoneyCollected=1 0=1 1=1 2=1 3=1 4=1 5=1"
 
 save cue-trail 1=1
 shot cue-trail 5.5 ""

@@ -6,30 +6,7 @@
 # car tap in the track panel. Each starts from
 # a save written for it and plays a few seconds headless with a scripted finger; each is kept at
 # half the rendered size. Needs python3, ImageMagick and a build (`make screenshots` runs this).
-set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-game="$root/${BUILD:-build}/app/scrapworks/scrapworks"
-out="$root/docs/screenshots"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-# kept FILE: the committed copy is half the rendered size (ImageMagick), small enough to keep.
-kept() {
-    mogrify -resize 50% "$1"
-    echo "wrote $1"
-}
-
-# save NAME KEY=VALUE...: a save holding just those keys.
-save() {
-    local name=$1
-    shift
-    python3 - "$work/$name.db" "$@" <<'PY'
-import sqlite3, sys
-db = sqlite3.connect(sys.argv[1])
-db.execute("CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)")
-db.executemany("INSERT INTO prefs VALUES(?, ?)", [tuple(kv.split("=")) for kv in sys.argv[2:]])
-db.commit()
-PY
-}
+. "$(dirname "$0")/screenshot-kit.sh"
 # script WIDTH HEIGHT EVENTS: the finger for that screen. Events, ';' between them:
 #   T drag DX DY   finger down in the middle, then moved by DX, DY shares of the screen's width and
 #                  height (the steering reads them so: the same shares walk the same way on any shape)
@@ -72,7 +49,6 @@ shot() {
         kept "$file"
     done
 }
-done_guided="FirstCarBuilt=1 FirstCarPlaced=1 FirstMoneyCollected=1 0=1 1=1 2=1 3=1 4=1 5=1"
 
 save fresh FirstCarPlaced=0
 shot stick-drag fresh 4 "3 drag 0.0875 0.0984"

@@ -16,10 +16,10 @@ tree that has changed since, and a second run changes nothing.
     python3 tools/rename-constants.py --check    only list what would change; exit 1 if anything would
     python3 tools/rename-constants.py ROOT       work on another checkout
 """
-import os
 import re
-import stat
 import sys
+
+import rename_kit
 
 # old -> new. Where dropping the prefix would leave a word that reads as an action or a
 # lifecycle call, or one that an engine header already uses, the new name says what it holds.
@@ -123,9 +123,6 @@ TABLE = [
 # Declared in an engine header: other folders may name these qualified (Class::kName).
 FROM_HEADERS = ['kAhead', 'kAlignment', 'kCastTableSize', 'kEnd', 'kFirstBlocks', 'kMaxPoints', 'kNone', 'kSlotsPerBlock', 'kStart']
 
-FOLDERS = ["engine", "game", "app", "tests", "bench"]
-SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".inl")
-SKIP_DIRS = {"build", "node_modules", ".git"}
 
 INSIDE = [(old, re.compile(r"(?<![\w])" + re.escape(old) + r"(?![\w])"), new) for old, new in TABLE]
 QUALIFIED = [(old, re.compile(r"(::\s*)" + re.escape(old) + r"(?![\w])"), r"\1" + new)
@@ -144,41 +141,12 @@ def rewrite(text, in_engine):
     return text
 
 
-def source_files(root):
-    for folder in FOLDERS:
-        top = os.path.join(root, folder)
-        if not os.path.isdir(top):
-            continue
-        for dirpath, dirnames, filenames in os.walk(top):
-            dirnames[:] = sorted(d for d in dirnames if d not in SKIP_DIRS)
-            for name in sorted(filenames):
-                path = os.path.join(dirpath, name)
-                if name.endswith(SUFFIXES) and stat.S_ISREG(os.lstat(path).st_mode):
-                    yield folder, path
-
-
 def main(argv):
-    check = "--check" in argv
-    rest = [a for a in argv if a != "--check"]
-    if any(a.startswith("-") for a in rest) or len(rest) > 1:
-        print(__doc__.strip(), file=sys.stderr)
+    parsed = rename_kit.arguments(argv, __doc__)
+    if parsed is None:
         return 2
-    root = rest[0] if rest else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    changed = []
-    for folder, path in source_files(root):
-        with open(path, encoding="utf-8", newline="") as f:
-            text = f.read()
-        new_text = rewrite(text, folder == "engine")
-        if new_text == text:
-            continue
-        changed.append(os.path.relpath(path, root))
-        if not check:
-            with open(path, "w", encoding="utf-8", newline="") as f:
-                f.write(new_text)
-    verb = "would change" if check else "changed"
-    for relpath in changed:
-        print(f"{verb}: {relpath}")
-    print(f"{len(changed)} file(s) {verb}")
+    check, root = parsed
+    changed = rename_kit.rewrite_tree(root, lambda text, relpath: rewrite(text, relpath.startswith("engine/")), check)
     return 1 if check and changed else 0
 
 

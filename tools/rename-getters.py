@@ -27,6 +27,8 @@ import re
 import stat
 import sys
 
+import rename_kit
+
 # (owner, old, new, files where bare calls inside the class are rewritten too)
 TABLE = [
     ("Input", "PointerPressed", "pointerPressed", []),
@@ -52,9 +54,6 @@ TABLE = [
     ("Log", "Lines", "lines", []),
 ]
 
-FOLDERS = ["engine", "game", "app", "tests", "bench"]
-SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".inl")
-SKIP_DIRS = {"build", "node_modules", ".git"}
 
 
 def patterns(old, new):
@@ -90,22 +89,6 @@ def rewrite(text, relpath):
     return text
 
 
-def source_files(root):
-    for folder in FOLDERS:
-        top = os.path.join(root, folder)
-        if not os.path.isdir(top):
-            continue
-        for dirpath, dirnames, filenames in os.walk(top):
-            dirnames[:] = sorted(d for d in dirnames if d not in SKIP_DIRS)
-            for name in sorted(filenames):
-                if not name.endswith(SUFFIXES):
-                    continue
-                path = os.path.join(dirpath, name)
-                st = os.lstat(path)
-                if stat.S_ISREG(st.st_mode):  # only the project's own regular files
-                    yield path
-
-
 def doc_mentions(root):
     """Docs that still name an old getter as `Old()` or `.Old()` (docs are fixed by hand)."""
     found = []
@@ -127,28 +110,11 @@ def doc_mentions(root):
 
 
 def main(argv):
-    check = "--check" in argv
-    rest = [a for a in argv if a != "--check"]
-    if any(a.startswith("-") for a in rest) or len(rest) > 1:
-        print(__doc__.strip(), file=sys.stderr)
+    parsed = rename_kit.arguments(argv, __doc__)
+    if parsed is None:
         return 2
-    root = rest[0] if rest else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    changed = []
-    for path in source_files(root):
-        relpath = os.path.relpath(path, root).replace(os.sep, "/")
-        with open(path, encoding="utf-8", newline="") as f:
-            text = f.read()
-        new_text = rewrite(text, relpath)
-        if new_text == text:
-            continue
-        changed.append(relpath)
-        if not check:
-            with open(path, "w", encoding="utf-8", newline="") as f:
-                f.write(new_text)
-    verb = "would change" if check else "changed"
-    for relpath in changed:
-        print(f"{verb}: {relpath}")
-    print(f"{len(changed)} file(s) {verb}")
+    check, root = parsed
+    changed = rename_kit.rewrite_tree(root, rewrite, check)
     if check:
         for mention in doc_mentions(root):
             print(f"doc names an old getter: {mention}")

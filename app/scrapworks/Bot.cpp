@@ -85,17 +85,6 @@ const UiButton* PageButtonTowards(const CarInventoryPanel& panel, int card) {
     return button != nullptr && button->gameObject().activeInHierarchy() && button->interactable ? button : nullptr;
 }
 
-int ModelCount() {
-    const CarList* catalogue = CarList::instance;
-    return catalogue != nullptr ? static_cast<int>(catalogue->cars.size()) : 0;
-}
-
-int PriceOf(int model) {
-    const CarList* catalogue = CarList::instance;
-    const CarData* car = catalogue != nullptr ? catalogue->GetCar(model) : nullptr;
-    return car != nullptr ? car->enginePartAmount : 0;
-}
-
 // The best owned model not parked, -1 for none.
 int BestOwnedModel() {
     const CarInventory* owned = CarInventory::instance;
@@ -143,7 +132,7 @@ Slot SlotFor(const Bot::Lookups& look, int model) {
     for (TrackBase* track : OpenTracks(look)) {
         for (int slot = 0; slot < static_cast<int>(track->carIndexes.size()); ++slot) {
             const int saved = track->carIndexes[slot];
-            const int parked = saved >= 0 && saved < ModelCount() ? saved : -1;
+            const int parked = saved >= 0 && saved < CarList::ModelCount() ? saved : -1;
             if (parked < weakest) {
                 weakest = parked;
                 best = {track, slot};
@@ -158,10 +147,10 @@ int NextModel(const Bot::Lookups& look) {
     int next = 0;
     for (const TrackBase* track : OpenTracks(look)) {
         for (const int parked : track->carIndexes) {
-            if (parked >= 0 && parked < ModelCount()) next = std::max(next, parked + 1);  // a saved index may name no model
+            if (parked >= 0 && parked < CarList::ModelCount()) next = std::max(next, parked + 1);  // a saved index may name no model
         }
     }
-    return std::min(next, ModelCount() - 1);
+    return std::min(next, CarList::ModelCount() - 1);
 }
 
 // Where the worker stands to open a track's panel: the middle of its pad (the track's trigger).
@@ -395,7 +384,7 @@ void Bot::Decide(Runtime& runtime) {
     const int next = NextModel(look);
     if (next >= 0 && SlotFor(look, next).track != nullptr) {
         model_ = next;
-        partsNeeded_ = PriceOf(next);
+        partsNeeded_ = CarList::PriceOf(next);
         goal_ = Goal::Collect;
         if (!bot_routes::InYard(WorkerPosition())) RouteTo(bot_routes::YardDoorInside());
         return;
@@ -507,7 +496,7 @@ void Bot::WaitCarGoal() {
     } else if (!robot->isWorking) {
         const int owned = BestOwnedModel();
         // Built (or the tap did not take and the parts are still carried: tap again).
-        goal_ = owned >= model_ || Inventory::enginePartCount() < PriceOf(model_) ? Goal::Decide : Goal::TapCar;
+        goal_ = owned >= model_ || Inventory::enginePartCount() < CarList::PriceOf(model_) ? Goal::Decide : Goal::TapCar;
     } else if (robot->enginePartAmount() > 0) {
         if (Inventory::enginePartCount() > 0) {
             StepOffAndOn(RobotPad(), StepOffRobot, Goal::ToRobot);  // the hand-over did not happen

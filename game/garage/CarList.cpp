@@ -1,5 +1,16 @@
 #include "game/garage/CarList.h"
 
+int CarList::ModelCount() {
+    const CarList* catalogue = instance;
+    return catalogue != nullptr ? static_cast<int>(catalogue->cars.size()) : 0;
+}
+
+int CarList::PriceOf(int model) {
+    const CarList* catalogue = instance;
+    const CarData* car = catalogue != nullptr ? catalogue->GetCar(model) : nullptr;
+    return car != nullptr ? car->enginePartAmount : 0;
+}
+
 CarData* CarList::GetCar(int index) const {
     if (index < 0 || index >= static_cast<int>(cars.size())) return nullptr;
     return cars[static_cast<std::size_t>(index)].Get();

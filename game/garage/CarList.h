@@ -28,4 +28,9 @@ public:
     int GetIndex(const CarData* car) const;
 
     void Awake() override;  // registers the instance
+
+    // Through the live catalogue: how many models it has, and a model's price in engine parts
+    // (0 with no catalogue, or for an index that names no model).
+    static int ModelCount();
+    static int PriceOf(int model);
 };

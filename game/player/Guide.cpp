@@ -27,22 +27,11 @@ namespace {
 
 bool Open(const GameObject& object) { return object.activeInHierarchy(); }
 
-int ModelCount() {
-    const CarList* catalogue = CarList::instance;
-    return catalogue != nullptr ? static_cast<int>(catalogue->cars.size()) : 0;
-}
-
-int PriceOf(int model) {
-    const CarList* catalogue = CarList::instance;
-    const CarData* car = catalogue != nullptr ? catalogue->GetCar(model) : nullptr;
-    return car != nullptr ? car->enginePartAmount : 0;
-}
-
 // The model in a slot, -1 for none (a saved index that names no model counts as none).
 int ParkedModel(const TrackBase& track, int slot) {
     if (!track.IsValidSlot(slot) || !track.cars[static_cast<std::size_t>(slot)]) return -1;
     const int saved = slot < static_cast<int>(track.carIndexes.size()) ? track.carIndexes[static_cast<std::size_t>(slot)] : -1;
-    return saved >= 0 && saved < ModelCount() ? saved : -1;
+    return saved >= 0 && saved < CarList::ModelCount() ? saved : -1;
 }
 
 // The weakest slot of an open track: the model in it (-1 empty) and its track's lane, or none
@@ -109,8 +98,8 @@ bool PartsBuildACar(const CarRobot& builder, int parts, const Weakest& weakest, 
     if (builder.isWorking) return builder.enginePartAmount() > 0 && parts > 0;
     if (weakest.lane == nullptr) return false;  // a car waiting that beats a parked one was goal 2
     const int from = weakest.model < 0 ? 0 : std::max(weakest.model + 1, BestParked(lanes));
-    for (int model = from; model < ModelCount(); ++model) {
-        if (PriceOf(model) > 0 && PriceOf(model) <= parts) return true;
+    for (int model = from; model < CarList::ModelCount(); ++model) {
+        if (CarList::PriceOf(model) > 0 && CarList::PriceOf(model) <= parts) return true;
     }
     return false;
 }
@@ -204,7 +193,7 @@ void Guide::ChooseGoal() {
     // 6. Parts for a better car (or the one under way): a pile in the yard, kept until it breaks.
     const bool wantParts = builder != nullptr && Open(builder->gameObject()) &&
                            ((builder->isWorking && builder->enginePartAmount() > 0) ||
-                            (!builder->isWorking && weakest.lane != nullptr && weakest.model + 1 < ModelCount()));
+                            (!builder->isWorking && weakest.lane != nullptr && weakest.model + 1 < CarList::ModelCount()));
     if (wantParts) {
         const Interactable* kept = pile_ ? pile_->GetComponent<Interactable>() : nullptr;
         if (kept == nullptr || kept->isDead || pile_->isDestroyed()) {
