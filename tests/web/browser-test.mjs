@@ -12,11 +12,11 @@
 // Also measures the game's frame time in the page and prints it beside the native one.
 //
 //   node tests/web/browser-test.mjs build-web [native-game]     (the page's folder; the desktop game)
-import { spawn, spawnSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
+import { launch, serve } from './page-kit.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const pageDir = path.resolve(process.argv[2] || 'build-web');
@@ -41,26 +41,6 @@ function fatal(what) {
 }
 
 // ---- the static server and the browser ----
-
-function serve() {
-  return new Promise((resolve, reject) => {
-    const server = spawn('/usr/bin/python3', [path.join(root, 'tools/web-serve.py'), pageDir, '--port', '0', '--quiet'],
-                         { stdio: ['ignore', 'pipe', 'inherit'] });
-    server.on('error', reject);
-    server.stdout.on('data', (chunk) => {
-      const found = /on (http:\/\/[^ ]+\/)/.exec(String(chunk));
-      if (found) resolve({ server, url: found[1] });
-    });
-    setTimeout(() => reject(new Error('the static server did not start')), 10000);
-  });
-}
-
-function launch(extraArgs = []) {
-  const args = ['--enable-unsafe-swiftshader', '--disable-background-networking', '--disable-component-update',
-                '--disable-sync', '--no-first-run', ...extraArgs];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // chromium refuses root otherwise
-  return chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args });
-}
 
 async function open(context, url, log) {
   const page = await context.newPage();
@@ -337,7 +317,7 @@ function nativeFrameMilliseconds() {
 
 // ---- main ----
 
-const { server, url } = await serve();
+const { server, url } = await serve(pageDir);
 let browser;
 try {
   mkdirSync(path.dirname(screenshotPath), { recursive: true });
