@@ -8,8 +8,8 @@
 //   model.parts = {&hood, &doors, &roof};     // revealed one after another at the robot
 //
 // It sits on every car template of the catalogue (CarList) and, cloned with it, on the car under
-// construction and on every parked car; a clone's CarData is not in the catalogue. It has no
-// behaviour of its own. Refs to objects inside the template point inside each clone.
+// construction and on every parked car; a clone's CarData is not in the catalogue. Its only
+// behaviour is making a template's meshes (MakeLook). Refs to objects inside the template point inside each clone.
 //
 // A catalogue template's pieces get their meshes the first time a car of the model is made:
 // whatever clones a template calls MakeLook on it first. Until then the pieces' renderers have no
