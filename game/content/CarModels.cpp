@@ -114,13 +114,28 @@ std::shared_ptr<Mesh> WheelMesh(const ContentKit& kit) {
     return m.Build();
 }
 
-GameObject& Piece(Scene& scene, GameObject& parent, const char* name, const std::shared_ptr<Mesh>& mesh,
-                  const std::shared_ptr<Material>& material) {
+// A piece with its renderer; the mesh comes with the model's look (MakeLook).
+GameObject& Piece(Scene& scene, GameObject& parent, const char* name, const std::shared_ptr<Material>& material) {
     GameObject& piece = scene.CreateObject(name, &parent);
     MeshRenderer& look = piece.AddComponent<MeshRenderer>();
-    look.mesh = mesh;
     look.material = material;
     return piece;
+}
+
+void SetMesh(const Ref<GameObject>& piece, const std::shared_ptr<Mesh>& mesh) { piece->GetComponent<MeshRenderer>()->mesh = mesh; }
+
+// The model's meshes, made the first time a car of it is built or parked: most models are not on
+// the lot for a long while, and their meshes would only sit in memory. The same meshes as ever,
+// only made later.
+void MakeLook(CarData& car, const ContentKit& kit, const show::CarModel& model) {
+    const Shape s{model.length, model.width, model.height, model.cabin};
+    SetMesh(car.chassis, ChassisMesh(kit, s));
+    SetMesh(car.parts[0], BodyMesh(kit, s, model.paint, model.trim));
+    SetMesh(car.parts[1], HoodMesh(kit, s, model.paint, model.trim));
+    SetMesh(car.parts[2], CabinMesh(kit, s, model.paint));
+    SetMesh(car.parts[3], TrimMesh(kit, s, model.trim, model.spoiler));
+    const std::shared_ptr<Mesh> wheel = WheelMesh(kit);
+    for (const Ref<GameObject>* w : {&car.wheel_FL, &car.wheel_FR, &car.wheel_RL, &car.wheel_RR}) SetMesh(*w, wheel);
 }
 
 GameObject& Anchor(Scene& scene, GameObject& parent, const std::string& name, glm::vec3 at) {
@@ -148,19 +163,16 @@ CarData& BuildCarTemplate(Scene& scene, const ContentKit& kit, const show::CarMo
     car.acceleration = model.acceleration;
 
     // The chassis carries the pieces, so the drag race's tilt lifts the whole body off the axles.
-    GameObject& chassis = Piece(scene, root, "Chassis", ChassisMesh(kit, s), kit.painted);
+    GameObject& chassis = Piece(scene, root, "Chassis", kit.painted);
     car.chassis = &chassis;
-    car.parts = {&Piece(scene, chassis, "Body", BodyMesh(kit, s, model.paint, model.trim), kit.painted),
-                 &Piece(scene, chassis, "Hood", HoodMesh(kit, s, model.paint, model.trim), kit.painted),
-                 &Piece(scene, chassis, "Cabin", CabinMesh(kit, s, model.paint), kit.painted),
-                 &Piece(scene, chassis, "Trim", TrimMesh(kit, s, model.trim, model.spoiler), kit.painted)};
+    car.parts = {&Piece(scene, chassis, "Body", kit.painted), &Piece(scene, chassis, "Hood", kit.painted),
+                 &Piece(scene, chassis, "Cabin", kit.painted), &Piece(scene, chassis, "Trim", kit.painted)};
 
-    const std::shared_ptr<Mesh> wheel = WheelMesh(kit);
     const float x = s.width * 0.5f - 0.08f;
-    car.wheel_FL = &Piece(scene, root, "WheelFL", wheel, kit.painted);
-    car.wheel_FR = &Piece(scene, root, "WheelFR", wheel, kit.painted);
-    car.wheel_RL = &Piece(scene, root, "WheelRL", wheel, kit.painted);
-    car.wheel_RR = &Piece(scene, root, "WheelRR", wheel, kit.painted);
+    car.wheel_FL = &Piece(scene, root, "WheelFL", kit.painted);
+    car.wheel_FR = &Piece(scene, root, "WheelFR", kit.painted);
+    car.wheel_RL = &Piece(scene, root, "WheelRL", kit.painted);
+    car.wheel_RR = &Piece(scene, root, "WheelRR", kit.painted);
     car.wheel_FL->transform().SetLocalPosition({-x, WheelRadius, s.axle()});
     car.wheel_FR->transform().SetLocalPosition({x, WheelRadius, s.axle()});
     car.wheel_RL->transform().SetLocalPosition({-x, WheelRadius, -s.axle()});
@@ -172,5 +184,12 @@ CarData& BuildCarTemplate(Scene& scene, const ContentKit& kit, const show::CarMo
         const float side = i == 0 ? -0.35f : 0.35f;
         car.exhaustPoints.emplace_back(&Anchor(scene, root, "Exhaust" + std::to_string(i), {side, 0.32f, -s.length * 0.5f - 0.15f}));
     }
+    // Only the shapes the car meshes are made from are kept for later.
+    ContentKit shapes;
+    shapes.cube = kit.cube;
+    shapes.roundedCube = kit.roundedCube;
+    shapes.cylinder = kit.cylinder;
+    shapes.lowCylinder = kit.lowCylinder;
+    car.makeLook = [shapes, &model](CarData& self) { MakeLook(self, shapes, model); };
     return car;
 }

@@ -267,7 +267,8 @@ void BuildShop(Scene& scene, const ContentKit& kit, WorldLabels& riders, const S
                                                    economy::ShopPlot, kind.awning, PlotEmblem::Coin, glm::vec3(0.0f));
     GameObject& open = *parts.open;
     // The kiosk stands at the back of the plot, its counter facing the gate and the camera.
-    GameObject& kiosk = Look(scene, "Kiosk", &open, {0.0f, 0.0f, 1.8f}, KioskMesh(kit, kind.awning, kind.stripe, kind.sign), kit);
+    GameObject& kiosk = Look(scene, "Kiosk", &open, {0.0f, 0.0f, 1.8f}, nullptr, kit);
+    kiosk.AddComponent<OpenLookMesh>().make = [kit, kind] { return KioskMesh(kit, kind.awning, kind.stripe, kind.sign); };
     Solid(kiosk, {0.0f, 1.25f, 0.25f}, {5.0f, 2.5f, 2.9f});
 
     MoneySpawner& stack = MoneyStack(scene, kit, open, {kind.stackSide * economy::ShopStackSide, 0.0f, -0.6f}, kind.stackId, kind.billValue);

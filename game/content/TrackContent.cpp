@@ -6,7 +6,9 @@
 // NOTE: every piece of a track's world hangs under its root (the panel apart: it lives on the
 // overlay), because the buildings keep a closed track's root switched off until it is bought.
 #include <cmath>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/fx/Effects.h"
@@ -19,6 +21,7 @@
 #include "game/content/MeshBuilder.h"
 #include "game/content/ShowModels.h"
 #include "game/content/ShowPanels.h"
+#include "game/economy/Building.h"
 #include "game/economy/MoneyPool.h"
 #include "game/economy/MoneySpawner.h"
 #include "game/economy/Point.h"
@@ -45,6 +48,12 @@ void AddLook(GameObject& object, const std::shared_ptr<Mesh>& mesh, const std::s
     MeshRenderer& look = object.AddComponent<MeshRenderer>();
     look.mesh = mesh;
     look.material = material;
+}
+
+// A look of a show inside a building: its mesh is made when the building opens (OpenLookMesh).
+void AddOpenLook(GameObject& object, std::function<std::shared_ptr<Mesh>()> make, const std::shared_ptr<Material>& material) {
+    AddLook(object, nullptr, material);
+    object.AddComponent<OpenLookMesh>().make = std::move(make);
 }
 
 GameObject& Child(Scene& scene, GameObject& parent, const std::string& name, glm::vec3 localPosition) {
@@ -159,7 +168,9 @@ void AddPoints(Scene& scene, GameObject& parent, TrackBase& track, MoneySpawner&
 }
 
 // The track's root: the pad in front of it is the track's trigger volume.
-GameObject& TrackRoot(Scene& scene, const ContentKit& kit, const char* name, glm::vec3 at, glm::vec3 padOffset) {
+// inBuilding: the show opens with a building, and its pad's mesh is made then.
+GameObject& TrackRoot(Scene& scene, const ContentKit& kit, const char* name, glm::vec3 at, glm::vec3 padOffset,
+                      bool inBuilding = false) {
     GameObject& root = scene.CreateObject(name);
     root.transform().SetPosition(at);
     BoxCollider& volume = root.AddComponent<BoxCollider>();
@@ -167,7 +178,11 @@ GameObject& TrackRoot(Scene& scene, const ContentKit& kit, const char* name, glm
     volume.center = padOffset + glm::vec3(0.0f, show::PadSize.y * 0.5f, 0.0f);
     volume.size = show::PadSize;
     GameObject& pad = Child(scene, root, "Pad", padOffset);
-    AddLook(pad, PadMesh(kit, {show::PadSize.x, show::PadSize.z}, PadRim), kit.painted);
+    if (inBuilding) {
+        AddOpenLook(pad, [kit] { return PadMesh(kit, {show::PadSize.x, show::PadSize.z}, PadRim); }, kit.painted);
+    } else {
+        AddLook(pad, PadMesh(kit, {show::PadSize.x, show::PadSize.z}, PadRim), kit.painted);
+    }
     return root;
 }
 
@@ -313,12 +328,12 @@ GameObject& BuildDragStrip(Scene& scene, const ContentKit& kit, GameObject& canv
 
 GameObject& BuildDonutArena(Scene& scene, const ContentKit& kit, GameObject& canvas) {
     const glm::vec3 at = layout::DonutArena;
-    GameObject& root = TrackRoot(scene, kit, "Donut Arena", at, show::DonutPadOffset);
+    GameObject& root = TrackRoot(scene, kit, "Donut Arena", at, show::DonutPadOffset, true);
     DonutTrack& arena = root.AddComponent<DonutTrack>();
     arena.SetFixedId(show::DonutArenaId);
 
     const std::vector<glm::vec3> ring = Ellipse({show::DonutRadius, show::DonutRadius}, 16);
-    AddLook(Child(scene, root, "Road", {}), LoopRoadMesh(kit, ring, RoadWidth), kit.painted);
+    AddOpenLook(Child(scene, root, "Road", {}), [kit, ring] { return LoopRoadMesh(kit, ring, RoadWidth); }, kit.painted);
     MeshBuilder middle;
     middle.Add(*kit.cylinder, Place({0, 0.03f, 0}, {}, {2.0f * show::DonutRadius - RoadWidth, 0.06f, 2.0f * show::DonutRadius - RoadWidth}),
                Infield);
@@ -329,7 +344,7 @@ GameObject& BuildDonutArena(Scene& scene, const ContentKit& kit, GameObject& can
     for (const glm::vec3& p : Ellipse({9.0f, 9.0f}, 28)) {
         if (p.z > -4.0f) wall.push_back(p);
     }
-    AddLook(Child(scene, root, "Tyre Wall", {}), TyreWallMesh(kit, wall), kit.painted);
+    AddOpenLook(Child(scene, root, "Tyre Wall", {}), [kit, wall] { return TyreWallMesh(kit, wall); }, kit.painted);
 
     Path& path = Child(scene, root, "Ring", {0.0f, 0.04f, 0.0f}).AddComponent<Path>();
     path.SetWaypoints(ring);
@@ -351,12 +366,12 @@ GameObject& BuildDonutArena(Scene& scene, const ContentKit& kit, GameObject& can
 
 GameObject& BuildCircuit(Scene& scene, const ContentKit& kit, GameObject& canvas) {
     const glm::vec3 at = layout::Circuit;
-    GameObject& root = TrackRoot(scene, kit, "Circuit", at, show::CircuitPadOffset);
+    GameObject& root = TrackRoot(scene, kit, "Circuit", at, show::CircuitPadOffset, true);
     RaceTrack& circuit = root.AddComponent<RaceTrack>();
     circuit.SetFixedId(show::CircuitId);
 
     const std::vector<glm::vec3> oval = Ellipse(show::CircuitHalf, 24);
-    AddLook(Child(scene, root, "Road", {}), LoopRoadMesh(kit, oval, RoadWidth), kit.painted);
+    AddOpenLook(Child(scene, root, "Road", {}), [kit, oval] { return LoopRoadMesh(kit, oval, RoadWidth); }, kit.painted);
     MeshBuilder middle;
     const glm::vec2 inner = show::CircuitHalf * 2.0f - glm::vec2(RoadWidth);
     middle.Add(*kit.cylinder, Place({0, 0.03f, 0}, {}, {inner.x, 0.06f, inner.y}), Infield);
@@ -371,7 +386,7 @@ GameObject& BuildCircuit(Scene& scene, const ContentKit& kit, GameObject& canvas
     for (const glm::vec3& p : Ellipse(show::CircuitHalf + glm::vec2(3.2f), 36)) {
         if (p.z > 0.0f) wall.push_back(p);
     }
-    AddLook(Child(scene, root, "Tyre Wall", {}), TyreWallMesh(kit, wall), kit.painted);
+    AddOpenLook(Child(scene, root, "Tyre Wall", {}), [kit, wall] { return TyreWallMesh(kit, wall); }, kit.painted);
 
     Path& path = Child(scene, root, "Oval", {0.0f, 0.04f, 0.0f}).AddComponent<Path>();
     path.SetWaypoints(oval);

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "engine/nav/Navigation.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Render.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/ui/Ui.h"
 #include "game/economy/MoneyPool.h"
@@ -47,12 +49,25 @@ void Building::SwitchOnMoneyStack() {
     if (MoneySpawner* stack = openObject->GetComponentInChildren<MoneySpawner>(true)) stack->gameObject().SetActive(true);
 }
 
+void Building::MakeOpenLook() {
+    if (!openObject) return;
+    std::vector<OpenLookMesh*> pending;
+    openObject->GetComponentsInChildren<OpenLookMesh>(pending, true);
+    for (OpenLookMesh* late : pending) {
+        if (!late->make) continue;
+        MeshRenderer* look = late->gameObject().GetComponent<MeshRenderer>();
+        if (look != nullptr) look->mesh = late->make();
+        late->make = nullptr;
+    }
+}
+
 void Building::Start() {
     if (cost <= 0) SetIsOpened(true);
     // Paid in full but closed before the opening was stored: it is the player's.
     if (!isOpened() && remainingCost() <= 0) SetIsOpened(true);
     if (isOpened()) {
         if (closedObject) closedObject->SetActive(false);
+        MakeOpenLook();
         if (openObject) openObject->SetActive(true);
         SwitchOnMoneyStack();
         return;
@@ -121,6 +136,7 @@ void Building::Open() {
     if (isOpening_) return;
     isOpening_ = true;
     TweenEngine& tweens = scene().tweens();
+    MakeOpenLook();
     if (openObject) {
         openObject->SetActive(true);
         openObject->transform().SetLocalScale(glm::vec3(0.0f));

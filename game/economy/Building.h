@@ -16,10 +16,23 @@
 //
 // Scene data: closedObject (with the label), openObject (may hold a MoneySpawner, on or off),
 // particles, costText, cost, the trigger volume on this object.
+#include <functional>
+#include <memory>
+
 #include "engine/core/Core.h"
 #include "engine/tween/Tween.h"
 
+class Mesh;
+
 class UiText;
+
+// A mesh of a building's open look made when the building opens (or when its opening starts), not
+// with the scene: it sits beside a MeshRenderer that has none until then. Most buildings stay
+// closed for a long while, and their open looks would only sit in memory.
+class OpenLookMesh : public Component {
+public:
+    std::function<std::shared_ptr<Mesh>()> make;  // empty once made
+};
 
 class Building : public Component {
 public:
@@ -59,6 +72,7 @@ private:
     void Pay(glm::vec3 from);
     void FlyBills(glm::vec3 from, int amount);
     void SwitchOnMoneyStack();
+    void MakeOpenLook();  // the open look's OpenLookMesh meshes, before it is first shown
     int shownRemaining_ = 0;
     bool isOpening_ = false;
     TweenHandle countDown_;

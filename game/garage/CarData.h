@@ -8,11 +8,16 @@
 //   model.parts = {&hood, &doors, &roof};     // revealed one after another at the robot
 //
 // It sits on every car template of the catalogue (CarList) and, cloned with it, on the car under
-// construction and on every parked car; a clone's CarData is not in the catalogue. It has no
-// behaviour of its own. Refs to objects inside the template point inside each clone.
+// construction and on every parked car; a clone's CarData is not in the catalogue. Its only
+// behaviour is making a template's meshes (MakeLook). Refs to objects inside the template point inside each clone.
+//
+// A catalogue template's pieces get their meshes the first time a car of the model is made:
+// whatever clones a template calls MakeLook on it first. Until then the pieces' renderers have no
+// mesh (a template is never drawn); makeLook is empty once run, so clones carry none.
 //
 // NOTE: enginePartAmount should be at least 1 and every model piece should have local scale
 // (1, 1, 1): the robot divides by the price and waits for its pop animations to land on 1.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,4 +51,7 @@ public:
     Ref<GameObject> chassis;      // the body, tilted in the drag race
     std::vector<Ref<GameObject>> exhaustPoints;  // exhaust anchors
     std::vector<Ref<GameObject>> parts;          // model pieces, in reveal order
+    std::function<void(CarData&)> makeLook;      // fills the pieces' meshes; empty once made
+
+    void MakeLook();  // runs makeLook once, if there is one
 };

@@ -104,6 +104,7 @@ void CarRobot::SetCar(CarData* _car, bool isInitial) {
 
     SetCarIndex(index);
     const Transform* spot = carSpawnPosition ? &carSpawnPosition->transform() : &transform();
+    _car->MakeLook();
     GameObject& clone = scene().Clone(_car->gameObject(), spot->position(), spot->rotation(), &gameObject());
     car = clone.GetComponent<CarData>();
     CarData& built = *car;

@@ -78,6 +78,7 @@ void DragTrack::SetCars(GameObject& car1, GameObject& car2) {
     MakeSmokes();
     if (cars.size() < LaneCount) cars.resize(LaneCount);
     GameObject* templates[LaneCount] = {&car1, &car2};
+    for (GameObject* model : templates) model->GetComponent<CarData>()->MakeLook();
     for (int lane = 0; lane < LaneCount; ++lane) {
         if (cars[lane]) {
             BeforeCarRemoved(lane, *cars[lane]);

@@ -160,6 +160,7 @@ CarData* TrackBase::ParkCar(GameObject& _car) {
     if (inventoryPanel) inventoryPanel->SetUI();
 
     Transform& cart = dollies[slot]->transform();
+    model->MakeLook();
     GameObject& clone = scene().Clone(_car, cart.position(), cart.rotation(), &cart.gameObject());
     cars[slot] = clone.GetComponent<CarData>();
     carIndexes[slot] = modelIndex;
