@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
     Runtime runtime;
     if (!options.inputPath.empty()) {
         InputScriptResult script = InputScript::Load(options.inputPath);
-        if (!script.Ok()) {
+        if (!script.ok()) {
             std::fprintf(stderr, "scrapworks: error: %s\n", script.error.c_str());
             return 2;
         }

@@ -157,13 +157,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* PageGameState() {
     Runtime& runtime = g_game->runtime;
     AppendNumber(out, "time", runtime.context.time.timeAsDouble());
     AppendNumber(out, "frames", runtime.context.time.frameCount());
-    AppendNumber(out, "presses", static_cast<double>(runtime.input.PointerPressCount()));
-    AppendNumber(out, "held", runtime.input.PointerHeld() ? 1 : 0);
-    AppendNumber(out, "pointerX", runtime.input.PointerPosition().x);
-    AppendNumber(out, "pointerY", runtime.input.PointerPosition().y);
-    AppendNumber(out, "screenWidth", runtime.input.ScreenWidth());
-    AppendNumber(out, "screenHeight", runtime.input.ScreenHeight());
-    AppendNumber(out, "saving", runtime.store->HasPendingChanges() ? 0 : 1);
+    AppendNumber(out, "presses", static_cast<double>(runtime.input.pointerPressCount()));
+    AppendNumber(out, "held", runtime.input.pointerHeld() ? 1 : 0);
+    AppendNumber(out, "pointerX", runtime.input.pointerPixels().x);
+    AppendNumber(out, "pointerY", runtime.input.pointerPixels().y);
+    AppendNumber(out, "screenWidth", runtime.input.screenWidthPixels());
+    AppendNumber(out, "screenHeight", runtime.input.screenHeightPixels());
+    AppendNumber(out, "saving", runtime.store->hasPendingChanges() ? 0 : 1);
     if (Scene* scene = runtime.scenes.current(); scene != nullptr) {
         const DebugPanel* panel = scene->FindService<DebugPanel>();
         AppendNumber(out, "debugPanel", panel != nullptr && panel->isVisible() ? 1 : 0);

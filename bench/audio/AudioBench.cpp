@@ -51,13 +51,13 @@ int main(int argc, char** argv) {
     const auto all = Clock::now();
     std::printf("making the game's %d sounds: %.2f ms before the first frame, %.2f ms after it (%d sounds, one a frame); %.0f KB kept\n",
                 SoundTypeCount, std::chrono::duration<double, std::milli>(first - made).count(),
-                std::chrono::duration<double, std::milli>(all - first).count(), rest, static_cast<double>(audio.SoundBytes()) / 1024.0);
+                std::chrono::duration<double, std::milli>(all - first).count(), rest, static_cast<double>(audio.soundBytes()) / 1024.0);
     for (const int voices : {4, 16, 28}) {
         if (argc > 1 && std::atoi(argv[1]) != voices) continue;
         const int startedBefore = audio.stats().started;
         const double cost = MicrosecondsPerFrame(audio, voices);
         std::printf("mix of %2d loops (%2d heard): %.1f us a frame (735 samples at 44.1 kHz); %d voice starts\n", voices,
-                    audio.AudibleCount(), cost, audio.stats().started - startedBefore);
+                    audio.audibleCount(), cost, audio.stats().started - startedBefore);
     }
     return 0;
 }

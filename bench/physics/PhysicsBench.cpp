@@ -78,7 +78,7 @@ public:
     glm::vec3 dropFrom{0.0f};
     void Update() override {
         Rigidbody* body = gameObject().GetComponent<Rigidbody>();
-        if (body->IsSleeping()) {
+        if (body->isSleeping()) {
             transform().SetPosition(dropFrom);
             transform().SetEulerAngles({30.0f, 10.0f, 50.0f});
         }

@@ -8,7 +8,7 @@ namespace {
 
 // A loop that lands this close to its length has ended: float frame times summed over a loop
 // miss the length by a rounding error, and a loop must not cost one frame more now and then.
-constexpr double kEndToleranceSeconds = 1e-6;
+constexpr double EndToleranceSeconds = 1e-6;
 
 }  // namespace
 
@@ -177,7 +177,7 @@ void Animator::Advance(float deltaSeconds) {
         const bool looping = clip.looping && length > 0.0;   // a zero-length loop would never end
         const double from = clipTimeSeconds_;
         double to = from + step;
-        const bool reachesEnd = to >= length - kEndToleranceSeconds;
+        const bool reachesEnd = to >= length - EndToleranceSeconds;
         if (reachesEnd) to = length;
         const bool includeFrom = passFresh_;
         passFresh_ = false;
@@ -192,7 +192,7 @@ void Animator::Advance(float deltaSeconds) {
         clipTimeSeconds_ = 0.0;
         passFresh_ = true;
         step -= length - from;
-        if (step <= kEndToleranceSeconds) return;   // the next loop begins with the next step
+        if (step <= EndToleranceSeconds) return;   // the next loop begins with the next step
     }
 }
 

@@ -77,7 +77,7 @@ float Audio::SoundSeconds(SoundId sound) const {
     return static_cast<float>(s.length) / static_cast<float>(s.sampleRate);
 }
 
-std::size_t Audio::SoundBytes() const {
+std::size_t Audio::soundBytes() const {
     std::size_t bytes = 0;
     for (const Sound& s : sounds_) bytes += s.samples.capacity() * sizeof(std::int16_t);
     return bytes;
@@ -284,11 +284,11 @@ bool Audio::IsHeard(VoiceHandle voice) const {
     return v != nullptr && v->audible;
 }
 
-int Audio::PlayingCount() const {
+int Audio::playingCount() const {
     return static_cast<int>(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.sound != 0 && !v.stopping; }));
 }
 
-int Audio::AudibleCount() const {
+int Audio::audibleCount() const {
     return static_cast<int>(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.sound != 0 && v.audible; }));
 }
 
@@ -356,7 +356,7 @@ void Audio::Update(double deltaSeconds) {
 }
 
 void Audio::Assign() {
-    int heard = AudibleCount();
+    int heard = audibleCount();
     // Free voices go to the parked loops, the highest priority and the loudest first.
     for (;;) {
         Voice* best = nullptr;

@@ -151,9 +151,9 @@ public:
     void StopAll();                // at once, without a fade (a scene ending)
     bool IsPlaying(VoiceHandle voice) const;  // parked loops play on, unheard
     bool IsHeard(VoiceHandle voice) const;    // playing and holding a voice
-    int PlayingCount() const;                 // parked loops included
-    int AudibleCount() const;                 // voices heard now (at most the voice count)
-    std::size_t SoundBytes() const;           // what the sounds' samples take
+    int playingCount() const;                 // parked loops included
+    int audibleCount() const;                 // voices heard now (at most the voice count)
+    std::size_t soundBytes() const;           // what the sounds' samples take
 
     // The listener and the distance rule (see "Distance" above).
     void SetListener(glm::vec3 position) { listener_ = position; }

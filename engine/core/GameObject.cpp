@@ -5,7 +5,7 @@
 std::uint16_t detail::NextComponentTypeIndex() {
     // Past the table's size the number only says "not kept"; it never wraps back to a kept one.
     static std::uint16_t next = 0;
-    if (next < kCastTableSize) ++next;
+    if (next < CastTableSize) ++next;
     return next;
 }
 

@@ -97,7 +97,7 @@ concept KeepsPlainLateUpdate =
 // Component classes are numbered on first use (1, 2, ...); a lookup of type T keeps, per number,
 // whether that class is a T. A class is a T or not for all its objects, so after the first
 // dynamic_cast a lookup is a table read. Numbers past the table fall back to dynamic_cast.
-constexpr std::size_t kCastTableSize = 512;
+constexpr std::size_t CastTableSize = 512;
 std::uint16_t NextComponentTypeIndex();
 template <class T>
 std::uint16_t ComponentTypeIndex() {
@@ -106,7 +106,7 @@ std::uint16_t ComponentTypeIndex() {
 }
 template <class T>
 std::uint8_t* CastTable() {  // per class number: 0 not asked yet, 1 a T, 2 not a T
-    static std::uint8_t table[kCastTableSize];
+    static std::uint8_t table[CastTableSize];
     return table;
 }
 }  // namespace detail
@@ -115,7 +115,7 @@ template <class T>
 T* GameObject::As(Component* c) {
     if constexpr (requires { static_cast<T*>(c); }) {
         const std::uint16_t index = c->typeIndex_;
-        if (index == 0 || index >= detail::kCastTableSize) return dynamic_cast<T*>(c);
+        if (index == 0 || index >= detail::CastTableSize) return dynamic_cast<T*>(c);
         std::uint8_t& known = detail::CastTable<T>()[index];
         if (known == 0) known = dynamic_cast<T*>(c) != nullptr ? 1 : 2;
         return known == 1 ? static_cast<T*>(c) : nullptr;

@@ -87,7 +87,7 @@ public:
     static constexpr bool FitsInside() {
         // NOTE: not only nothrow-movable callables: Ref's copy is not marked noexcept, yet
         // nothing in the engine throws. A move that did throw would end the program.
-        return sizeof(F) <= CapacityBytes && alignof(F) <= kAlignment;
+        return sizeof(F) <= CapacityBytes && alignof(F) <= Alignment;
     }
 
 private:
@@ -130,9 +130,9 @@ private:
     }
 
     // Pointers, Refs and floats: what callbacks capture. Anything aligned wider goes to the heap.
-    static constexpr std::size_t kAlignment = alignof(void*);
+    static constexpr std::size_t Alignment = alignof(void*);
 
     // NOTE: ops_ first: testing for emptiness then reads the same cache line as the captures.
     const Ops* ops_ = nullptr;
-    alignas(kAlignment) unsigned char buffer_[CapacityBytes < sizeof(void*) ? sizeof(void*) : CapacityBytes];
+    alignas(Alignment) unsigned char buffer_[CapacityBytes < sizeof(void*) ? sizeof(void*) : CapacityBytes];
 };

@@ -25,7 +25,7 @@ public:
 
     void SetEcho(bool echo) { echo_ = echo; }            // print lines as they come (default on)
     void SetCapture(bool capture) { capture_ = capture; } // keep lines in memory (default off)
-    const std::vector<Line>& Lines() const { return lines_; } // captured lines, oldest first
+    const std::vector<Line>& lines() const { return lines_; } // captured lines, oldest first
     bool Contains(std::string_view text) const;          // a captured line equals text
     int Count(std::string_view text) const;              // how many captured lines equal text
     void Clear() { lines_.clear(); }                     // forget captured lines

@@ -31,12 +31,12 @@ RefBase::RefBase(const Object* object) { Reset(object); }
 RefBase::RefBase(const RefBase& other) : index_(other.index_), generation_(other.generation_) {
     // While a template is being cloned, copied handles are noted so that the clone can point
     // them at its own copies once every copy exists.
-    if (activeCloneContext != nullptr && index_ != kNone) activeCloneContext->NoteCopiedRef(this);
+    if (activeCloneContext != nullptr && index_ != None) activeCloneContext->NoteCopiedRef(this);
 }
 
 void RefBase::Reset(const Object* object) {
     if (object == nullptr) {
-        index_ = kNone;
+        index_ = None;
         generation_ = 0;
         return;
     }

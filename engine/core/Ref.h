@@ -25,7 +25,7 @@ public:
 
     // The object, or nullptr once it is gone. Inline: game code follows Refs many times a frame.
     Object* GetObject() const {
-        if (index_ == kNone) return nullptr;
+        if (index_ == None) return nullptr;
         const HandleSlot& slot = handleSlots[index_];
         return slot.generation == generation_ ? slot.object : nullptr;
     }
@@ -35,8 +35,8 @@ public:
     }
 
 private:
-    static constexpr std::uint32_t kNone = 0xffffffffu;
-    std::uint32_t index_ = kNone;
+    static constexpr std::uint32_t None = 0xffffffffu;
+    std::uint32_t index_ = None;
     std::uint32_t generation_ = 0;
 };
 

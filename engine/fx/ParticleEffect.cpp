@@ -10,9 +10,9 @@ namespace {
 
 // A cycle that lands this close to its end has ended: float frame times summed over a cycle
 // miss it by a rounding error, and a cycle must not cost one frame more now and then.
-constexpr double kEndToleranceSeconds = 1e-6;
-constexpr float kLifeToleranceFraction = 1e-5f;
-constexpr float kTwoPi = 6.28318530718f;
+constexpr double EndToleranceSeconds = 1e-6;
+constexpr float LifeToleranceFraction = 1e-5f;
+constexpr float TwoPi = 6.28318530718f;
 
 // A direction and a start point in the object's frame, drawn from random in a fixed order.
 struct Birth {
@@ -40,10 +40,10 @@ Birth PickBirth(const EmitShape& shape, Random& random) {
             const float halfAngle = glm::radians(std::clamp(shape.angleDegrees, 0.0f, 180.0f));
             const float cosTheta = random.Range(std::cos(halfAngle), 1.0f);
             const float sinTheta = std::sqrt(std::max(0.0f, 1.0f - cosTheta * cosTheta));
-            const float phi = random.Range(0.0f, kTwoPi);
+            const float phi = random.Range(0.0f, TwoPi);
             birth.direction = {sinTheta * std::cos(phi), cosTheta, sinTheta * std::sin(phi)};
             const float r = shape.radius * std::sqrt(random.Value());
-            const float psi = random.Range(0.0f, kTwoPi);
+            const float psi = random.Range(0.0f, TwoPi);
             birth.position = {r * std::cos(psi), 0.0f, r * std::sin(psi)};
             break;
         }
@@ -124,7 +124,7 @@ void ParticleEffect::Simulate(float deltaSeconds) {
         const float age = p.ageSeconds + deltaSeconds;
         // NOTE: float ages summed frame by frame fall a hair short of a whole-frames lifetime
         // (60 frames of 1/60 s make 0.9999997 s); such a particle still dies in its last frame.
-        if (age >= p.lifetimeSeconds * (1.0f - kLifeToleranceFraction)) continue;
+        if (age >= p.lifetimeSeconds * (1.0f - LifeToleranceFraction)) continue;
         p.ageSeconds = age;
         p.velocity += pull * deltaSeconds;
         p.position += p.velocity * deltaSeconds;
@@ -163,13 +163,13 @@ void ParticleEffect::Emit(float deltaSeconds) {
         Spawn(static_cast<int>(std::min(born, static_cast<double>(limit()))));
         cycleSeconds_ += span;
         remaining -= span;
-        if (cycleSeconds_ < duration - kEndToleranceSeconds) break;
+        if (cycleSeconds_ < duration - EndToleranceSeconds) break;
         if (!looping) {
             emitting_ = false;
             return;
         }
         cycleSeconds_ = 0.0;
-        if (remaining <= kEndToleranceSeconds) {
+        if (remaining <= EndToleranceSeconds) {
             burstDue_ = true;   // the next cycle begins with the next frame
             break;
         }

@@ -13,7 +13,7 @@ constexpr std::array<std::string_view, KeyCount> keyNames = {
 
 // A frame rarely sees more than a handful of events; a script fast-forwarding or a burst
 // from the backend may go past this once, and the queue then keeps the larger size.
-constexpr std::size_t queueReserveEvents = 64;
+constexpr std::size_t QueueReserveEvents = 64;
 
 int KeyIndex(Key key) {
     const int index = static_cast<int>(key);
@@ -31,7 +31,7 @@ std::optional<Key> KeyFromName(std::string_view name) {
     return static_cast<Key>(found - keyNames.begin());
 }
 
-Input::Input() { queue_.reserve(queueReserveEvents); }
+Input::Input() { queue_.reserve(QueueReserveEvents); }
 
 bool Input::KeyDown(Key key) const { return keysDown_[KeyIndex(key)]; }
 

@@ -8,7 +8,7 @@
 //   // frame step 1:
 //   input.BeginFrame();                         // forget last frame, apply the queue in order
 //   // the rest of the frame only reads:
-//   if (input.PointerPressed()) StartDrag(input.PointerPosition());
+//   if (input.pointerPressed()) StartDrag(input.pointerPixels());
 //   if (input.KeyDown(Key::Space)) TogglePause();
 //
 // Contents, top to bottom:
@@ -19,11 +19,11 @@
 // Frame rules (the ones game code relies on):
 //   - Nothing fed reaches the readers until the next BeginFrame, so a frame sees one
 //     consistent state no matter when the backend or a script delivers events.
-//   - PointerHeld is the pointer's state once this frame's events are applied; PointerPressed
-//     and PointerReleased are this frame's edges.
-//   - A press and a release in the same frame (a quick tap) give PointerPressed and
-//     PointerReleased both true and PointerHeld false: act on taps through the edges, never
-//     by watching PointerHeld, or a one-frame tap is missed. Edges are flags, not counts:
+//   - pointerHeld is the pointer's state once this frame's events are applied; pointerPressed
+//     and pointerReleased are this frame's edges.
+//   - A press and a release in the same frame (a quick tap) give pointerPressed and
+//     pointerReleased both true and pointerHeld false: act on taps through the edges, never
+//     by watching pointerHeld, or a one-frame tap is missed. Edges are flags, not counts:
 //     two whole taps inside one frame read as one.
 //   - A release while not held, and a move while not held, are ignored; a press while already
 //     held only moves the pointer.
@@ -81,15 +81,15 @@ public:
     Input(); // reserves the event queue so steady frames never allocate
 
     // Reading — valid for the whole frame, after BeginFrame.
-    bool PointerPressed() const { return pointerPressed_; }   // went down this frame
-    bool PointerHeld() const { return pointerHeld_; }         // down once this frame's events apply
-    bool PointerReleased() const { return pointerReleased_; } // went up this frame
-    glm::vec2 PointerPosition() const { return pointerPixels_; } // pixels; kept after release
+    bool pointerPressed() const { return pointerPressed_; }   // went down this frame
+    bool pointerHeld() const { return pointerHeld_; }         // down once this frame's events apply
+    bool pointerReleased() const { return pointerReleased_; } // went up this frame
+    glm::vec2 pointerPixels() const { return pointerPixels_; } // pixels; kept after release
     bool KeyDown(Key key) const;                              // went down this frame
-    int ScreenWidth() const { return screenWidthPixels_; }    // pixels
-    int ScreenHeight() const { return screenHeightPixels_; }  // pixels
+    int screenWidthPixels() const { return screenWidthPixels_; }    // pixels
+    int screenHeightPixels() const { return screenHeightPixels_; }  // pixels
     SafeAreaInsets safeAreaInsets() const { return safeArea_; } // pixels in from each edge
-    long long PointerPressCount() const { return pressCount_; } // presses applied so far (diagnostics)
+    long long pointerPressCount() const { return pressCount_; } // presses applied so far (diagnostics)
 
     // Feeding — queued in order, applied by the next BeginFrame.
     void PressPointer(glm::vec2 pixels);           // the primary pointer goes down at pixels
@@ -150,8 +150,8 @@ public:
 
     // Queues every event not yet fed whose time is reached; call before input.BeginFrame().
     void Feed(Input& input, double timeSeconds);
-    bool Finished() const { return next_ == events_.size(); } // every event has been fed
-    std::size_t EventCount() const { return events_.size(); } // events in the script
+    bool isFinished() const { return next_ == events_.size(); } // every event has been fed
+    std::size_t eventCount() const { return events_.size(); } // events in the script
 
 private:
     struct Event {
@@ -176,5 +176,5 @@ private:
 struct InputScriptResult {
     InputScript script;
     std::string error;                           // empty on success
-    bool Ok() const { return error.empty(); }    // the script parsed
+    bool ok() const { return error.empty(); }    // the script parsed
 };

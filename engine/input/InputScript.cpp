@@ -211,7 +211,7 @@ InputScriptResult InputScript::Load(const std::string& path) {
         return result;
     }
     result = Parse(text);
-    if (!result.Ok()) result.error = ReadableLine(path, 400) + ": " + result.error;
+    if (!result.ok()) result.error = ReadableLine(path, 400) + ": " + result.error;
     return result;
 }
 

@@ -11,14 +11,14 @@
 namespace {
 
 // Room for the corners of most paths, so the first few paths do not grow the list.
-constexpr std::size_t kCornerRoom = 16;
+constexpr std::size_t CornerRoom = 16;
 // Closer than this to where it should stop, an agent has arrived (world units).
-constexpr float kArriveSlack = 1e-3f;
-// Headway: over this long an agent must gain at least kMinHeadway of its speed's worth of
-// ground, while more than kHeadwayMargin from its end, or it searches again from where it is.
-constexpr float kHeadwaySeconds = 0.5f;
-constexpr float kMinHeadway = 0.25f;
-constexpr float kHeadwayMargin = 1.0f;
+constexpr float ArriveSlack = 1e-3f;
+// Headway: over this long an agent must gain at least MinHeadway of its speed's worth of
+// ground, while more than HeadwayMargin from its end, or it searches again from where it is.
+constexpr float HeadwaySeconds = 0.5f;
+constexpr float MinHeadway = 0.25f;
+constexpr float HeadwayMargin = 1.0f;
 
 glm::vec2 Flat(glm::vec3 p) { return {p.x, p.z}; }
 
@@ -26,7 +26,7 @@ bool Finite(glm::vec3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && st
 
 }  // namespace
 
-NavAgent::NavAgent() { corners_.reserve(kCornerRoom); }
+NavAgent::NavAgent() { corners_.reserve(CornerRoom); }
 
 NavAgent::NavAgent(const NavAgent& other)
     : Component(other),
@@ -36,7 +36,7 @@ NavAgent::NavAgent(const NavAgent& other)
       stoppingDistance(other.stoppingDistance),
       radius(other.radius),
       isStopped(other.isStopped) {
-    corners_.reserve(kCornerRoom);
+    corners_.reserve(CornerRoom);
 }
 
 void NavAgent::OnEnable() { scene().navigation().AddAgent(*this); }
@@ -108,13 +108,13 @@ void NavAgent::CheckHeadway(float remaining, float deltaSeconds) {
         return;
     }
     headwaySeconds_ += deltaSeconds;
-    if (headwaySeconds_ < kHeadwaySeconds) return;
-    const bool held = headwayFrom_ - remaining < kMinHeadway * speed * headwaySeconds_;
+    if (headwaySeconds_ < HeadwaySeconds) return;
+    const bool held = headwayFrom_ - remaining < MinHeadway * speed * headwaySeconds_;
     headwaySeconds_ = 0.0f;
     headwayFrom_ = remaining;
     if (!held) return;
     const float stopAt = std::max(stoppingDistance, 0.0f);
-    if (remaining - stopAt <= kHeadwayMargin) {
+    if (remaining - stopAt <= HeadwayMargin) {
         // Held within reach of the end (others stand on it or crowd round it): close enough.
         arrived_ = true;
         currentSpeed_ = 0.0f;
@@ -136,8 +136,8 @@ glm::vec2 NavAgent::Move(const detail::NavGrid& grid, float deltaSeconds) {
     if (!grid.WalkableAt(p)) {
         // Put down off the area (or the area changed under it): onto the nearest walkable cell.
         int work = 0;
-        const int cell = grid.NearestWalkable(p, detail::NavGrid::kNone, work);
-        if (cell != detail::NavGrid::kNone) p = grid.CellCenter(cell);
+        const int cell = grid.NearestWalkable(p, detail::NavGrid::None, work);
+        if (cell != detail::NavGrid::None) p = grid.CellCenter(cell);
     }
     stepStart_ = p;
     if (corners_.empty() || arrived_ || isStopped) {
@@ -157,7 +157,7 @@ glm::vec2 NavAgent::Move(const detail::NavGrid& grid, float deltaSeconds) {
     const float stopAt = std::max(stoppingDistance, 0.0f);
     float remaining = remainingFrom(p);
     const float toGo = remaining - stopAt;
-    if (toGo > kArriveSlack) {
+    if (toGo > ArriveSlack) {
         // Brake on the curve that stops exactly at stopAt: v = sqrt(2 a d).
         const float braking = acceleration > 0.0f ? std::sqrt(2.0f * acceleration * toGo) : speed;
         const float wanted = std::max(std::min(speed, braking), 0.0f);
@@ -188,7 +188,7 @@ glm::vec2 NavAgent::Move(const detail::NavGrid& grid, float deltaSeconds) {
         }
         remaining = remainingFrom(p);
     }
-    if (remaining - stopAt <= kArriveSlack) {
+    if (remaining - stopAt <= ArriveSlack) {
         arrived_ = true;
         currentSpeed_ = 0.0f;
         remaining = std::min(remaining, stopAt);

@@ -16,7 +16,7 @@ namespace {
 
 // Ring searches and sight lines touch cells far more cheaply than A* expands a node (eight
 // neighbours and a heap); this many cells are charged to the budget as one node.
-constexpr int kCellsPerNode = 8;
+constexpr int CellsPerNode = 8;
 
 glm::vec2 Flat(glm::vec3 p) { return {p.x, p.z}; }
 
@@ -216,8 +216,8 @@ bool NavWorld::SamplePosition(glm::vec3 worldPoint, glm::vec3& nearest) {
     glm::vec2 p = Flat(worldPoint);
     if (!grid.WalkableAt(p)) {
         int work = 0;
-        const int cell = grid.NearestWalkable(p, detail::NavGrid::kNone, work);
-        if (cell == detail::NavGrid::kNone) return false;
+        const int cell = grid.NearestWalkable(p, detail::NavGrid::None, work);
+        if (cell == detail::NavGrid::None) return false;
         p = grid.CellCenter(cell);
     }
     nearest = {p.x, grid.HeightAt(p), p.y};
@@ -228,24 +228,24 @@ namespace {
 // The region a walker at `from` stands in (from its nearest walkable cell when off the area).
 int RegionOf(const detail::NavGrid& grid, glm::vec2 from) {
     int cell = grid.CellAt(from);
-    if (cell == detail::NavGrid::kNone || !grid.Walkable(cell)) {
+    if (cell == detail::NavGrid::None || !grid.Walkable(cell)) {
         int work = 0;
-        cell = grid.NearestWalkable(from, detail::NavGrid::kNone, work);
+        cell = grid.NearestWalkable(from, detail::NavGrid::None, work);
     }
-    return cell == detail::NavGrid::kNone ? detail::NavGrid::kNone : grid.Region(cell);
+    return cell == detail::NavGrid::None ? detail::NavGrid::None : grid.Region(cell);
 }
 }  // namespace
 
 bool NavWorld::SampleReachable(glm::vec3 from, glm::vec3 worldPoint, glm::vec3& nearest) {
     const detail::NavGrid& grid = Grid();
     const int region = RegionOf(grid, Flat(from));
-    if (region == detail::NavGrid::kNone) return false;
+    if (region == detail::NavGrid::None) return false;
     glm::vec2 p = Flat(worldPoint);
     const int cell = grid.CellAt(p);
-    if (cell == detail::NavGrid::kNone || !grid.Walkable(cell) || grid.Region(cell) != region) {
+    if (cell == detail::NavGrid::None || !grid.Walkable(cell) || grid.Region(cell) != region) {
         int work = 0;
         const int found = grid.NearestWalkable(p, region, work);
-        if (found == detail::NavGrid::kNone) return false;
+        if (found == detail::NavGrid::None) return false;
         p = grid.CellCenter(found);
     }
     nearest = {p.x, grid.HeightAt(p), p.y};
@@ -255,21 +255,21 @@ bool NavWorld::SampleReachable(glm::vec3 from, glm::vec3 worldPoint, glm::vec3& 
 bool NavWorld::RandomReachablePoint(glm::vec3 from, Random& random, glm::vec3& point) {
     const detail::NavGrid& grid = Grid();
     const int region = RegionOf(grid, Flat(from));
-    if (region == detail::NavGrid::kNone) return false;
+    if (region == detail::NavGrid::None) return false;
     // Cells drawn at random until one is in the region: each reachable cell equally likely.
     // A region that fills little of the grid may need more draws than this; then the nearest
     // reachable cell to a random spot will do.
-    constexpr int kDraws = 64;
-    int cell = detail::NavGrid::kNone;
-    for (int i = 0; i < kDraws && cell == detail::NavGrid::kNone; ++i) {
+    constexpr int Draws = 64;
+    int cell = detail::NavGrid::None;
+    for (int i = 0; i < Draws && cell == detail::NavGrid::None; ++i) {
         const int c = random.Range(0, grid.cellCount());
         if (grid.Walkable(c) && grid.Region(c) == region) cell = c;
     }
-    if (cell == detail::NavGrid::kNone) {
+    if (cell == detail::NavGrid::None) {
         const int c = random.Range(0, grid.cellCount());
         int work = 0;
         cell = grid.NearestWalkable(grid.CellCenter(c), region, work);
-        if (cell == detail::NavGrid::kNone) return false;
+        if (cell == detail::NavGrid::None) return false;
     }
     const glm::vec2 p = grid.CellCenter(cell);
     point = {p.x, grid.Height(cell), p.y};
@@ -322,7 +322,7 @@ void NavWorld::RunSearches() {
         const bool done = agentSearch_->Run(grid, budget);
         if (done) agentSearch_->Corners(grid, scratchCorners_, work);
         // At least one node a search, so a crowd of short straight walks is bounded too.
-        budget -= std::max(1, work / kCellsPerNode);
+        budget -= std::max(1, work / CellsPerNode);
         if (!done) break;  // the budget ran out: the same search goes on next frame
 
         ++queueHead_;

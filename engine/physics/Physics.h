@@ -219,7 +219,7 @@ public:
     float angularDamping = 0.05f;                     // per second, the same for spin
     RigidbodyConstraints constraints = RigidbodyConstraints::None;  // frozen world axes
 
-    bool IsSleeping() const { return link_.sleeping; }  // resting and skipped until woken
+    bool isSleeping() const { return link_.sleeping; }  // resting and skipped until woken
     void WakeUp();                                      // moves again from the next step
     void Sleep();                                       // rests at once, velocity zeroed (not kinematic)
 

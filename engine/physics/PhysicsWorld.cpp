@@ -41,8 +41,8 @@ namespace {
 
 // Substeps never cover more than this, so that a slow frame does not let bodies jump through
 // each other; the count is capped so that a long hitch costs a bounded amount of work.
-constexpr float kMaxSubstepSeconds = 1.0f / 60.0f;
-constexpr int kMaxSubsteps = 8;
+constexpr float MaxSubstepSeconds = 1.0f / 60.0f;
+constexpr int MaxSubsteps = 8;
 
 std::size_t Hash(const GameObject* object) {
     const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(object));
@@ -233,10 +233,10 @@ void WorldState::Step(float deltaSeconds, glm::vec3 gravity) {
     int substeps = 0;
     if (stepSeconds_ > 0.0f) {
         // The small allowance keeps an exact 1/60 s frame (1.0000001 substeps in floats) at one.
-        substeps = static_cast<int>(std::ceil(stepSeconds_ / kMaxSubstepSeconds - 1e-3f));
-        substeps = std::clamp(substeps, 1, kMaxSubsteps);
+        substeps = static_cast<int>(std::ceil(stepSeconds_ / MaxSubstepSeconds - 1e-3f));
+        substeps = std::clamp(substeps, 1, MaxSubsteps);
     }
-    const float h = substeps > 0 ? std::min(stepSeconds_ / static_cast<float>(substeps), kMaxSubstepSeconds) : 0.0f;
+    const float h = substeps > 0 ? std::min(stepSeconds_ / static_cast<float>(substeps), MaxSubstepSeconds) : 0.0f;
     for (int i = 0; i < substeps; ++i) Substep(h, gravity);
     FinishBodies();
     FindTriggerEvents();

@@ -53,10 +53,10 @@ void DebugPanel::Step(FramePhase phase) {
     if (phase != FramePhase::Physics || scene_->context().input == nullptr) return;
     const Input& input = scene_->input();
     if (input.KeyDown(Key::F1)) visible_ = !visible_;
-    if (!visible_ || !input.PointerPressed()) return;
-    const glm::vec2 p = input.PointerPosition();
+    if (!visible_ || !input.pointerPressed()) return;
+    const glm::vec2 p = input.pointerPixels();
     for (std::size_t i = 0; i < actions_.size(); ++i) {
-        const Box box = ButtonBox(static_cast<int>(i), input.ScreenWidth(), input.ScreenHeight());
+        const Box box = ButtonBox(static_cast<int>(i), input.screenWidthPixels(), input.screenHeightPixels());
         if (p.x >= box.min.x && p.x < box.max.x && p.y >= box.min.y && p.y < box.max.y) {
             Invoke(std::string(actions_[i].name));
             return;

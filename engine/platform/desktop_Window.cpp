@@ -67,7 +67,7 @@ public:
         input_ = &input;
         glfwPollEvents();
         const glm::ivec2 size = framebufferPixels();
-        if (size.x > 0 && size.y > 0 && (size.x != input.ScreenWidth() || size.y != input.ScreenHeight())) {
+        if (size.x > 0 && size.y > 0 && (size.x != input.screenWidthPixels() || size.y != input.screenHeightPixels())) {
             input.SetScreenSize(size.x, size.y);
         }
     }

@@ -12,17 +12,17 @@
 
 namespace {
 
-constexpr const char* kCanvas = "#canvas";
+constexpr const char* Canvas = "#canvas";
 // Fill rate, not sharpness, limits a phone's GPU: a 3x screen drawn at 2x looks as sharp in
 // motion and fills less than half the pixels.
-constexpr double kMostPixelsPerCssPixel = 2.0;
+constexpr double MostPixelsPerCssPixel = 2.0;
 // Browsers follow a tap with made-up mouse events (when a touch handler does not stop them);
 // mouse events this soon after a touch are those, not a mouse.
-constexpr double kTouchShadowMilliseconds = 1000.0;
-constexpr long kNoTouch = -1;
+constexpr double TouchShadowMilliseconds = 1000.0;
+constexpr long NoTouch = -1;
 // The safe area changes with a rotation (which resizes the canvas too) and little else: asked
 // again on every resize and now and then.
-constexpr int kSafeAreaEveryFrames = 60;
+constexpr int SafeAreaEveryFrames = 60;
 
 // One side of the page's safe-area insets in CSS pixels (the page's Module.safeAreaCssPixels,
 // from CSS env(safe-area-inset-*)): 0 top, 1 right, 2 bottom, 3 left; 0 when the page cannot say.
@@ -40,13 +40,13 @@ bool KeyFor(const char* code, Key& key) {
         const char* code;
         Key key;
     };
-    static constexpr Named kKeys[] = {
+    static constexpr Named Keys[] = {
         {"Space", Key::Space},     {"KeyG", Key::G},          {"Digit1", Key::Alpha1},   {"Digit2", Key::Alpha2},
         {"Digit3", Key::Alpha3},   {"Digit4", Key::Alpha4},   {"Digit5", Key::Alpha5},   {"Numpad1", Key::Keypad1},
         {"Numpad2", Key::Keypad2}, {"Numpad3", Key::Keypad3}, {"Numpad4", Key::Keypad4}, {"Numpad5", Key::Keypad5},
         {"F1", Key::F1},
     };
-    for (const Named& k : kKeys) {
+    for (const Named& k : Keys) {
         if (std::strcmp(code, k.code) == 0) {
             key = k.key;
             return true;
@@ -58,12 +58,12 @@ bool KeyFor(const char* code, Key& key) {
 class WebWindow final : public Window {
 public:
     explicit WebWindow(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context) : context_(context) {
-        emscripten_set_touchstart_callback(kCanvas, this, EM_FALSE, &WebWindow::OnTouch);
-        emscripten_set_touchmove_callback(kCanvas, this, EM_FALSE, &WebWindow::OnTouch);
-        emscripten_set_touchend_callback(kCanvas, this, EM_FALSE, &WebWindow::OnTouch);
-        emscripten_set_touchcancel_callback(kCanvas, this, EM_FALSE, &WebWindow::OnTouch);
-        emscripten_set_mousedown_callback(kCanvas, this, EM_FALSE, &WebWindow::OnMouse);
-        emscripten_set_mousemove_callback(kCanvas, this, EM_FALSE, &WebWindow::OnMouse);
+        emscripten_set_touchstart_callback(Canvas, this, EM_FALSE, &WebWindow::OnTouch);
+        emscripten_set_touchmove_callback(Canvas, this, EM_FALSE, &WebWindow::OnTouch);
+        emscripten_set_touchend_callback(Canvas, this, EM_FALSE, &WebWindow::OnTouch);
+        emscripten_set_touchcancel_callback(Canvas, this, EM_FALSE, &WebWindow::OnTouch);
+        emscripten_set_mousedown_callback(Canvas, this, EM_FALSE, &WebWindow::OnMouse);
+        emscripten_set_mousemove_callback(Canvas, this, EM_FALSE, &WebWindow::OnMouse);
         // On the window: a button let go outside the canvas still ends the drag.
         emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, &WebWindow::OnMouse);
         emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, &WebWindow::OnKey);
@@ -77,9 +77,9 @@ public:
     void PollEvents(Input& input) override {
         input_ = &input;
         Resize();
-        const bool resized = widthPixels_ != input.ScreenWidth() || heightPixels_ != input.ScreenHeight();
+        const bool resized = widthPixels_ != input.screenWidthPixels() || heightPixels_ != input.screenHeightPixels();
         if (resized) input.SetScreenSize(widthPixels_, heightPixels_);
-        if (resized || ++framesSinceSafeArea_ >= kSafeAreaEveryFrames) {
+        if (resized || ++framesSinceSafeArea_ >= SafeAreaEveryFrames) {
             framesSinceSafeArea_ = 0;
             // CSS pixels to the framebuffer's, as the pointer's.
             const double perCssX = widthPixels_ / cssWidth_;
@@ -102,12 +102,12 @@ private:
     // pixel ratio, capped.
     void Resize() {
         double cssWidth = 0, cssHeight = 0;
-        emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
-        const double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 1.0, kMostPixelsPerCssPixel);
+        emscripten_get_element_css_size(Canvas, &cssWidth, &cssHeight);
+        const double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 1.0, MostPixelsPerCssPixel);
         const int width = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
         const int height = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
         if (width != widthPixels_ || height != heightPixels_) {
-            emscripten_set_canvas_element_size(kCanvas, width, height);
+            emscripten_set_canvas_element_size(Canvas, width, height);
             widthPixels_ = width;
             heightPixels_ = height;
         }
@@ -133,14 +133,14 @@ private:
             if (!touch.isChanged) continue;
             const glm::vec2 at = self->ToPixels(touch.targetX, touch.targetY);
             if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
-                if (self->primaryTouch_ != kNoTouch || self->mouseHeld_) continue;
+                if (self->primaryTouch_ != NoTouch || self->mouseHeld_) continue;
                 self->primaryTouch_ = touch.identifier;
                 self->input_->PressPointer(at);
             } else if (touch.identifier == self->primaryTouch_) {
                 if (type != EMSCRIPTEN_EVENT_TOUCHCANCEL) self->input_->MovePointer(at);
                 if (type == EMSCRIPTEN_EVENT_TOUCHEND || type == EMSCRIPTEN_EVENT_TOUCHCANCEL) {
                     self->input_->ReleasePointer();
-                    self->primaryTouch_ = kNoTouch;
+                    self->primaryTouch_ = NoTouch;
                 }
             }
         }
@@ -151,9 +151,9 @@ private:
     static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void* data) {
         auto* self = static_cast<WebWindow*>(data);
         if (self->input_ == nullptr || event->button != 0) return EM_FALSE;
-        const bool fromTouch = emscripten_get_now() - self->lastTouchMilliseconds_ < kTouchShadowMilliseconds;
+        const bool fromTouch = emscripten_get_now() - self->lastTouchMilliseconds_ < TouchShadowMilliseconds;
         if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
-            if (fromTouch || self->primaryTouch_ != kNoTouch || self->mouseHeld_) return EM_TRUE;
+            if (fromTouch || self->primaryTouch_ != NoTouch || self->mouseHeld_) return EM_TRUE;
             self->mouseHeld_ = true;
             self->input_->PressPointer(self->ToPixels(event->targetX, event->targetY));
         } else if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
@@ -181,7 +181,7 @@ private:
     int heightPixels_ = 0;
     double cssWidth_ = 1.0;
     double cssHeight_ = 1.0;
-    long primaryTouch_ = kNoTouch;
+    long primaryTouch_ = NoTouch;
     bool mouseHeld_ = false;
     double lastTouchMilliseconds_ = -1e9;
     int framesSinceSafeArea_ = 0;
@@ -202,7 +202,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     attributes.stencil = EM_FALSE;
     attributes.antialias = EM_TRUE;
     attributes.premultipliedAlpha = EM_FALSE;
-    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attributes);
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(Canvas, &attributes);
     if (context <= 0) {
         error = "this browser cannot start WebGL 2";
         return nullptr;

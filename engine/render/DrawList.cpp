@@ -95,9 +95,9 @@ ShadowFit FitShadow(const Camera& camera, const Environment& environment) {
         high = glm::max(high, p);
     }
     // A little room so the softened edge of a shadow at the border still has texels to read.
-    constexpr float marginWorldUnits = 1.0f;
-    low -= marginWorldUnits;
-    high += marginWorldUnits;
+    constexpr float MarginWorldUnits = 1.0f;
+    low -= MarginWorldUnits;
+    high += MarginWorldUnits;
     // Whole world units of size, so small turns of the camera do not rescale every texel.
     const float width = std::ceil(high.x - low.x);
     const float height = std::ceil(high.y - low.y);

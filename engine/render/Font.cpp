@@ -212,7 +212,7 @@ RenderResult FontAtlas::Load(const std::string& path) {
 
 namespace {
 
-constexpr char kAtlasMagic[12] = {'f', 'o', 'n', 't', 'a', 't', 'l', 'a', 's', ' ', '2', '\n'};
+constexpr char AtlasMagic[12] = {'f', 'o', 'n', 't', 'a', 't', 'l', 'a', 's', ' ', '2', '\n'};
 
 struct AtlasHeader {
     char magic[12];
@@ -232,7 +232,7 @@ bool FontAtlas::SaveBaked(const std::string& path) const {
     baked_ = false;  // always from the font itself, never from an atlas file it was loaded with
     EnsureBaked();
     AtlasHeader header{};
-    std::memcpy(header.magic, kAtlasMagic, sizeof kAtlasMagic);
+    std::memcpy(header.magic, AtlasMagic, sizeof AtlasMagic);
     header.fontHash = FontHash();
     header.fontBytes = static_cast<std::uint32_t>(ttf_.size());
     header.glyphCount = GlyphCount;
@@ -266,7 +266,7 @@ bool FontAtlas::LoadBaked(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) return false;
     AtlasHeader header{};
-    bool ok = std::fread(&header, sizeof header, 1, file) == 1 && std::memcmp(header.magic, kAtlasMagic, sizeof kAtlasMagic) == 0 &&
+    bool ok = std::fread(&header, sizeof header, 1, file) == 1 && std::memcmp(header.magic, AtlasMagic, sizeof AtlasMagic) == 0 &&
               header.fontBytes == ttf_.size() && header.fontHash == FontHash() && header.glyphCount == GlyphCount &&
               header.padding == PaddingPixels && header.onEdge == OnEdgeValue && header.width == AtlasWidthPixels &&
               header.steps == DistanceStepsPerPixel && header.glyphPixels == Font::AtlasGlyphPixels &&

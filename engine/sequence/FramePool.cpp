@@ -5,17 +5,17 @@
 
 namespace {
 
-constexpr std::size_t kClassBytes = 64;      // frames are rounded up to this
-constexpr std::size_t kClassCount = 32;      // classes up to 2 KB; larger frames go to the heap
-constexpr std::size_t kBlockBytes = 8192;    // a block holds at least this much...
-constexpr std::size_t kFramesPerBlockMin = 16;  // ...and at least this many frames
+constexpr std::size_t ClassBytes = 64;      // frames are rounded up to this
+constexpr std::size_t ClassCount = 32;      // classes up to 2 KB; larger frames go to the heap
+constexpr std::size_t BlockBytes = 8192;    // a block holds at least this much...
+constexpr std::size_t FramesPerBlockMin = 16;  // ...and at least this many frames
 
 struct FreeFrame {
     FreeFrame* next;
 };
 
 struct Pool {
-    std::array<FreeFrame*, kClassCount> free{};
+    std::array<FreeFrame*, ClassCount> free{};
     std::size_t blocks = 0;
     std::size_t inUse = 0;
 };
@@ -27,12 +27,12 @@ Pool& ThePool() {
     return *pool;
 }
 
-std::size_t ClassOf(std::size_t sizeBytes) { return (sizeBytes + kClassBytes - 1) / kClassBytes - 1; }
+std::size_t ClassOf(std::size_t sizeBytes) { return (sizeBytes + ClassBytes - 1) / ClassBytes - 1; }
 
 void Grow(Pool& pool, std::size_t classIndex) {
-    const std::size_t frameBytes = (classIndex + 1) * kClassBytes;
-    std::size_t count = kBlockBytes / frameBytes;
-    if (count < kFramesPerBlockMin) count = kFramesPerBlockMin;
+    const std::size_t frameBytes = (classIndex + 1) * ClassBytes;
+    std::size_t count = BlockBytes / frameBytes;
+    if (count < FramesPerBlockMin) count = FramesPerBlockMin;
     auto* block = static_cast<unsigned char*>(::operator new(frameBytes * count));
     ++pool.blocks;
     for (std::size_t i = count; i-- > 0;) {
@@ -47,7 +47,7 @@ void Grow(Pool& pool, std::size_t classIndex) {
 void* detail::AllocateSequenceFrame(std::size_t sizeBytes) {
     if (sizeBytes == 0) sizeBytes = 1;
     const std::size_t classIndex = ClassOf(sizeBytes);
-    if (classIndex >= kClassCount) return ::operator new(sizeBytes);
+    if (classIndex >= ClassCount) return ::operator new(sizeBytes);
     Pool& pool = ThePool();
     if (pool.free[classIndex] == nullptr) Grow(pool, classIndex);
     FreeFrame* frame = pool.free[classIndex];
@@ -60,7 +60,7 @@ void detail::FreeSequenceFrame(void* frame, std::size_t sizeBytes) noexcept {
     if (frame == nullptr) return;
     if (sizeBytes == 0) sizeBytes = 1;
     const std::size_t classIndex = ClassOf(sizeBytes);
-    if (classIndex >= kClassCount) {
+    if (classIndex >= ClassCount) {
         ::operator delete(frame);
         return;
     }

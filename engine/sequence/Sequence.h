@@ -141,9 +141,9 @@ public:
 
 private:
     friend class SequenceRunner;
-    static constexpr std::uint32_t kNone = 0xffffffffu;
+    static constexpr std::uint32_t None = 0xffffffffu;
     SequenceHandle(std::uint32_t index, std::uint32_t generation) : index_(index), generation_(generation) {}
-    std::uint32_t index_ = kNone;
+    std::uint32_t index_ = None;
     std::uint32_t generation_ = 0;
 };
 

@@ -9,21 +9,21 @@
 namespace {
 // NOTE: the clock is a running sum of frame times, so sixty frames of 1/60 s can land a hair
 // short of 1 s. Without this margin a 1 s wait would resume one frame late.
-constexpr double kClockEpsilonSeconds = 1e-9;
+constexpr double ClockEpsilonSeconds = 1e-9;
 // NOTE: waits come as float, and 0.1f is 0.1000000015 s: past the sixth frame at 60 frames a
 // second by more than the clock margin. One float step of the wait is added to the margin.
-constexpr double kFloatStep = std::numeric_limits<float>::epsilon();
+constexpr double FloatStep = std::numeric_limits<float>::epsilon();
 // Enough for a busy scene; past it the lists grow once, to the new peak, and stay there.
-constexpr std::size_t kInitialSlots = 64;
+constexpr std::size_t InitialSlots = 64;
 }  // namespace
 
 // Declared by the core (engine/core/Scene.h); the service is made on first use.
 SequenceRunner& Scene::sequences() { return Service<SequenceRunner>(); }
 
 SequenceRunner::SequenceRunner(Scene& scene) : scene_(&scene) {
-    slots_.reserve(kInitialSlots);
-    freeSlots_.reserve(kInitialSlots);
-    order_.reserve(kInitialSlots);
+    slots_.reserve(InitialSlots);
+    freeSlots_.reserve(InitialSlots);
+    order_.reserve(InitialSlots);
 }
 
 // The scene destroys its services before its objects, so the owners are still alive while the
@@ -170,7 +170,7 @@ void SequenceRunner::Arm(Handle waiting, Wait wait, float seconds) {
     slot.armedFramesEnded = framesEnded_;
     const double delay = seconds > 0.0f ? static_cast<double>(seconds) : 0.0;  // NaN too
     // Stored less the margin, so that the walk compares the clock with it directly.
-    slot.dueTime = scene_->time().timeAsDouble() + delay - (kClockEpsilonSeconds + delay * kFloatStep);
+    slot.dueTime = scene_->time().timeAsDouble() + delay - (ClockEpsilonSeconds + delay * FloatStep);
 }
 
 void SequenceRunner::Continue(Handle next) {

@@ -47,5 +47,5 @@ public:
     // True once the backend has lost what it had saved, having found its file damaged in play,
     // kept it aside and started an empty one: the next Write must then be handed every entry the
     // store holds (as sets), not only the changes. It stays true until such a Write succeeds.
-    virtual bool NeedsEverything() const { return false; }
+    virtual bool needsEverything() const { return false; }
 };

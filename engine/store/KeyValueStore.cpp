@@ -96,7 +96,7 @@ void KeyValueStore::DeleteKey(std::string_view key) {
     MarkDirty(*it);
 }
 
-std::vector<KeyValueEntry> KeyValueStore::Entries() const {
+std::vector<KeyValueEntry> KeyValueStore::entries() const {
     std::vector<KeyValueEntry> out;
     for (const auto& [key, entry] : entries_) {
         if (entry.present) out.push_back({key, entry.value});
@@ -140,9 +140,9 @@ void KeyValueStore::CollectChanges(bool everything) {
 CommitResult KeyValueStore::Commit() {
     if (dirty_.empty()) return CommitResult::NothingToCommit;
 
-    CollectChanges(backend_->NeedsEverything());
+    CollectChanges(backend_->needsEverything());
     bool written = backend_->Write(changes_, error_);
-    if (!written && backend_->NeedsEverything()) {
+    if (!written && backend_->needsEverything()) {
         // The backend has just replaced a damaged save with an empty one: write it everything.
         CollectChanges(true);
         written = backend_->Write(changes_, error_);

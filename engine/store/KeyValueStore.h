@@ -121,13 +121,13 @@ public:
     [[nodiscard]] CommitResult Commit();
 
     // Every key with a value, and its value, in byte order of the keys (to export the save).
-    std::vector<KeyValueEntry> Entries() const;
+    std::vector<KeyValueEntry> entries() const;
     // Makes the store hold exactly `entries` (each key once): other keys are deleted. Saved by the
     // next Commit, like any change (to import a save).
     void ReplaceAll(const std::vector<KeyValueEntry>& entries);
 
     // Whether there are changes that no successful Commit has saved yet.
-    bool HasPendingChanges() const { return !dirty_.empty(); }
+    bool hasPendingChanges() const { return !dirty_.empty(); }
 
     // OpenFile: None, or why the save was not taken (then the store runs on memory only, and the
     // reason has been logged): InUse, another running process owns it; NotAFile, the path names a

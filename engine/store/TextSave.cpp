@@ -14,9 +14,9 @@ namespace {
 
 // Version 2 puts a check of its own at the end of every entry line; version 1 texts (no line
 // checks) still read.
-constexpr std::string_view kMagic1 = "kvstore 1 ";
-constexpr std::string_view kMagic = "kvstore 2 ";
-constexpr int kMostAsideNames = 1000;
+constexpr std::string_view Magic1 = "kvstore 1 ";
+constexpr std::string_view Magic = "kvstore 2 ";
+constexpr int MostAsideNames = 1000;
 
 std::uint32_t Checksum(std::string_view text) {
     std::uint32_t hash = 2166136261u;
@@ -187,7 +187,7 @@ private:
 
     bool KeepAside(const std::string& text, const char* why, const char* then) {
         std::string probe, error;
-        for (int n = 1; n <= kMostAsideNames; ++n) {
+        for (int n = 1; n <= MostAsideNames; ++n) {
             const std::string aside = name_ + ".corrupt-" + std::to_string(n);
             const TextStorage::ReadResult taken = storage_->Read(aside, probe, error);
             if (taken == TextStorage::ReadResult::Found) continue;
@@ -218,9 +218,9 @@ private:
 }  // namespace
 
 void EncodeSaveText(const std::map<std::string, int, std::less<>>& entries, std::string& text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
+    static constexpr char Hex[] = "0123456789ABCDEF";
     text.clear();
-    text.append(kMagic);
+    text.append(Magic);
     char number[32];
     auto [end, ec] = std::to_chars(number, number + sizeof number, entries.size());
     (void)ec;
@@ -236,8 +236,8 @@ void EncodeSaveText(const std::map<std::string, int, std::less<>>& entries, std:
                 text.push_back(ch);
             } else {
                 text.push_back('%');
-                text.push_back(kHex[c >> 4]);
-                text.push_back(kHex[c & 15]);
+                text.push_back(Hex[c >> 4]);
+                text.push_back(Hex[c & 15]);
             }
         }
         text.push_back('=');
@@ -257,24 +257,24 @@ void EncodeSaveText(const std::map<std::string, int, std::less<>>& entries, std:
 namespace {
 
 int ReadHeaderVersion(std::string_view text) {
-    if (text.substr(0, kMagic.size()) == kMagic) return 2;
-    if (text.substr(0, kMagic1.size()) == kMagic1) return 1;
+    if (text.substr(0, Magic.size()) == Magic) return 2;
+    if (text.substr(0, Magic1.size()) == Magic1) return 1;
     return 0;
 }
 
 // The first line: the version (1 or 2, 0 when it is not one), the count and the checksum.
 int ReadHeader(std::string_view text, std::size_t& count, std::uint32_t& checksum, std::size_t& bodyAt) {
     int version = 0;
-    if (text.substr(0, kMagic.size()) == kMagic) {
+    if (text.substr(0, Magic.size()) == Magic) {
         version = 2;
-    } else if (text.substr(0, kMagic1.size()) == kMagic1) {
+    } else if (text.substr(0, Magic1.size()) == Magic1) {
         version = 1;
     } else {
         return 0;
     }
     const std::size_t headerEnd = text.find('\n');
     if (headerEnd == std::string_view::npos) return 0;
-    const std::string_view header = text.substr(kMagic.size(), headerEnd - kMagic.size());
+    const std::string_view header = text.substr(Magic.size(), headerEnd - Magic.size());
     const std::size_t space = header.find(' ');
     if (space == std::string_view::npos) return 0;
     auto [countEnd, countEc] = std::from_chars(header.data(), header.data() + space, count);
@@ -317,7 +317,7 @@ SaveTextRecovery RecoverSaveText(std::string_view text, std::vector<KeyValueEntr
     std::string_view body = text;
     if (version != 0) {
         body = text.substr(bodyAt);
-    } else if (text.substr(0, 8) == kMagic.substr(0, 8)) {
+    } else if (text.substr(0, 8) == Magic.substr(0, 8)) {
         body = text.substr(std::min(text.find('\n'), text.size()));  // a damaged first line
     } else {
         return found;  // not a save at all
@@ -343,7 +343,7 @@ SaveTextRecovery RecoverSaveText(std::string_view text, std::vector<KeyValueEntr
 
 std::string ExportSaveText(const KeyValueStore& store) {
     std::map<std::string, int, std::less<>> entries;
-    for (KeyValueEntry& e : store.Entries()) entries.emplace(std::move(e.key), e.value);
+    for (KeyValueEntry& e : store.entries()) entries.emplace(std::move(e.key), e.value);
     std::string text;
     EncodeSaveText(entries, text);
     return text;

@@ -11,7 +11,7 @@
 // at checkpoints), which keeps a commit every frame cheap: a crash of the game loses nothing that
 // Commit reported saved; a crash of the whole OS or a power cut can lose the last commits since the
 // last checkpoint, but still never tears the save. (synchronous=FULL would make every commit
-// survive a power cut too, for one fsync per commit.) The WAL is kept short (kWalCheckpointPages),
+// survive a power cut too, for one fsync per commit.) The WAL is kept short (WalCheckpointPages),
 // and a commit that finds the disk full checkpoints and truncates it, then tries once more.
 //
 // Owning: a game holds an exclusive flock(2) on the save file for as long as it has the save open
@@ -29,7 +29,7 @@
 // goes aside, and the store writes everything it holds into a fresh save. Then, in order: read-write (the normal case); if that fails for a reason of the machine, the
 // file read-only, then read-only "immutable" (a read-only folder where SQLite cannot create the
 // WAL index). A read-only save loads, its commits fail (logged once by the store), and every
-// kReopenEvery-th commit tries to reopen it read-write, so the disk coming back is noticed.
+// ReopenEvery-th commit tries to reopen it read-write, so the disk coming back is noticed.
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
@@ -60,14 +60,14 @@ using sqlite_save::Message;
 using sqlite_save::OneLine;
 using sqlite_save::Trial;
 
-constexpr int kOpenBusyTimeoutMs = 250;  // another program holding the save at open: wait a bit
-constexpr int kReopenEvery = 120;        // read-only save: commits between read-write retries
-constexpr int kCorruptNameLimit = 100000;
+constexpr int OpenBusyTimeoutMs = 250;  // another program holding the save at open: wait a bit
+constexpr int ReopenEvery = 120;        // read-only save: commits between read-write retries
+constexpr int CorruptNameLimit = 100000;
 // The journal. SQLite's default lets the WAL grow to 1000 pages (4 MB) before it is copied back
 // into the file and reused; the save is one table of a few pages, so a much shorter WAL holds
 // dozens of copies of it already, and keeps the save working on a nearly full disk.
-constexpr int kWalCheckpointPages = 128;
-constexpr int kWalLimitBytes = kWalCheckpointPages * 4096;  // the WAL file is cut back to this
+constexpr int WalCheckpointPages = 128;
+constexpr int WalLimitBytes = WalCheckpointPages * 4096;  // the WAL file is cut back to this
 
 enum class Access {
     ReadWrite,  // the normal save
@@ -305,8 +305,8 @@ Attempt SwitchToPlayJournal(Connection& c) {
     }
     const std::string journal = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; "
                                 "PRAGMA wal_autocheckpoint=" +
-                                std::to_string(kWalCheckpointPages) +
-                                "; PRAGMA journal_size_limit=" + std::to_string(kWalLimitBytes);
+                                std::to_string(WalCheckpointPages) +
+                                "; PRAGMA journal_size_limit=" + std::to_string(WalLimitBytes);
     const int rc = Exec(c.db, journal.c_str());
     if (rc != SQLITE_OK) return FromError(c.db, rc, false);
     sqlite3_db_config(c.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
@@ -328,7 +328,7 @@ Attempt TryOpen(const std::string& path, Access how, bool atOpen) {
                                    SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     if (rc != SQLITE_OK) return FromError(c->db, rc, false);
     sqlite3_extended_result_codes(c->db, 1);
-    sqlite3_busy_timeout(c->db, atOpen ? kOpenBusyTimeoutMs : 0);
+    sqlite3_busy_timeout(c->db, atOpen ? OpenBusyTimeoutMs : 0);
     // Until the save is known to be good, closing must not checkpoint or delete its WAL: a save
     // that turns out corrupt goes aside exactly as it was found, WAL included.
     sqlite3_db_config(c->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -389,7 +389,7 @@ bool Exists(const fs::path& p) {
 
 // The files beside a save that belong to it: its WAL and its rollback journal, which must never
 // be replayed into a fresh save.
-constexpr const char* kJournalSuffixes[] = {"-wal", "-journal"};
+constexpr const char* JournalSuffixes[] = {"-wal", "-journal"};
 
 // Renames the save at `path` to the first free "<path>.corrupt-N", with those of its journals
 // that were there before this session opened it (`journalsFound`, one flag per suffix). Journals
@@ -397,7 +397,7 @@ constexpr const char* kJournalSuffixes[] = {"-wal", "-journal"};
 // the old save: they are removed, not kept aside. Returns the new name, or empty (with `why`)
 // when the save could not be moved.
 std::string MoveAside(const std::string& path, const bool (&journalsFound)[2], std::string& why) {
-    for (int n = 1; n <= kCorruptNameLimit; ++n) {
+    for (int n = 1; n <= CorruptNameLimit; ++n) {
         std::string aside = path + ".corrupt-" + std::to_string(n);
         if (Exists(aside) || Exists(aside + "-wal") || Exists(aside + "-journal")) continue;
         std::error_code ec;
@@ -407,10 +407,10 @@ std::string MoveAside(const std::string& path, const bool (&journalsFound)[2], s
             return {};
         }
         for (int i = 0; i < 2; ++i) {
-            const std::string journal = path + kJournalSuffixes[i];
+            const std::string journal = path + JournalSuffixes[i];
             if (!Exists(journal)) continue;
             if (journalsFound[i]) {
-                fs::rename(journal, aside + kJournalSuffixes[i], ec);
+                fs::rename(journal, aside + JournalSuffixes[i], ec);
             } else {
                 fs::remove(journal, ec);
             }
@@ -478,7 +478,7 @@ public:
 
     std::vector<KeyValueEntry> LoadAll() override { return std::move(loaded_); }
 
-    bool NeedsEverything() const override { return needsEverything_; }
+    bool needsEverything() const override { return needsEverything_; }
 
     bool Write(std::span<const KeyValueChange> changes, std::string& error) override {
         if (c_ == nullptr) {
@@ -553,7 +553,7 @@ private:
     void KeepAsideAndStartAfresh() {
         sqlite3_db_config(c_->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         c_.reset();
-        const bool journals[2] = {Exists(path_ + kJournalSuffixes[0]), Exists(path_ + kJournalSuffixes[1])};
+        const bool journals[2] = {Exists(path_ + JournalSuffixes[0]), Exists(path_ + JournalSuffixes[1])};
         std::string why;
         const std::string aside = MoveAside(path_, journals, why);
         if (aside.empty()) {
@@ -589,7 +589,7 @@ private:
             error.assign(last_);
             return false;
         }
-        untilReopen_ = kReopenEvery - 1;
+        untilReopen_ = ReopenEvery - 1;
         Attempt a = TryOpen(path_, Access::ReadWrite, false);
         if (a.outcome != Outcome::Ok || a.readOnly) {
             last_.assign(label_).append(": ").append(
@@ -656,8 +656,8 @@ std::unique_ptr<KeyValueBackend> OpenSqliteBackend(const std::string& path, Log&
         return nullptr;
     }
 
-    const bool journalsFound[2] = {Exists(path + kJournalSuffixes[0]),
-                                   Exists(path + kJournalSuffixes[1])};
+    const bool journalsFound[2] = {Exists(path + JournalSuffixes[0]),
+                                   Exists(path + JournalSuffixes[1])};
     Attempt a = TryOpen(path, Access::ReadWrite, true);
     if (a.outcome == Outcome::CannotOpen && Exists(path)) {
         // A write-protected file or folder: play on what it holds (commits fail and say so).

@@ -13,9 +13,9 @@ namespace {
 
 // The smallest SQLite file that can hold anything: one page of the smallest page size. An empty
 // file is a new, empty save; a file of 1 to 511 bytes is not a save at all.
-constexpr long long kSmallestDatabaseBytes = 512;
+constexpr long long SmallestDatabaseBytes = 512;
 // Written, read back and deleted inside a transaction that is rolled back, at open.
-constexpr char kTrialKey[] = "KeyValueStore trial write";
+constexpr char TrialKey[] = "KeyValueStore trial write";
 
 }  // namespace
 
@@ -60,13 +60,13 @@ std::string NotASave(const std::string& path) {
     if (std::fseek(file, 0, SEEK_END) == 0) sizeBytes = std::ftell(file);
     std::fclose(file);
     if (readFailed || sizeBytes < 0 || (sizeBytes == 0 && headBytes == 0)) return {};
-    if (sizeBytes < kSmallestDatabaseBytes) {
+    if (sizeBytes < SmallestDatabaseBytes) {
         return "it is only " + std::to_string(sizeBytes) + (sizeBytes == 1 ? " byte" : " bytes") +
                " long, too short to be a save";
     }
-    static constexpr char kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
+    static constexpr char Magic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
                                         'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
-    if (headBytes != sizeof head || std::memcmp(head, kMagic, sizeof head) != 0) {
+    if (headBytes != sizeof head || std::memcmp(head, Magic, sizeof head) != 0) {
         return "it is not a save file";
     }
     return {};
@@ -86,7 +86,7 @@ Trial TrialWrite(Connection& c, std::string& why, int& failedRc) {
     };
     // The value stored under the trial key, or none.
     auto readBack = [&](sqlite3_int64& value) {
-        sqlite3_bind_text(c.lookup, 1, kTrialKey, -1, SQLITE_STATIC);
+        sqlite3_bind_text(c.lookup, 1, TrialKey, -1, SQLITE_STATIC);
         const int rc = sqlite3_step(c.lookup);
         const bool found = rc == SQLITE_ROW && sqlite3_column_type(c.lookup, 0) == SQLITE_INTEGER;
         if (found) value = sqlite3_column_int64(c.lookup, 0);
@@ -103,14 +103,14 @@ Trial TrialWrite(Connection& c, std::string& why, int& failedRc) {
     if (run(c.begin) == SQLITE_DONE) {
         // A new key (the insert), then the same key again (the update), at both ends of the range.
         for (const int value : {INT_MIN, INT_MAX}) {
-            sqlite3_bind_text(c.upsert, 1, kTrialKey, -1, SQLITE_STATIC);
+            sqlite3_bind_text(c.upsert, 1, TrialKey, -1, SQLITE_STATIC);
             sqlite3_bind_int(c.upsert, 2, value);
             if (run(c.upsert) != SQLITE_DONE) break;
             sqlite3_int64 stored = 0;
             if (!readBack(stored) || stored != value) kept = false;
         }
         if (failedRc == SQLITE_OK) {
-            sqlite3_bind_text(c.erase, 1, kTrialKey, -1, SQLITE_STATIC);
+            sqlite3_bind_text(c.erase, 1, TrialKey, -1, SQLITE_STATIC);
             sqlite3_int64 stored = 0;
             if (run(c.erase) == SQLITE_DONE && readBack(stored)) kept = false;
         }

@@ -9,11 +9,11 @@ namespace {
 // NOTE: process-wide on purpose (see TweenEngine::SetDefaultEase): the game sets it once at boot.
 Ease defaultEase = Ease::OutQuad;
 
-constexpr float kPi = 3.14159265358979f;
-constexpr float kBack = 1.70158f;             // Back's overshoot (about 10 %)
-constexpr float kBackInOut = kBack * 1.525f;
-constexpr float kElastic = 2.0f * kPi / 3.0f;
-constexpr float kElasticInOut = 2.0f * kPi / 4.5f;
+constexpr float Pi = 3.14159265358979f;
+constexpr float Back = 1.70158f;             // Back's overshoot (about 10 %)
+constexpr float BackInOut = Back * 1.525f;
+constexpr float Elastic = 2.0f * Pi / 3.0f;
+constexpr float ElasticInOut = 2.0f * Pi / 4.5f;
 
 float Power(float t, int n) {
     float r = 1.0f;
@@ -48,9 +48,9 @@ float Curve(Ease ease, float t) {
     switch (ease) {
         case Ease::Default: return Curve(defaultEase, t);
         case Ease::Linear: return t;
-        case Ease::InSine: return 1.0f - std::cos(t * kPi / 2.0f);
-        case Ease::OutSine: return std::sin(t * kPi / 2.0f);
-        case Ease::InOutSine: return -(std::cos(kPi * t) - 1.0f) / 2.0f;
+        case Ease::InSine: return 1.0f - std::cos(t * Pi / 2.0f);
+        case Ease::OutSine: return std::sin(t * Pi / 2.0f);
+        case Ease::InOutSine: return -(std::cos(Pi * t) - 1.0f) / 2.0f;
         case Ease::InQuad: return InPower(t, 2);
         case Ease::OutQuad: return OutPower(t, 2);
         case Ease::InOutQuad: return InOutPower(t, 2);
@@ -72,20 +72,20 @@ float Curve(Ease ease, float t) {
         case Ease::InOutCirc:
             return t < 0.5f ? (1.0f - std::sqrt(1.0f - 4.0f * t * t)) / 2.0f
                             : (std::sqrt(1.0f - Power(-2.0f * t + 2.0f, 2)) + 1.0f) / 2.0f;
-        case Ease::InBack: return (kBack + 1.0f) * t * t * t - kBack * t * t;
+        case Ease::InBack: return (Back + 1.0f) * t * t * t - Back * t * t;
         case Ease::OutBack: {
             const float u = t - 1.0f;
-            return 1.0f + (kBack + 1.0f) * u * u * u + kBack * u * u;
+            return 1.0f + (Back + 1.0f) * u * u * u + Back * u * u;
         }
         case Ease::InOutBack: {
             const float u = 2.0f * t;
-            return t < 0.5f ? (u * u * ((kBackInOut + 1.0f) * u - kBackInOut)) / 2.0f
-                            : ((u - 2.0f) * (u - 2.0f) * ((kBackInOut + 1.0f) * (u - 2.0f) + kBackInOut) + 2.0f) / 2.0f;
+            return t < 0.5f ? (u * u * ((BackInOut + 1.0f) * u - BackInOut)) / 2.0f
+                            : ((u - 2.0f) * (u - 2.0f) * ((BackInOut + 1.0f) * (u - 2.0f) + BackInOut) + 2.0f) / 2.0f;
         }
-        case Ease::InElastic: return -std::exp2(10.0f * t - 10.0f) * std::sin((10.0f * t - 10.75f) * kElastic);
-        case Ease::OutElastic: return std::exp2(-10.0f * t) * std::sin((10.0f * t - 0.75f) * kElastic) + 1.0f;
+        case Ease::InElastic: return -std::exp2(10.0f * t - 10.0f) * std::sin((10.0f * t - 10.75f) * Elastic);
+        case Ease::OutElastic: return std::exp2(-10.0f * t) * std::sin((10.0f * t - 0.75f) * Elastic) + 1.0f;
         case Ease::InOutElastic: {
-            const float s = std::sin((20.0f * t - 11.125f) * kElasticInOut);
+            const float s = std::sin((20.0f * t - 11.125f) * ElasticInOut);
             return t < 0.5f ? -(std::exp2(20.0f * t - 10.0f) * s) / 2.0f
                             : (std::exp2(-20.0f * t + 10.0f) * s) / 2.0f + 1.0f;
         }

@@ -16,8 +16,8 @@
 //   Ease, Evaluate     the curves, and the curve function for other code
 //   LoopType           Restart, Yoyo, Incremental
 //   RotateMode         Shortest (quaternion) or FullTurns (Euler angles, numerically)
-//   TweenHandle        one tween: IsActive, Kill and the fluent setters
-//   TweenEngine        the makers, KillAll, ActiveCount, the game-wide default ease
+//   TweenHandle        one tween: isActive, Kill and the fluent setters
+//   TweenEngine        the makers, KillAll, activeCount, the game-wide default ease
 //
 // Timing (the rules game code and tests rely on):
 //   - Tweens advance in frame step 6 (after Update and the sequences, before the animators and
@@ -112,7 +112,7 @@ enum class RotateMode : std::uint8_t {
 // ---- TweenHandle ------------------------------------------------------------------------------
 
 // One tween, as a small value (engine, slot, generation). Copy it, keep it, test it: once the
-// tween has ended (completed, killed, target destroyed, or its scene gone) IsActive is false
+// tween has ended (completed, killed, target destroyed, or its scene gone) isActive is false
 // and every setter does nothing. A default handle refers to no tween.
 //
 // Set things up right after making the tween, before its first advance; SetDelay and OnStart
@@ -121,7 +121,7 @@ class TweenHandle {
 public:
     TweenHandle() = default;
 
-    bool IsActive() const;                        // running or waiting on its delay
+    bool isActive() const;                        // running or waiting on its delay
     // Ends the tween. complete = true first sets its end value (the end of its last loop; the
     // end of the current loop when it loops for ever) and fires OnComplete, with OnStart before
     // if it had not begun. No OnUpdate. With its target destroyed it just ends, quietly.
@@ -205,13 +205,13 @@ public:
     // a value tween); complete = true as TweenHandle::Kill. Tweens made by the callbacks this
     // fires are not ended.
     void KillAll(Object& target, bool complete = false);
-    int ActiveCount() const;  // tweens running or waiting on their delay
+    int activeCount() const;  // tweens running or waiting on their delay
     // Room for at least `tweens` tweens at once, made now, so that a burst that big (everything
     // a scene may start in one go) later grows nothing. A scene's engine starts with room for
     // FirstSlots.
     void Reserve(std::size_t tweens);
-    static constexpr int kFirstBlocks = 2;
-    static constexpr std::size_t FirstSlots = kFirstBlocks * 64;
+    static constexpr int FirstBlocks = 2;
+    static constexpr std::size_t FirstSlots = FirstBlocks * 64;
 
     // The one game-wide default ease, used by every tween left at Ease::Default. Process-wide
     // on purpose: the game sets it once at boot and it holds for every scene. Initially OutQuad.
@@ -229,7 +229,7 @@ private:
     void End(detail::TweenSlot& tween, bool complete);
     void Sweep();
 
-    static constexpr std::size_t kSlotsPerBlock = 64;
+    static constexpr std::size_t SlotsPerBlock = 64;
     void AddBlock();  // 64 more slots, all free
     detail::TweenSlot& Slot(std::uint32_t index) const;
 

@@ -20,7 +20,7 @@ using detail::TweenState;
 
 namespace {
 
-constexpr double kEpsilonSeconds = 1e-6;
+constexpr double EpsilonSeconds = 1e-6;
 
 // The live engines by serial number, so that a handle kept past its scene reads as ended
 // instead of reaching into a deleted engine. Serials are never reused.
@@ -61,22 +61,22 @@ TweenEngine& Scene::tweens() { return Service<TweenEngine>(); }
 TweenEngine::TweenEngine(Scene& scene) : scene_(&scene), serial_(nextSerial++) {
     LiveEngines().push_back({serial_, this});
     // Room for a busy scene, so the first frames do not grow the pool either.
-    for (int i = 0; i < kFirstBlocks; ++i) AddBlock();
+    for (int i = 0; i < FirstBlocks; ++i) AddBlock();
 }
 
-TweenSlot& TweenEngine::Slot(std::uint32_t index) const { return blocks_[index / kSlotsPerBlock][index % kSlotsPerBlock]; }
+TweenSlot& TweenEngine::Slot(std::uint32_t index) const { return blocks_[index / SlotsPerBlock][index % SlotsPerBlock]; }
 
 void TweenEngine::AddBlock() {
-    blocks_.push_back(std::make_unique<TweenSlot[]>(kSlotsPerBlock));
-    slotCount_ += kSlotsPerBlock;
+    blocks_.push_back(std::make_unique<TweenSlot[]>(SlotsPerBlock));
+    slotCount_ += SlotsPerBlock;
     // The free list and the running list can then hold every slot without growing.
     freeSlots_.reserve(slotCount_);
     running_.reserve(slotCount_);
-    for (std::size_t k = kSlotsPerBlock; k-- > 0;) freeSlots_.push_back(static_cast<std::uint32_t>(slotCount_ - kSlotsPerBlock + k));
+    for (std::size_t k = SlotsPerBlock; k-- > 0;) freeSlots_.push_back(static_cast<std::uint32_t>(slotCount_ - SlotsPerBlock + k));
 }
 
 void TweenEngine::Reserve(std::size_t tweens) {
-    blocks_.reserve((tweens + kSlotsPerBlock - 1) / kSlotsPerBlock);
+    blocks_.reserve((tweens + SlotsPerBlock - 1) / SlotsPerBlock);
     while (slotCount_ < tweens) AddBlock();
 }
 
@@ -139,7 +139,7 @@ void TweenEngine::Advance(TweenSlot& tween, double deltaSeconds) {
     double run = deltaSeconds;
     if (!tween.started) {
         tween.delayElapsed += deltaSeconds;
-        if (tween.delayElapsed < tween.delaySeconds - kEpsilonSeconds) return;
+        if (tween.delayElapsed < tween.delaySeconds - EpsilonSeconds) return;
         // What this step had left after the delay moves the tween already.
         run = std::max(0.0, tween.delayElapsed - tween.delaySeconds);
         tween.started = true;
@@ -150,7 +150,7 @@ void TweenEngine::Advance(TweenSlot& tween, double deltaSeconds) {
         }
     }
     tween.loopElapsed += run;
-    const bool loopEnds = tween.loopElapsed >= tween.durationSeconds - kEpsilonSeconds;
+    const bool loopEnds = tween.loopElapsed >= tween.durationSeconds - EpsilonSeconds;
     detail::ApplyLeg(tween, loopEnds ? 1.0f : static_cast<float>(tween.loopElapsed / tween.durationSeconds));
     if (tween.hasOnUpdate && tween.onUpdate) {
         tween.onUpdate();
@@ -224,7 +224,7 @@ void TweenEngine::KillAll(Object& target, bool complete) {
     }
 }
 
-int TweenEngine::ActiveCount() const {
+int TweenEngine::activeCount() const {
     int active = 0;
     for (const std::uint32_t index : running_) {
         const TweenSlot& tween = Slot(index);
@@ -339,7 +339,7 @@ TweenHandle TweenEngine::Jump(GameObject& object, glm::vec3 endWorldPosition, fl
 
 // ---- handle -----------------------------------------------------------------------------------
 
-bool TweenHandle::IsActive() const {
+bool TweenHandle::isActive() const {
     const TweenSlot* tween = TweenEngine::Resolve(*this);
     return tween != nullptr && detail::TargetAlive(*tween);
 }

@@ -27,7 +27,7 @@
 //
 //   // the game and the renderer
 //   UiSystem& ui = scene.Service<UiSystem>();
-//   if (input.PointerPressed() && !ui.pressBeganOnUi()) StartDrag(input.PointerPosition());
+//   if (input.pointerPressed() && !ui.pressBeganOnUi()) StartDrag(input.pointerPixels());
 //   ui.SetScreenPosition(popupRect, glm::vec2(camera.WorldToScreenPoint(target.position())));
 //   ui.CollectDrawList(items);                          // back to front, in screen pixels
 //

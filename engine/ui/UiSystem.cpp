@@ -85,7 +85,7 @@ void UiSystem::SetReferenceSize(int widthPixels, int heightPixels) {
 glm::vec2 UiSystem::screenSizePixels() const {
     const Input* input = scene_->context().input;
     if (input == nullptr) return referenceSizePixels_;
-    return {static_cast<float>(input->ScreenWidth()), static_cast<float>(input->ScreenHeight())};
+    return {static_cast<float>(input->screenWidthPixels()), static_cast<float>(input->screenHeightPixels())};
 }
 
 float UiSystem::scaleFactor() const {
@@ -165,10 +165,10 @@ void UiSystem::Step(FramePhase phase) {
 void UiSystem::StepPointer() {
     const Input* input = scene_->context().input;
     if (input == nullptr) return;
-    const glm::vec2 point = input->PointerPosition();
-    const bool pressed = input->PointerPressed();
-    const bool released = input->PointerReleased();
-    const bool held = input->PointerHeld();
+    const glm::vec2 point = input->pointerPixels();
+    const bool pressed = input->pointerPressed();
+    const bool released = input->pointerReleased();
+    const bool held = input->pointerHeld();
     if (!held && !released) {  // the release frame still belongs to the press
         pressBeganOnUi_ = false;
         pressBeganOnButton_ = false;

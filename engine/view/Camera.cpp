@@ -8,9 +8,9 @@
 namespace {
 
 // A point in the camera's own plane has no screen position; keep the divide finite.
-constexpr float kMinDepth = 1e-6f;
+constexpr float MinDepth = 1e-6f;
 // Rays closer to level than this never reach the ground in any useful distance.
-constexpr float kMinRayRise = 1e-6f;
+constexpr float MinRayRise = 1e-6f;
 
 }  // namespace
 
@@ -23,7 +23,7 @@ float Camera::aspect() const {
     return size.x / size.y;
 }
 
-float Camera::TanHalfFieldOfView() const {
+float Camera::tanHalfFieldOfView() const {
     assert(fieldOfViewDegrees > 0.0f && fieldOfViewDegrees < 180.0f && "a perspective lens");
     return std::tan(glm::radians(fieldOfViewDegrees) * 0.5f);
 }
@@ -43,9 +43,9 @@ glm::mat4 Camera::projectionMatrix() const {
 glm::vec3 Camera::WorldToScreenPoint(glm::vec3 worldPoint) const {
     const Transform& t = transform();
     const glm::vec3 local = glm::conjugate(t.rotation()) * (worldPoint - t.position());
-    const float tanHalf = TanHalfFieldOfView();
+    const float tanHalf = tanHalfFieldOfView();
     float depth = local.z;
-    if (std::abs(depth) < kMinDepth) depth = std::signbit(depth) ? -kMinDepth : kMinDepth;
+    if (std::abs(depth) < MinDepth) depth = std::signbit(depth) ? -MinDepth : MinDepth;
     // The same divide as the projection matrix: behind the camera it mirrors through the centre.
     const glm::vec2 ndc{local.x / (depth * tanHalf * aspect()), local.y / (depth * tanHalf)};
     const glm::vec2 pixels = (ndc * 0.5f + 0.5f) * viewportPixels();
@@ -55,7 +55,7 @@ glm::vec3 Camera::WorldToScreenPoint(glm::vec3 worldPoint) const {
 glm::vec3 Camera::ScreenToWorldPoint(glm::vec3 screenPoint) const {
     const Transform& t = transform();
     const glm::vec2 ndc = glm::vec2(screenPoint) / viewportPixels() * 2.0f - 1.0f;
-    const float tanHalf = TanHalfFieldOfView();
+    const float tanHalf = tanHalfFieldOfView();
     const glm::vec3 local{ndc.x * tanHalf * aspect(), ndc.y * tanHalf, 1.0f};
     return t.position() + t.rotation() * (local * screenPoint.z);
 }
@@ -63,7 +63,7 @@ glm::vec3 Camera::ScreenToWorldPoint(glm::vec3 screenPoint) const {
 CameraRay Camera::ScreenToWorldRay(glm::vec2 pixels) const {
     const Transform& t = transform();
     const glm::vec2 ndc = pixels / viewportPixels() * 2.0f - 1.0f;
-    const float tanHalf = TanHalfFieldOfView();
+    const float tanHalf = tanHalfFieldOfView();
     const glm::vec3 throughUnitDepth = t.rotation() * glm::vec3(ndc.x * tanHalf * aspect(), ndc.y * tanHalf, 1.0f);
     return {t.position() + throughUnitDepth * nearClip, glm::normalize(throughUnitDepth)};
 }
@@ -72,7 +72,7 @@ std::optional<glm::vec3> Camera::ScreenPointToGround(glm::vec2 pixels, float gro
     // From the camera itself, not the near plane: ground closer than nearClip still counts.
     const glm::vec3 eye = transform().position();
     const glm::vec3 direction = ScreenToWorldRay(pixels).direction;
-    if (std::abs(direction.y) < kMinRayRise) return std::nullopt;
+    if (std::abs(direction.y) < MinRayRise) return std::nullopt;
     const float along = (groundY - eye.y) / direction.y;
     if (along < 0.0f) return std::nullopt;
     return eye + direction * along;

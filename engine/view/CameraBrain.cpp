@@ -6,7 +6,7 @@ namespace {
 
 // NOTE: a blend clock summed from float frame steps can land a hair short of its length;
 // this much slack ends it on the frame the author meant.
-constexpr double kBlendEndToleranceSeconds = 1e-5;
+constexpr double BlendEndToleranceSeconds = 1e-5;
 
 float Ease(BlendCurve curve, float t) {
     switch (curve) {
@@ -78,7 +78,7 @@ void CameraBrain::Step(float deltaSeconds) {
         return;
     }
     blendElapsedSeconds_ += deltaSeconds;
-    if (blendElapsedSeconds_ >= static_cast<double>(blendSeconds) - kBlendEndToleranceSeconds) {
+    if (blendElapsedSeconds_ >= static_cast<double>(blendSeconds) - BlendEndToleranceSeconds) {
         blending_ = false;
         Place(*camera, target);
         return;

@@ -9,13 +9,13 @@ namespace {
 
 // Knot spacing below this (the square root of a waypoint gap) counts as coincident waypoints;
 // it only keeps the divides finite, the curve there is a point anyway.
-constexpr float kMinKnotSpacing = 1e-4f;
+constexpr float MinKnotSpacing = 1e-4f;
 // A tangent shorter than this has no direction worth facing.
-constexpr float kMinTangentLength = 1e-6f;
+constexpr float MinTangentLength = 1e-6f;
 
 float KnotSpacing(glm::vec3 from, glm::vec3 to) {
     // Centripetal: the square root of the chord length.
-    return std::max(std::sqrt(glm::length(to - from)), kMinKnotSpacing);
+    return std::max(std::sqrt(glm::length(to - from)), MinKnotSpacing);
 }
 
 float Wrap(float value, float period) {
@@ -206,8 +206,8 @@ glm::vec3 Path::TangentAt(float position, PathUnits units) const {
     const glm::mat3 toWorld(t.localToWorldMatrix());
     glm::vec3 direction = toWorld * Derivative(segment, u);
     // Coincident waypoints stall the curve: face along the segment's chord instead.
-    if (glm::length(direction) < kMinTangentLength) direction = toWorld * (segment.a + segment.b + segment.c);
-    if (glm::length(direction) < kMinTangentLength) return t.forward();
+    if (glm::length(direction) < MinTangentLength) direction = toWorld * (segment.a + segment.b + segment.c);
+    if (glm::length(direction) < MinTangentLength) return t.forward();
     return glm::normalize(direction);
 }
 

@@ -20,7 +20,7 @@
 //   view.brain().blendCurve = BlendCurve::Linear;
 //
 //   // picking: screen pixels (origin bottom-left) to the ground and back
-//   if (auto hit = camera.ScreenPointToGround(input.PointerPosition(), 0.0f)) GoTo(*hit);
+//   if (auto hit = camera.ScreenPointToGround(input.pointerPixels(), 0.0f)) GoTo(*hit);
 //   glm::vec3 screen = camera.WorldToScreenPoint(marker.transform().position());
 //
 //   // a path and a cart riding it; children of the cart ride along
@@ -131,7 +131,7 @@ public:
 
 private:
     void Awake() override;
-    float TanHalfFieldOfView() const;
+    float tanHalfFieldOfView() const;
 };
 
 // ---- VirtualCamera ------------------------------------------------------------------------------

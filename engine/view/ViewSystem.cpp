@@ -52,7 +52,7 @@ void ViewSystem::Step(FramePhase phase) {
     // before anything of this frame projects a point.
     if (phase == FramePhase::Physics && scene_->context().input != nullptr) {
         const Input& input = scene_->input();
-        if (input.ScreenWidth() > 0 && input.ScreenHeight() > 0) SetScreenSize(input.ScreenWidth(), input.ScreenHeight());
+        if (input.screenWidthPixels() > 0 && input.screenHeightPixels() > 0) SetScreenSize(input.screenWidthPixels(), input.screenHeightPixels());
     }
     if (phase == FramePhase::Draw) brain_.Step(scene_->time().deltaTime());
 }

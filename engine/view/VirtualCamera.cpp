@@ -3,7 +3,7 @@
 namespace {
 
 // Below this the view sits on the point it looks at and has no direction to face.
-constexpr float kMinLookDistance = 1e-4f;
+constexpr float MinLookDistance = 1e-4f;
 
 }  // namespace
 
@@ -24,7 +24,7 @@ CameraPose VirtualCamera::pose() const {
     if (faced == nullptr) faced = followed;
     if (faced != nullptr) {
         const glm::vec3 toTarget = faced->transform().position() - result.position;
-        if (glm::length(toTarget) > kMinLookDistance) result.rotation = LookRotation(toTarget);
+        if (glm::length(toTarget) > MinLookDistance) result.rotation = LookRotation(toTarget);
     }
     return result;
 }

@@ -321,7 +321,7 @@ private:
 
     bool VeryWide() const {
         const Input* input = scene().context().input;
-        return input != nullptr && static_cast<float>(input->ScreenWidth()) > 2.4f * static_cast<float>(input->ScreenHeight());
+        return input != nullptr && static_cast<float>(input->screenWidthPixels()) > 2.4f * static_cast<float>(input->screenHeightPixels());
     }
 
     // A merged mesh under the scenery's root.
@@ -373,6 +373,6 @@ void BuildScenery(Scene& scene, const ContentKit& kit) {
     BuildBoundary(scene, kit, root, looks.sides);
     BuildStripEnds(scene, kit, root, looks.sides[1], looks.sides[3]);
     const Input* input = scene.context().input;
-    const bool upright = input != nullptr && input->ScreenHeight() >= input->ScreenWidth();
+    const bool upright = input != nullptr && input->screenHeightPixels() >= input->screenWidthPixels();
     if (!upright) looks.MakeNear(scene, root);
 }

@@ -24,7 +24,7 @@ void ActivateCam(int index, float delay) {
 }  // namespace
 
 void Arrow::OnEnable() {
-    if (moveCoroutine.IsActive()) return;  // one bobbing for ever, however often it is switched on
+    if (moveCoroutine.isActive()) return;  // one bobbing for ever, however often it is switched on
     Transform& self = transform();
     if (self.children().empty()) return;
     ViewSystem& view = scene().Service<ViewSystem>();

@@ -62,7 +62,7 @@ void InputManager::Update() {
     if (scene().context().input == nullptr) return;
     const Input& input = scene().input();
 
-    if (input.PointerPressed()) {
+    if (input.pointerPressed()) {
         // Only a button takes the press: one that starts on a panel's background steers, since a
         // thumb rests exactly where the panels open.
         // NOTE: the overlay handles the press before Update; a tap can close the panel it landed
@@ -73,7 +73,7 @@ void InputManager::Update() {
             isOverUI = true;
         }
     }
-    if (input.PointerReleased()) {
+    if (input.pointerReleased()) {
         isOverUI = false;
     } else if (isOverUI) {
         return;
@@ -86,7 +86,7 @@ void InputManager::Update() {
 
 bool InputManager::isSteering() const {
     if (controlMode != ControlMode::Drag || isOverUI || scene().context().input == nullptr) return false;
-    return scene().input().PointerHeld();
+    return scene().input().pointerHeld();
 }
 
 void InputManager::ResetInput() {
@@ -99,7 +99,7 @@ void InputManager::ResetInput() {
 bool InputManager::IsPointerOverUIObject() const {
     if (scene().context().input == nullptr) return false;
     const UiSystem* ui = scene().FindService<UiSystem>();
-    return ui != nullptr && ui->IsPointerOverButton(scene().input().PointerPosition());
+    return ui != nullptr && ui->IsPointerOverButton(scene().input().pointerPixels());
 }
 
 glm::vec2 InputManager::Clamp(glm::vec2 v) {
@@ -109,15 +109,15 @@ glm::vec2 InputManager::Clamp(glm::vec2 v) {
 
 glm::vec2 InputManager::ScreenToViewportPoint(glm::vec2 point) const {
     const Input& input = scene().input();
-    return {point.x / static_cast<float>(input.ScreenWidth()), point.y / static_cast<float>(input.ScreenHeight())};
+    return {point.x / static_cast<float>(input.screenWidthPixels()), point.y / static_cast<float>(input.screenHeightPixels())};
 }
 
 glm::vec2 InputManager::ScaledOffset(glm::vec2 from) const {
     const Input& input = scene().input();
-    const glm::vec2 offset = input.PointerPosition() - from;
+    const glm::vec2 offset = input.pointerPixels() - from;
     // Multiplied before the division, so a sensitivity scales pixels, not fractions.
-    return {offset.x * xSensivity / static_cast<float>(input.ScreenWidth()),
-            offset.y * ySensivity / static_cast<float>(input.ScreenHeight())};
+    return {offset.x * xSensivity / static_cast<float>(input.screenWidthPixels()),
+            offset.y * ySensivity / static_cast<float>(input.screenHeightPixels())};
 }
 
 glm::vec2 InputManager::Normalized(glm::vec2 v) {
@@ -127,14 +127,14 @@ glm::vec2 InputManager::Normalized(glm::vec2 v) {
 
 void InputManager::GetDragInput() {
     const Input& input = scene().input();
-    if (input.PointerPressed()) mouseStartPos = input.PointerPosition();
-    if (input.PointerHeld()) {
+    if (input.pointerPressed()) mouseStartPos = input.pointerPixels();
+    if (input.pointerHeld()) {
         delta = ScaledOffset(mouseStartPos);
         normalizedDelta = Normalized(delta);
         lastDelta = delta;
         clampedLastDelta = Clamp(delta);
     } else {
-        mouseStartPos = input.PointerPosition();
+        mouseStartPos = input.pointerPixels();
         delta = glm::vec2(0.0f);
         normalizedDelta = glm::vec2(0.0f);
         clampedLastDelta = glm::vec2(0.0f);
@@ -144,16 +144,16 @@ void InputManager::GetDragInput() {
 
 void InputManager::GetSwerveInput() {
     const Input& input = scene().input();
-    if (input.PointerPressed()) mouseOldPos = input.PointerPosition();
-    if (input.PointerHeld()) {
+    if (input.pointerPressed()) mouseOldPos = input.pointerPixels();
+    if (input.pointerHeld()) {
         delta = ScaledOffset(mouseOldPos);
         normalizedDelta = Normalized(delta);
-        mouseOldPos = input.PointerPosition();
+        mouseOldPos = input.pointerPixels();
         lastDelta = delta;
         clampedLastDelta = Clamp(delta);
     } else {
         // clampedLastDelta keeps the last movement: a flick still reads after the lift.
-        mouseOldPos = input.PointerPosition();
+        mouseOldPos = input.pointerPixels();
         delta = glm::vec2(0.0f);
         normalizedDelta = glm::vec2(0.0f);
     }
@@ -162,17 +162,17 @@ void InputManager::GetSwerveInput() {
 
 void InputManager::GetSwipeInput() {
     const Input& input = scene().input();
-    if (input.PointerPressed()) {
-        mouseStartPos = input.PointerPosition();
+    if (input.pointerPressed()) {
+        mouseStartPos = input.pointerPixels();
         gotSwipeInput = false;
     }
-    if (!input.PointerHeld() || gotSwipeInput) {
-        mouseStartPos = input.PointerPosition();
+    if (!input.pointerHeld() || gotSwipeInput) {
+        mouseStartPos = input.pointerPixels();
         delta = glm::vec2(0.0f);
         normalizedDelta = glm::vec2(0.0f);
         return;
     }
-    delta = input.PointerPosition() - mouseStartPos;  // pixels: any sideways pixel decides
+    delta = input.pointerPixels() - mouseStartPos;  // pixels: any sideways pixel decides
     // Written this way round so that a NaN waits as well.
     if (!(delta.x > 0.0f || delta.x < 0.0f)) return;
     gotSwipeInput = true;

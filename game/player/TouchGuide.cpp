@@ -21,7 +21,7 @@ void FloatingStick::LateUpdate() {
     if (!show) return;
     UiSystem& ui = scene().Service<UiSystem>();
     const glm::vec2 start = steering->pressStart();
-    glm::vec2 offset = scene().input().PointerPosition() - start;
+    glm::vec2 offset = scene().input().pointerPixels() - start;
     const float reach = RingRadiusPixels * ui.scaleFactor();
     const float length = glm::length(offset);
     if (length > reach) offset *= reach / length;

@@ -133,7 +133,7 @@ TEST_CASE("first loop: break a pile by hand, pick up its parts, and find them ag
     CHECK(Label(UIManager::instance->goldText) == "50000");
     CHECK(Stack::instance->ItemCount() == rebuilt);  // the column is a picture, rebuilt only at start
 
-    for (const Log::Line& line : again.runtime.context.log.Lines()) CHECK(line.level == Log::Level::Info);
+    for (const Log::Line& line : again.runtime.context.log.lines()) CHECK(line.level == Log::Level::Info);
 }
 
 TEST_CASE("the game scene offers exactly the debug actions the command line checks --action against") {

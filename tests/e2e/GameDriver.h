@@ -96,7 +96,7 @@ struct GameDriver {
     // target() (screen x steers world x, screen y world z) until arrived() or the limit. The
     // finger stays down: the caller lifts it.
     bool WalkTo(const std::function<glm::vec3()>& target, const std::function<bool()>& arrived, double limitSeconds) {
-        if (!runtime.input.PointerHeld()) {
+        if (!runtime.input.pointerHeld()) {
             // NOTE: a frame of its own, or the first move would land in the press frame and
             // become the point the drag is measured from.
             runtime.input.PressPointer(FingerDown);
@@ -215,7 +215,7 @@ inline void WalkOutOfYard(GameDriver& game) {
 // A tap where the player sees the element: press and release at the middle of its screen rect,
 // each in a frame of its own.
 inline void Tap(GameDriver& game, const GameObject& element) {
-    if (game.runtime.input.PointerHeld()) game.LiftFinger();
+    if (game.runtime.input.pointerHeld()) game.LiftFinger();
     const UiRect* rect = element.GetComponent<UiRect>();
     REQUIRE(rect != nullptr);
     const glm::vec2 at = game.runtime.scene().Service<UiSystem>().ScreenRect(*rect).center();

@@ -58,7 +58,7 @@ glm::vec3 Over(glm::vec4 top, glm::vec3 below) { return glm::vec3(top) * top.a +
 
 // A press and a release at a screen point, each in a frame of its own.
 void TapAt(GameDriver& game, glm::vec2 at) {
-    if (game.runtime.input.PointerHeld()) game.LiftFinger();
+    if (game.runtime.input.pointerHeld()) game.LiftFinger();
     game.runtime.input.PressPointer(at);
     game.Frames(1);
     game.runtime.input.ReleasePointer();

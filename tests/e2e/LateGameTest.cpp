@@ -137,7 +137,7 @@ TEST_CASE("late game: every slot filled, the weakest car replaced, customers rea
         CHECK(customers.claimCount > 250);
         CHECK(customers.giveUpCount * 100 < customers.claimCount);
     }
-    for (const Log::Line& line : game.runtime.context.log.Lines()) {
+    for (const Log::Line& line : game.runtime.context.log.lines()) {
         CAPTURE(line.text);
         CHECK(line.level == Log::Level::Info);
     }

@@ -320,7 +320,7 @@ TEST_CASE("saved values: a full owned-car list takes no more cars, and the robot
     inventory.AddCar(3);
     CHECK(inventory.cars.size() == static_cast<std::size_t>(CarInventory::MaxCars));
     CHECK(store.GetInt(SaveKeys::CarCount) == CarInventory::MaxCars);
-    CHECK(game.runtime.context.log.Lines().back().level == Log::Level::Error);
+    CHECK(game.runtime.context.log.lines().back().level == Log::Level::Error);
 
     CarRobot& robot = *game.runtime.scene().FindComponent<CarRobot>();
     robot.SetCar(0);

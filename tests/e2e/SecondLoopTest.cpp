@@ -171,5 +171,5 @@ TEST_CASE("second loop: build a car at the robot, race it on the drag strip, and
     CHECK(strip.cars[0]->transform().parent() == &strip.dollies[0]->transform());
     CHECK_FALSE(strip.cars[1]);
     REQUIRE(RaceLaneZero(again, strip));
-    for (const Log::Line& line : again.runtime.context.log.Lines()) CHECK(line.level == Log::Level::Info);
+    for (const Log::Line& line : again.runtime.context.log.lines()) CHECK(line.level == Log::Level::Info);
 }

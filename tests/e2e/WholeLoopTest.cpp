@@ -41,7 +41,7 @@ int Saved(const GameDriver& game, std::string_view key) { return game.runtime.st
 int SavedLane(const GameDriver& game, int lane) { return Saved(game, SaveKeys::ForSlot(show::DragStripId, lane)); }
 
 void CheckNoWarnings(const GameDriver& game) {
-    for (const Log::Line& line : game.runtime.context.log.Lines()) {
+    for (const Log::Line& line : game.runtime.context.log.lines()) {
         CAPTURE(line.text);
         CHECK(line.level == Log::Level::Info);
     }

@@ -12,10 +12,10 @@ namespace detail {
 
 namespace {
 
-constexpr float kDiagonal = 1.41421356f;
+constexpr float Diagonal = 1.41421356f;
 // A hair over 1 makes ties between equally short paths go to the one nearer the goal, which
 // saves most of the nodes an open field would otherwise cost; paths stay within 0.1% of best.
-constexpr float kGreed = 1.001f;
+constexpr float Greed = 1.001f;
 
 }  // namespace
 
@@ -28,21 +28,21 @@ bool GridSearch::Begin(const NavGrid& grid, glm::vec2 from, glm::vec2 to, int& w
 
     startCell_ = grid.CellAt(from);
     start_ = from;
-    if (startCell_ == NavGrid::kNone || !grid.Walkable(startCell_)) {
-        startCell_ = grid.NearestWalkable(from, NavGrid::kNone, work);
-        if (startCell_ == NavGrid::kNone) return false;
+    if (startCell_ == NavGrid::None || !grid.Walkable(startCell_)) {
+        startCell_ = grid.NearestWalkable(from, NavGrid::None, work);
+        if (startCell_ == NavGrid::None) return false;
         start_ = grid.CellCenter(startCell_);
     }
     const int region = grid.Region(startCell_);
     goalCell_ = grid.CellAt(to);
-    if (goalCell_ != NavGrid::kNone && grid.Walkable(goalCell_) && grid.Region(goalCell_) == region) {
+    if (goalCell_ != NavGrid::None && grid.Walkable(goalCell_) && grid.Region(goalCell_) == region) {
         end_ = to;
         status_ = NavPathStatus::Complete;
     } else {
         // Unreachable: aim for the reachable ground nearest the wish instead. Labelled regions
         // make this a ring search, not a flood of the whole region.
         goalCell_ = grid.NearestWalkable(to, region, work);
-        assert(goalCell_ != NavGrid::kNone && "the start's own region holds at least the start");
+        assert(goalCell_ != NavGrid::None && "the start's own region holds at least the start");
         end_ = grid.CellCenter(goalCell_);
         status_ = NavPathStatus::Partial;
     }
@@ -161,7 +161,7 @@ void GridSearch::BeginCorners(const NavGrid& grid, int region, int& work) {
     for (int i = 0; i < count; ++i) {
         const float f = key[i];
         beyond += static_cast<int>(f > reach);
-        legs[legCount] = Leg::Make(f, fromStart[i], i, kStart);
+        legs[legCount] = Leg::Make(f, fromStart[i], i, StartNode);
         legCount += static_cast<int>(f >= 0.0f) & static_cast<int>(f <= reach);
     }
     legCount_ = legCount;
@@ -184,7 +184,7 @@ bool GridSearch::RunCorners(const NavGrid& grid, int& budget) {
                 std::ptrdiff_t listed = 0;
                 for (int i = 0; i < graph.size(); ++i) {
                     const float f = key_[static_cast<std::size_t>(i)];
-                    if (f > reach_) waiting_[static_cast<std::size_t>(listed++)] = Leg::Make(f, fromStart_[static_cast<std::size_t>(i)], i, kStart);
+                    if (f > reach_) waiting_[static_cast<std::size_t>(listed++)] = Leg::Make(f, fromStart_[static_cast<std::size_t>(i)], i, StartNode);
                 }
                 waitingCount_ = listed;
             }
@@ -208,8 +208,8 @@ bool GridSearch::RunCorners(const NavGrid& grid, int& budget) {
         std::pop_heap(legs_.begin(), legs_.begin() + legCount_, LegAfter{});
         const Leg leg = legs_[static_cast<std::size_t>(--legCount_)];
         --budget;
-        const glm::vec2 from = leg.from == kStart ? start_ : graph.point(leg.from);
-        if (leg.node == kEnd) {
+        const glm::vec2 from = leg.from == StartNode ? start_ : graph.point(leg.from);
+        if (leg.node == EndNode) {
             // Left on the heap by a corner that closed as the budget ran out.
             --budget;  // a sight line
             if (!grid.LineOfSight(from, end_, work)) continue;
@@ -220,7 +220,7 @@ bool GridSearch::RunCorners(const NavGrid& grid, int& budget) {
         if (node.stamp == search_ && node.closed != 0) continue;
         const glm::vec2 here = graph.point(leg.node);
         const glm::vec2 tip = graph.tip(leg.node);
-        if (leg.from == kStart) {
+        if (leg.from == StartNode) {
             --budget;  // a sight line
             // Drawn from the corner: a line through the corner's own block fails at once.
             if (!grid.LineOfSight(here, from, work)) continue;
@@ -236,7 +236,7 @@ bool GridSearch::RunCorners(const NavGrid& grid, int& budget) {
             // stretch to it does the leg wait on the heap for the next run.
             const float total = leg.g() + toEnd_[static_cast<std::size_t>(leg.node)];
             if (budget < 2) {
-                PushLeg(Leg::Make(total, total, kEnd, leg.node));
+                PushLeg(Leg::Make(total, total, EndNode, leg.node));
             } else {
                 budget -= 2;
                 if (grid.LineOfSight(here, end_, work)) {
@@ -264,7 +264,7 @@ bool GridSearch::RunCorners(const NavGrid& grid, int& budget) {
 
 void GridSearch::FinishAt(const CornerGraph& graph, int last) {
     cells_.clear();
-    for (int c = last; c != kStart; c = cornerState_[static_cast<std::size_t>(c)].from) cells_.push_back(graph.cell(c));
+    for (int c = last; c != StartNode; c = cornerState_[static_cast<std::size_t>(c)].from) cells_.push_back(graph.cell(c));
     std::reverse(cells_.begin(), cells_.end());
     state_ = State::Done;
 }
@@ -273,7 +273,7 @@ float GridSearch::Heuristic(int x, int z) const {
     const int dx = std::abs(x - goalX_);
     const int dz = std::abs(z - goalZ_);
     const int lo = std::min(dx, dz), hi = std::max(dx, dz);
-    return (static_cast<float>(hi - lo) + kDiagonal * static_cast<float>(lo)) * kGreed;
+    return (static_cast<float>(hi - lo) + Diagonal * static_cast<float>(lo)) * Greed;
 }
 
 void GridSearch::SiftUp(int at) {
@@ -343,7 +343,7 @@ bool GridSearch::Run(const NavGrid& grid, int& budget) {
 }
 
 bool GridSearch::RunCells(const NavGrid& grid, int& budget) {
-    static constexpr int kSteps[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+    static constexpr int Steps[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
     bool found = false;
     bool exhausted = false;
     while (budget > 0) {
@@ -361,13 +361,13 @@ bool GridSearch::RunCells(const NavGrid& grid, int& budget) {
         if (h_[cell] < h_[closest_]) closest_ = cell;
         const int x = grid.CellX(cell), z = grid.CellZ(cell);
         const float g = g_[cell];
-        for (const auto& step : kSteps) {
+        for (const auto& step : Steps) {
             const int nx = x + step[0], nz = z + step[1];
             if (!grid.Walkable(nx, nz)) continue;
             const bool diagonal = step[0] != 0 && step[1] != 0;
             if (diagonal && (!grid.Walkable(nx, z) || !grid.Walkable(x, nz))) continue;  // no corner cutting
             const int next = grid.Cell(nx, nz);
-            const float cost = g + (diagonal ? kDiagonal : 1.0f);
+            const float cost = g + (diagonal ? Diagonal : 1.0f);
             if (stamp_[next] == search_ && (closed_[next] != 0 || g_[next] <= cost)) continue;
             Push(next, nx, nz, cost, cell);
         }

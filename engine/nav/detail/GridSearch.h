@@ -47,8 +47,8 @@ private:
         return a.f != b.f ? a.f < b.f : a.g > b.g;
     }
 
-    // A step of the corner search: reaching `node` (a corner, or kEnd) from `from` (a corner,
-    // or kStart). Entries may repeat a corner; the first one taken counts. Legs between two
+    // A step of the corner search: reaching `node` (a corner, or EndNode) from `from` (a corner,
+    // or StartNode). Entries may repeat a corner; the first one taken counts. Legs between two
     // corners are known to be in sight; from the start, sight is asked when the leg is taken.
     // The leg on from a corner to the end would be the next one taken (as long as the corner's
     // key, and further on), so its sight line is drawn as the corner closes; it goes on the
@@ -79,8 +79,8 @@ private:
             return v;
         }
     };
-    static constexpr std::int32_t kStart = -1;
-    static constexpr std::int32_t kEnd = -2;
+    static constexpr std::int32_t StartNode = -1;
+    static constexpr std::int32_t EndNode = -2;
     // Heap order: lower f, then longer g. An object, not a function, so the heap inlines it.
     struct LegAfter {
         bool operator()(const Leg& a, const Leg& b) const { return a.key > b.key; }
@@ -127,7 +127,7 @@ private:
     struct CornerState {
         std::uint32_t stamp = 0;
         float g = 0.0f;                // shortest length offered over seen legs
-        std::int32_t from = kStart;    // the corner before it once closed, or kStart
+        std::int32_t from = StartNode;    // the corner before it once closed, or StartNode
         std::uint8_t closed = 0;
     };
     std::vector<CornerState> cornerState_;

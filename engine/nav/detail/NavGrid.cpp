@@ -11,8 +11,8 @@ namespace detail {
 namespace {
 
 // Past this a grid costs more memory than a phone should spend on walking (2048 x 2048 cells).
-constexpr long long kMaxCells = 2048LL * 2048LL;
-constexpr float kMinCellSize = 0.05f;
+constexpr long long MaxCells = 2048LL * 2048LL;
+constexpr float MinCellSize = 0.05f;
 
 // True when the box, grown by radius, covers point; or when the bare box reaches into the cell
 // around point at all, so a thin wall blocks a row of cells even with a tiny radius.
@@ -63,13 +63,13 @@ void NavGrid::Build(const std::vector<SurfaceShape>& surfaces, const std::vector
     for (const SurfaceShape& s : surfaces) {
         low = glm::min(low, s.center - s.halfSize);
         high = glm::max(high, s.center + s.halfSize);
-        cell = std::min(cell, std::max(s.cellSize, kMinCellSize));
+        cell = std::min(cell, std::max(s.cellSize, MinCellSize));
     }
-    const glm::vec2 extent = glm::max(high - low, glm::vec2(kMinCellSize));
+    const glm::vec2 extent = glm::max(high - low, glm::vec2(MinCellSize));
     for (;;) {
         const long long w = std::max(1LL, static_cast<long long>(std::ceil(extent.x / cell)));
         const long long d = std::max(1LL, static_cast<long long>(std::ceil(extent.y / cell)));
-        if (w * d <= kMaxCells) {
+        if (w * d <= MaxCells) {
             width_ = static_cast<int>(w);
             depth_ = static_cast<int>(d);
             break;
@@ -82,7 +82,7 @@ void NavGrid::Build(const std::vector<SurfaceShape>& surfaces, const std::vector
     const int count = cellCount();
     walkable_.assign(static_cast<std::size_t>(count), 0);
     height_.assign(static_cast<std::size_t>(count), surfaces.front().height);
-    region_.assign(static_cast<std::size_t>(count), kNone);
+    region_.assign(static_cast<std::size_t>(count), None);
 
     // CellCenter(Cell(x, z)) without going through the cell's index (a division a cell).
     const auto CellCenterAt = [this](int x, int z) {
@@ -135,7 +135,7 @@ void NavGrid::MeasureClearance() {
     // walked by index, the grid's edges tested once a cell (this runs before the first frame).
     const int count = cellCount();
     clearance_.assign(static_cast<std::size_t>(count), 0);
-    constexpr int kOpen = 0xFFFF;
+    constexpr int Unbounded = 0xFFFF;
     const int w = width_;
     const std::uint16_t* c = clearance_.data();
     for (int z = 0; z < depth_; ++z) {
@@ -147,7 +147,7 @@ void NavGrid::MeasureClearance() {
             const int b = left && up ? c[i - w - 1] : 0;
             const int d = up ? c[i - w] : 0;
             const int e = right && up ? c[i - w + 1] : 0;
-            const int near = std::min({a, b, d, e, kOpen - 1});
+            const int near = std::min({a, b, d, e, Unbounded - 1});
             clearance_[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(near + 1);
         }
     }
@@ -179,7 +179,7 @@ void NavGrid::DropIslands(int minRegionCells) {
         dropped = true;
     }
     if (!dropped) return;
-    std::fill(region_.begin(), region_.end(), kNone);
+    std::fill(region_.begin(), region_.end(), None);
     Label();
 }
 
@@ -190,13 +190,13 @@ int NavGrid::Label() {
     const int w = width_, count = cellCount();
     int next = 0;
     for (int seed = 0; seed < count; ++seed) {
-        if (walkable_[seed] == 0 || region_[seed] != kNone) continue;
+        if (walkable_[seed] == 0 || region_[seed] != None) continue;
         // Four-way is enough: a diagonal step needs both side cells free, which join it anyway.
         region_[seed] = next;
         fill_.push_back(seed);
         int cells = 1;
         const auto reach = [&](int i) {
-            if (walkable_[i] == 0 || region_[i] != kNone) return;
+            if (walkable_[i] == 0 || region_[i] != None) return;
             region_[i] = next;
             fill_.push_back(i);
             ++cells;
@@ -220,7 +220,7 @@ int NavGrid::CellAt(glm::vec2 point) const {
     const glm::vec2 g = (point - origin_) * inverseCellSize_;
     // Written so that NaN lands off the grid.
     if (!(g.x >= 0.0f && g.y >= 0.0f && g.x < static_cast<float>(width_) && g.y < static_cast<float>(depth_))) {
-        return kNone;
+        return None;
     }
     return Cell(std::min(FloorToInt(g.x), width_ - 1), std::min(FloorToInt(g.y), depth_ - 1));
 }
@@ -240,8 +240,8 @@ float NavGrid::HeightAt(glm::vec2 point) const {
 }
 
 int NavGrid::NearestWalkable(glm::vec2 point, int region, int& work) const {
-    if (walkableCount_ == 0) return kNone;
-    if (!(point.x == point.x && point.y == point.y)) return kNone;
+    if (walkableCount_ == 0) return None;
+    if (!(point.x == point.x && point.y == point.y)) return None;
     // Rings of cells around the cell nearest point, outwards, until no ring can hold a nearer
     // centre than the best so far.
     const glm::vec2 g = (point - origin_) * inverseCellSize_;
@@ -254,12 +254,12 @@ int NavGrid::NearestWalkable(glm::vec2 point, int region, int& work) const {
     const float offset = glm::length(CellCenter(Cell(ox, oz)) - onGrid);
     const float gap2 = glm::dot(point - onGrid, point - onGrid);
     const int lastRing = std::max({ox, width_ - 1 - ox, oz, depth_ - 1 - oz});
-    int best = kNone;
+    int best = None;
     float bestDistance2 = std::numeric_limits<float>::max();
     auto consider = [&](int x, int z) {
         ++work;
         const int i = Cell(x, z);
-        if (walkable_[i] == 0 || (region != kNone && region_[i] != region)) return;
+        if (walkable_[i] == 0 || (region != None && region_[i] != region)) return;
         const glm::vec2 d = CellCenter(i) - point;
         const float d2 = glm::dot(d, d);
         if (d2 < bestDistance2) {
@@ -268,7 +268,7 @@ int NavGrid::NearestWalkable(glm::vec2 point, int region, int& work) const {
         }
     };
     for (int k = 0; k <= lastRing; ++k) {
-        if (best != kNone) {
+        if (best != None) {
             const float nearestOnRing = static_cast<float>(k) * cellSize_ - offset;
             if (nearestOnRing > 0.0f && nearestOnRing * nearestOnRing + gap2 > bestDistance2) break;
         }
@@ -300,16 +300,16 @@ bool NavGrid::LineOfSight(glm::vec2 from, glm::vec2 to, int& work) const {
     const glm::vec2 d = b - a;
     const int stepX = d.x > 0.0f ? 1 : -1;
     const int stepZ = d.y > 0.0f ? 1 : -1;
-    constexpr float kFar = std::numeric_limits<float>::max();
+    constexpr float Far = std::numeric_limits<float>::max();
     // Segment parameter t in [0, 1] at the next x / z cell boundary, and per whole cell.
-    const float deltaX = d.x != 0.0f ? 1.0f / std::abs(d.x) : kFar;
-    const float deltaZ = d.y != 0.0f ? 1.0f / std::abs(d.y) : kFar;
+    const float deltaX = d.x != 0.0f ? 1.0f / std::abs(d.x) : Far;
+    const float deltaZ = d.y != 0.0f ? 1.0f / std::abs(d.y) : Far;
     float nextX = d.x > 0.0f   ? (static_cast<float>(x + 1) - a.x) * deltaX
                   : d.x < 0.0f ? (a.x - static_cast<float>(x)) * deltaX
-                               : kFar;
+                               : Far;
     float nextZ = d.y > 0.0f   ? (static_cast<float>(z + 1) - a.y) * deltaZ
                   : d.y < 0.0f ? (a.y - static_cast<float>(z)) * deltaZ
-                               : kFar;
+                               : Far;
     // NOTE: the guard only matters for NaN or huge inputs; a sane segment ends well before it.
     for (int guard = 2 * (width_ + depth_) + 4; guard > 0; --guard) {
         const int open = clearance_[static_cast<std::size_t>(Cell(x, z))];
@@ -320,10 +320,10 @@ bool NavGrid::LineOfSight(glm::vec2 from, glm::vec2 to, int& work) const {
             const float reach = static_cast<float>(open - 1);
             const float exitX = d.x > 0.0f   ? (static_cast<float>(x) + reach + 1.0f - a.x) * deltaX
                                 : d.x < 0.0f ? (a.x - static_cast<float>(x) + reach) * deltaX
-                                             : kFar;
+                                             : Far;
             const float exitZ = d.y > 0.0f   ? (static_cast<float>(z) + reach + 1.0f - a.y) * deltaZ
                                 : d.y < 0.0f ? (a.y - static_cast<float>(z) + reach) * deltaZ
-                                             : kFar;
+                                             : Far;
             const float exit = std::min(exitX, exitZ);
             ++work;
             if (exit > 1.0f) return true;
@@ -337,10 +337,10 @@ bool NavGrid::LineOfSight(glm::vec2 from, glm::vec2 to, int& work) const {
                 z = nz;
                 nextX = d.x > 0.0f   ? (static_cast<float>(x + 1) - a.x) * deltaX
                         : d.x < 0.0f ? (a.x - static_cast<float>(x)) * deltaX
-                                     : kFar;
+                                     : Far;
                 nextZ = d.y > 0.0f   ? (static_cast<float>(z + 1) - a.y) * deltaZ
                         : d.y < 0.0f ? (a.y - static_cast<float>(z)) * deltaZ
-                                     : kFar;
+                                     : Far;
                 continue;  // from the cell landed in
             }
         }

@@ -27,7 +27,7 @@ struct ObstacleShape {
 
 class NavGrid {
 public:
-    static constexpr int kNone = -1;
+    static constexpr int None = -1;
 
     // Replaces the grid. Allocates (only here): the cell arrays are sized to the new bounds.
     // Walled-off islands smaller than minRegionArea (world units squared; a gap between two
@@ -49,7 +49,7 @@ public:
     int Cell(int x, int z) const { return z * width_ + x; }
     int CellX(int cell) const { return cell % width_; }
     int CellZ(int cell) const { return cell / width_; }
-    int CellAt(glm::vec2 point) const;             // the cell under point, kNone off the grid
+    int CellAt(glm::vec2 point) const;             // the cell under point, None off the grid
     glm::vec2 CellCenter(int cell) const;
     float Height(int cell) const { return height_[cell]; }
     float HeightAt(glm::vec2 point) const;         // of the nearest cell on the grid
@@ -62,9 +62,9 @@ public:
 
     bool WalkableAt(glm::vec2 point) const {
         const int cell = CellAt(point);
-        return cell != kNone && Walkable(cell);
+        return cell != None && Walkable(cell);
     }
-    // The walkable cell whose centre is nearest point, in region (or any when kNone); kNone if
+    // The walkable cell whose centre is nearest point, in region (or any when None); None if
     // there is none. work grows by the cells looked at.
     int NearestWalkable(glm::vec2 point, int region, int& work) const;
     // True when the segment crosses walkable cells only, never squeezing diagonally between two

@@ -39,7 +39,7 @@ template <class Visit>
 void SpatialHash::ForPairs(Visit&& visit) const {
     // Each point looks at its own cell (later points only) and at half of the eight around it;
     // the other half looks back at it. So every pair comes up once.
-    static constexpr std::int32_t kAhead[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+    static constexpr std::int32_t Ahead[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
     for (std::uint32_t i = 0; i < count_; ++i) {
         const std::int32_t cx = cellX_[i], cz = cellZ_[i];
         const std::uint32_t own = bucket_[i];
@@ -47,7 +47,7 @@ void SpatialHash::ForPairs(Visit&& visit) const {
             const std::uint32_t j = order_[e];
             if (j > i && cellX_[j] == cx && cellZ_[j] == cz) visit(i, j);
         }
-        for (const auto& step : kAhead) {
+        for (const auto& step : Ahead) {
             const std::int32_t nx = cx + step[0], nz = cz + step[1];
             const std::uint32_t b = Bucket(nx, nz);
             for (std::uint32_t e = start_[b]; e < start_[b + 1]; ++e) {

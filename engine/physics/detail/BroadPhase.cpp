@@ -9,13 +9,13 @@ namespace detail {
 namespace {
 
 // Beyond this many cells a box is cheaper to compare with everything than to file everywhere.
-constexpr int kMaxCellsPerItem = 64;
-constexpr int kCoordLimit = (1 << 20) - 1;  // packs into 21 bits per axis
+constexpr int MaxCellsPerItem = 64;
+constexpr int CoordLimit = (1 << 20) - 1;  // packs into 21 bits per axis
 
 std::uint64_t PackCell(glm::ivec3 c) {
-    const auto x = static_cast<std::uint64_t>(c.x + kCoordLimit + 1) & 0x1fffffu;
-    const auto y = static_cast<std::uint64_t>(c.y + kCoordLimit + 1) & 0x1fffffu;
-    const auto z = static_cast<std::uint64_t>(c.z + kCoordLimit + 1) & 0x1fffffu;
+    const auto x = static_cast<std::uint64_t>(c.x + CoordLimit + 1) & 0x1fffffu;
+    const auto y = static_cast<std::uint64_t>(c.y + CoordLimit + 1) & 0x1fffffu;
+    const auto z = static_cast<std::uint64_t>(c.z + CoordLimit + 1) & 0x1fffffu;
     return x | (y << 21) | (z << 42);
 }
 
@@ -55,10 +55,10 @@ glm::ivec3 BroadPhase::CellOf(glm::vec3 point) const {
     // Clamping before rounding down gives what rounding down first would (the limits are whole
     // numbers), and inside the limits a truncation stepped down below a negative fraction is the
     // floor, without a call to floorf (which the portable x86-64 baseline has no instruction for).
-    constexpr float kLimit = static_cast<float>(kCoordLimit);
+    constexpr float FloatLimit = static_cast<float>(CoordLimit);
     glm::ivec3 c;
     for (int k = 0; k < 3; ++k) {
-        const float f = glm::clamp(point[k] * inverseCellSize_, -kLimit, kLimit);
+        const float f = glm::clamp(point[k] * inverseCellSize_, -FloatLimit, FloatLimit);
         int truncated = static_cast<int>(f);
         if (static_cast<float>(truncated) > f) --truncated;
         c[k] = truncated;
@@ -93,7 +93,7 @@ void BroadPhase::Add(int id, const Bounds& box, bool isStatic) {
     const glm::ivec3 span = item.lastCell - item.firstCell + glm::ivec3(1);
     // In 64-bit: a huge box would overflow the product.
     const long long cells = static_cast<long long>(span.x) * span.y * span.z;
-    item.large = cells > kMaxCellsPerItem;
+    item.large = cells > MaxCellsPerItem;
     (isStatic ? still_ : moving_).push_back(item);
 }
 

@@ -7,7 +7,7 @@ namespace detail {
 
 namespace {
 
-constexpr float kTiny = 1e-6f;
+constexpr float Tiny = 1e-6f;
 // Face points this far short of the other face still count as touching: a box resting flat
 // then keeps all four of its supporting corners, and four even supports are what let it rest.
 constexpr float kTouchMetres = 0.01f;
@@ -18,7 +18,7 @@ glm::vec3 SegmentEnd(const Shape& s) { return s.center + s.axis[1] * s.half.y; }
 glm::vec3 ClosestOnSegment(glm::vec3 point, glm::vec3 a, glm::vec3 b) {
     const glm::vec3 ab = b - a;
     const float lengthSquared = glm::dot(ab, ab);
-    if (lengthSquared < kTiny) return a;
+    if (lengthSquared < Tiny) return a;
     const float t = glm::clamp(glm::dot(point - a, ab) / lengthSquared, 0.0f, 1.0f);
     return a + ab * t;
 }
@@ -32,18 +32,18 @@ void ClosestBetweenSegments(glm::vec3 p1, glm::vec3 q1, glm::vec3 p2, glm::vec3 
     const float f = glm::dot(d2, r);
     float s = 0.0f;
     float t = 0.0f;
-    if (a <= kTiny && e <= kTiny) {
+    if (a <= Tiny && e <= Tiny) {
         // both points
-    } else if (a <= kTiny) {
+    } else if (a <= Tiny) {
         t = glm::clamp(f / e, 0.0f, 1.0f);
     } else {
         const float c = glm::dot(d1, r);
-        if (e <= kTiny) {
+        if (e <= Tiny) {
             s = glm::clamp(-c / a, 0.0f, 1.0f);
         } else {
             const float b = glm::dot(d1, d2);
             const float denominator = a * e - b * b;
-            s = denominator > kTiny ? glm::clamp((b * f - c * e) / denominator, 0.0f, 1.0f) : 0.0f;
+            s = denominator > Tiny ? glm::clamp((b * f - c * e) / denominator, 0.0f, 1.0f) : 0.0f;
             t = (b * s + f) / e;
             if (t < 0.0f) {
                 t = 0.0f;
@@ -86,7 +86,7 @@ glm::vec3 BoxSupport(const Shape& box, glm::vec3 direction) {
 }
 
 void AddPoint(Manifold& out, const ContactPoint& point) {
-    if (out.count < Manifold::kMaxPoints) {
+    if (out.count < Manifold::MaxPoints) {
         out.points[out.count++] = point;
         return;
     }
@@ -106,7 +106,7 @@ bool SpherePair(glm::vec3 ca, float ra, glm::vec3 cb, float rb, Manifold& out) {
     const float distance = std::sqrt(distanceSquared);
     // NOTE: concentric balls have no direction to part along; up is as good as any and keeps
     // a ball dropped exactly inside another from drifting sideways.
-    const glm::vec3 normal = distance > kTiny ? d / distance : glm::vec3(0, 1, 0);
+    const glm::vec3 normal = distance > Tiny ? d / distance : glm::vec3(0, 1, 0);
     ContactPoint point;
     point.normal = normal;
     point.depth = reach - distance;
@@ -355,7 +355,7 @@ bool RayBox(glm::vec3 origin, glm::vec3 direction, float maxDistance, const Shap
     int enterAxis = -1;
     float enterSign = 0.0f;
     for (int k = 0; k < 3; ++k) {
-        if (std::abs(d[k]) < kTiny) {
+        if (std::abs(d[k]) < Tiny) {
             if (std::abs(o[k]) > box.half[k]) return false;
             continue;
         }
@@ -391,7 +391,7 @@ bool RayCapsule(glm::vec3 origin, glm::vec3 direction, float maxDistance, const 
     float best = maxDistance;
     glm::vec3 bestNormal(0.0f);
     const float length = 2.0f * capsule.half.y;
-    if (length > kTiny) {
+    if (length > Tiny) {
         const glm::vec3 u = capsule.axis[1];
         const glm::vec3 m = origin - a;
         const glm::vec3 dPerp = direction - u * glm::dot(direction, u);
@@ -400,7 +400,7 @@ bool RayCapsule(glm::vec3 origin, glm::vec3 direction, float maxDistance, const 
         const float qb = glm::dot(mPerp, dPerp);
         const float qc = glm::dot(mPerp, mPerp) - r * r;
         const float discriminant = qb * qb - qa * qc;
-        if (qa > kTiny && discriminant >= 0.0f) {
+        if (qa > Tiny && discriminant >= 0.0f) {
             const float t = (-qb - std::sqrt(discriminant)) / qa;
             const float along = glm::dot(m + direction * t, u);
             if (t >= 0.0f && t <= best && along >= 0.0f && along <= length) {
@@ -500,7 +500,7 @@ bool RayBounds(glm::vec3 origin, glm::vec3 unitDirection, float maxDistance, con
     float enter = 0.0f;
     float leave = maxDistance;
     for (int k = 0; k < 3; ++k) {
-        if (std::abs(unitDirection[k]) < kTiny) {
+        if (std::abs(unitDirection[k]) < Tiny) {
             if (origin[k] < box.min[k] || origin[k] > box.max[k]) return false;
             continue;
         }

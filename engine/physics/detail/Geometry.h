@@ -37,9 +37,9 @@ struct ContactPoint {
 
 // The contact points of one pair of shapes.
 struct Manifold {
-    static constexpr int kMaxPoints = 8;
+    static constexpr int MaxPoints = 8;
     int count = 0;
-    ContactPoint points[kMaxPoints];
+    ContactPoint points[MaxPoints];
 };
 
 // Fills out with the contacts between a and b; false (and count 0) when they do not overlap.

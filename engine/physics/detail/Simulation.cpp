@@ -17,29 +17,29 @@ namespace {
 
 constexpr float kSlopMetres = 0.005f;            // overlap left alone, so resting contacts persist
 constexpr float kContactMarginMetres = 0.02f;    // grid boxes grow by this, to keep touching pairs
-constexpr int kVelocityIterations = 8;
-constexpr int kPushIterations = 3;
-constexpr float kBounceSpeed = 1.0f;             // slower impacts do not bounce: resting never hops
-constexpr float kPushAgainstStill = 1.0f;        // share of the overlap removed per substep...
-constexpr float kPushBetweenMoving = 0.8f;       // ...less between two moving bodies, to avoid ringing
-constexpr float kSleepSpeed = 0.1f;              // metres per second
-constexpr float kSleepSpin = 0.25f;              // radians per second
-constexpr float kSleepDelaySeconds = 0.5f;
+constexpr int VelocityIterations = 8;
+constexpr int PushIterations = 3;
+constexpr float BounceSpeed = 1.0f;             // slower impacts do not bounce: resting never hops
+constexpr float PushAgainstStill = 1.0f;        // share of the overlap removed per substep...
+constexpr float PushBetweenMoving = 0.8f;       // ...less between two moving bodies, to avoid ringing
+constexpr float SleepSpeed = 0.1f;              // metres per second
+constexpr float SleepSpin = 0.25f;              // radians per second
+constexpr float SleepDelaySeconds = 0.5f;
 // NOTE: a body wedged between others can hold still while its velocities never settle (the
 // solver fights the wedge every substep): one that touches something and has not left a small
 // box for a while sleeps whatever its velocities say, or it would tremble for ever.
 constexpr float kWedgedMetres = 0.02f;
-constexpr float kWedgedSeconds = 2.0f;
-constexpr float kWedgedSpeed = 1.0f;
-constexpr float kWedgedSpin = 2.0f;
-constexpr float kWakeSpeed = 0.3f;               // a nudge slower than this leaves a sleeper asleep
+constexpr float WedgedSeconds = 2.0f;
+constexpr float WedgedSpeed = 1.0f;
+constexpr float WedgedSpin = 2.0f;
+constexpr float WakeSpeed = 0.3f;               // a nudge slower than this leaves a sleeper asleep
 constexpr float kWakeDepthMetres = 0.02f;
-constexpr float kMaxSpeed = 60.0f;               // NOTE: clamps runaway explosions, too
-constexpr float kMaxSpin = 40.0f;
-constexpr float kExplosionSpinShare = 0.5f;      // off-centre explosions spin bodies, but gently
+constexpr float MaxSpeed = 60.0f;               // NOTE: clamps runaway explosions, too
+constexpr float MaxSpin = 40.0f;
+constexpr float ExplosionSpinShare = 0.5f;      // off-centre explosions spin bodies, but gently
 // Spin damping per second while touching something: rolling resistance, without which a ball
 // (or a capsule on its side) rolls on for ever and tumbling boxes take long to settle.
-constexpr float kTouchingSpinDamping = 2.0f;
+constexpr float TouchingSpinDamping = 2.0f;
 
 glm::vec3 LinearMask(RigidbodyConstraints c) {
     return {HasAll(c, RigidbodyConstraints::FreezePositionX) ? 0.0f : 1.0f,
@@ -260,7 +260,7 @@ void WorldState::ApplyPushes(float deltaSeconds) {
             continue;
         }
         const glm::vec3 impulse = away * (e.mode == ForceMode::Force ? strength * deltaSeconds : strength);
-        ApplyImpulse(&s, (nearest - s.centerOfMass) * kExplosionSpinShare, impulse);
+        ApplyImpulse(&s, (nearest - s.centerOfMass) * ExplosionSpinShare, impulse);
     }
     explosions_.clear();
 }
@@ -290,8 +290,8 @@ void WorldState::Integrate(float h, glm::vec3 gravity) {
             if (body.useGravity) s.velocity += gravity * h;
             s.velocity *= 1.0f / (1.0f + h * std::max(body.linearDamping, 0.0f));
             s.spin *= 1.0f / (1.0f + h * std::max(body.angularDamping, 0.0f));
-            s.velocity = ClampLength(s.velocity * s.linearMask, kMaxSpeed);
-            s.spin = ClampLength(s.spin * s.angularMask, kMaxSpin);
+            s.velocity = ClampLength(s.velocity * s.linearMask, MaxSpeed);
+            s.spin = ClampLength(s.spin * s.angularMask, MaxSpin);
         } else if (s.velocity == glm::vec3(0.0f) && s.spin == glm::vec3(0.0f)) {
             continue;  // a kinematic body its transform moves
         }
@@ -379,7 +379,7 @@ void WorldState::FindContacts() {
             if (!Collide(ra.shape, rb.shape, found)) continue;
             float deepest = 0.0f;
             for (int k = 0; k < found.count; ++k) deepest = std::max(deepest, found.points[k].depth);
-            if (deepest < kWakeDepthMetres && glm::length(pusher->velocity) < kWakeSpeed) continue;
+            if (deepest < kWakeDepthMetres && glm::length(pusher->velocity) < WakeSpeed) continue;
             Wake(*sleeper);
         } else if (!Collide(ra.shape, rb.shape, found)) {
             continue;
@@ -394,7 +394,7 @@ void WorldState::FindContacts() {
             if (sleeper == nullptr || sleeper->motion != Motion::Sleeping) continue;
             const glm::vec3 closing = VelocityAt(a, deepest.position - (a ? a->centerOfMass : glm::vec3(0.0f))) -
                                       VelocityAt(b, deepest.position - (b ? b->centerOfMass : glm::vec3(0.0f)));
-            if (-glm::dot(closing, deepest.normal) > kWakeSpeed || deepest.depth > kWakeDepthMetres) Wake(*sleeper);
+            if (-glm::dot(closing, deepest.normal) > WakeSpeed || deepest.depth > kWakeDepthMetres) Wake(*sleeper);
         }
         const int manifoldIndex = static_cast<int>(manifolds_.size());
         manifolds_.push_back({ra.body, rb.body, std::min(ra.collider->friction, rb.collider->friction),
@@ -446,7 +446,7 @@ void WorldState::SolveContacts(float h) {
             // it is instead would leave a box propped on a corner that hangs in the air.
             p.targetSpeed = p.depth / h;
         } else {
-            p.targetSpeed = approach < -kBounceSpeed ? -m.bounciness * approach : 0.0f;
+            p.targetSpeed = approach < -BounceSpeed ? -m.bounciness * approach : 0.0f;
         }
         p.friction = m.friction;
     }
@@ -489,7 +489,7 @@ void WorldState::SolveContacts(float h) {
     };
     // Every other pass runs backwards: one direction alone hands the first points of a
     // manifold more of the load, and the uneven push tips resting boxes over time.
-    for (int iteration = 0; iteration < kVelocityIterations; ++iteration) {
+    for (int iteration = 0; iteration < VelocityIterations; ++iteration) {
         if (iteration % 2 == 0) {
             for (SolverPoint& p : points_) solve(p);
         } else {
@@ -503,7 +503,7 @@ void WorldState::ResistRolling(float h) {
         if (m.bodyA >= 0) bodies_[m.bodyA].touching = true;
         if (m.bodyB >= 0) bodies_[m.bodyB].touching = true;
     }
-    const float keep = 1.0f / (1.0f + h * kTouchingSpinDamping);
+    const float keep = 1.0f / (1.0f + h * TouchingSpinDamping);
     for (BodyState& s : bodies_) {
         if (s.touching && s.motion == Motion::Dynamic) s.spin *= keep;
     }
@@ -520,7 +520,7 @@ void WorldState::PushApart() {
     auto shift = [](const BodyState* s, glm::vec3 arm) {
         return s != nullptr ? s->correction + glm::cross(s->correctionTurn, arm) : glm::vec3(0.0f);
     };
-    for (int pass = 0; pass < kPushIterations; ++pass) {
+    for (int pass = 0; pass < PushIterations; ++pass) {
         for (const SolverPoint& p : points_) {
             if (p.mass[0] == 0.0f) continue;
             BodyState* a = p.a != &still_ && IsDynamic(p.a) ? p.a : nullptr;
@@ -529,7 +529,7 @@ void WorldState::PushApart() {
             const float depth = p.depth - glm::dot(shift(a, p.armA) - shift(b, p.armB), p.normal);
             const float push = depth - kSlopMetres;
             if (push <= 0.0f) continue;
-            const float share = a != nullptr && b != nullptr ? kPushBetweenMoving : kPushAgainstStill;
+            const float share = a != nullptr && b != nullptr ? PushBetweenMoving : PushAgainstStill;
             const float amount = share * push * p.mass[0];
             if (a != nullptr) {
                 a->correction += p.linearA * (p.normal * amount);
@@ -558,19 +558,19 @@ void WorldState::UpdateSleep(float h) {
         BodyLink& link = s.body->link_;
         const float speedSquared = glm::dot(s.velocity, s.velocity);
         const float spinSquared = glm::dot(s.spin, s.spin);
-        if (speedSquared < kSleepSpeed * kSleepSpeed && spinSquared < kSleepSpin * kSleepSpin) {
+        if (speedSquared < SleepSpeed * SleepSpeed && spinSquared < SleepSpin * SleepSpin) {
             link.restingSeconds += h;
         } else {
             link.restingSeconds = 0.0f;
         }
-        if (touching && speedSquared < kWedgedSpeed * kWedgedSpeed && spinSquared < kWedgedSpin * kWedgedSpin &&
+        if (touching && speedSquared < WedgedSpeed * WedgedSpeed && spinSquared < WedgedSpin * WedgedSpin &&
             link.wedgedSeconds > 0.0f && glm::length(s.centerOfMass - link.wedgedAt) < kWedgedMetres) {
             link.wedgedSeconds += h;
         } else {
             link.wedgedAt = s.centerOfMass;
             link.wedgedSeconds = touching ? h : 0.0f;
         }
-        if (link.restingSeconds >= kSleepDelaySeconds || link.wedgedSeconds >= kWedgedSeconds) {
+        if (link.restingSeconds >= SleepDelaySeconds || link.wedgedSeconds >= WedgedSeconds) {
             s.motion = Motion::Sleeping;
             s.velocity = glm::vec3(0.0f);
             s.spin = glm::vec3(0.0f);

@@ -79,7 +79,7 @@ TEST_CASE("audio: a one-shot lasts its length over its pitch, is recorded when i
         // A stale handle does nothing.
         f.audio->SetVolume(voice, 5.0f);
         f.audio->Stop(voice);
-        CHECK(f.audio->PlayingCount() == 0);
+        CHECK(f.audio->playingCount() == 0);
     }
 }
 
@@ -110,7 +110,7 @@ TEST_CASE("audio: far from the listener is quieter, and a loop follows its volum
     f.Run(0.5);
     CHECK(f.Peak(2.1, 2.5) == 0.0f);
     f.audio->Stop(loop);
-    CHECK(f.audio->PlayingCount() == 0);
+    CHECK(f.audio->playingCount() == 0);
 }
 
 TEST_CASE("audio: a loop glides in when it starts and out when it stops, so neither clicks") {
@@ -149,13 +149,13 @@ TEST_CASE("audio: a full budget takes the quietest one-shot, a sound's cap takes
     CHECK(f.audio->IsPlaying(a3));
 
     const VoiceHandle quiet = f.audio->Play(b, 0.3f);  // the fourth voice
-    CHECK(f.audio->PlayingCount() == 4);
+    CHECK(f.audio->playingCount() == 4);
     CHECK_FALSE(f.audio->Play(b, 0.1f));              // quieter than every one-shot: not played
     const VoiceHandle loud = f.audio->Play(b, 0.6f);  // takes the quietest one-shot, not the loop
     CHECK(loud);
     CHECK_FALSE(f.audio->IsPlaying(quiet));
     CHECK(f.audio->IsPlaying(loop));
-    CHECK(f.audio->PlayingCount() == 4);
+    CHECK(f.audio->playingCount() == 4);
     CHECK(f.audio->stats().taken == 2);
     CHECK(f.audio->stats().refused == 1);
     CHECK(f.out->Count("b") == 2);
@@ -300,8 +300,8 @@ TEST_CASE("audio: more loops than voices are parked, never restarted; freed voic
     }
     CHECK(f.audio->stats().started == Loops + 1);  // each loop started once, in two seconds of frames
     CHECK(f.out->Count("hum") == Loops);
-    CHECK(f.audio->PlayingCount() == Loops + 1);
-    CHECK(f.audio->AudibleCount() == 4);
+    CHECK(f.audio->playingCount() == Loops + 1);
+    CHECK(f.audio->audibleCount() == 4);
     // Heard: the bed (its priority) and the sound's cap of three hums, the nearest three.
     CHECK(f.audio->IsHeard(ambience));
     for (int i = 0; i < Loops; ++i) {
@@ -320,7 +320,7 @@ TEST_CASE("audio: more loops than voices are parked, never restarted; freed voic
         f.audio->Update(Frame);
     }
     CHECK(f.audio->stats().started == startedBefore + 1);  // only the stopped one, asked for again
-    CHECK(f.audio->AudibleCount() == 4);
+    CHECK(f.audio->audibleCount() == 4);
     CHECK(f.audio->IsHeard(loops[3]));
     CHECK_FALSE(f.audio->IsHeard(loops[0]));  // out of hearing: parked
 
@@ -332,7 +332,7 @@ TEST_CASE("audio: more loops than voices are parked, never restarted; freed voic
         f.audio->Update(Frame);
     }
     CHECK(f.audio->stats().started == startedBefore + 1);
-    CHECK(f.audio->AudibleCount() == 4);
+    CHECK(f.audio->audibleCount() == 4);
     CHECK(f.audio->IsHeard(ambience));
     for (int i = Loops - 3; i < Loops; ++i) CHECK(f.audio->IsHeard(loops[i]));
     const float nearLevel = f.Peak(static_cast<double>(f.out->samples().size()) / Rate - 0.1, 10.0);

@@ -101,16 +101,16 @@ TEST_CASE("the log keeps lines only while capturing; Contains and Count match wh
     Log log;
     log.SetEcho(false);
     log.Info("not kept");
-    CHECK(log.Lines().empty());
+    CHECK(log.lines().empty());
 
     log.SetCapture(true);
     log.Info("CarBuilt3");
     log.Error("Coins Pool not found!");
     log.Info("CarBuilt3");
-    REQUIRE(log.Lines().size() == 3);
-    CHECK(log.Lines()[0].level == Log::Level::Info);
-    CHECK(log.Lines()[1].level == Log::Level::Error);
-    CHECK(log.Lines()[1].text == "Coins Pool not found!");
+    REQUIRE(log.lines().size() == 3);
+    CHECK(log.lines()[0].level == Log::Level::Info);
+    CHECK(log.lines()[1].level == Log::Level::Error);
+    CHECK(log.lines()[1].text == "Coins Pool not found!");
     CHECK(log.Contains("CarBuilt3"));
     CHECK_FALSE(log.Contains("CarBuilt"));
     CHECK_FALSE(log.Contains("not kept"));
@@ -119,6 +119,6 @@ TEST_CASE("the log keeps lines only while capturing; Contains and Count match wh
     CHECK(log.Count("nothing") == 0);
 
     log.Clear();
-    CHECK(log.Lines().empty());
+    CHECK(log.lines().empty());
     CHECK_FALSE(log.Contains("CarBuilt3"));
 }

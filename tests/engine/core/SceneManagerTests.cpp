@@ -96,8 +96,8 @@ TEST_CASE_FIXTURE(TwoScenes, "an unknown scene index logs an error and changes n
             if (atOnce) scenes.LoadNow(index);
             else scenes.LoadScene(index);
             CHECK(context.log.Count("No scene with index " + std::to_string(index)) == 1);
-            REQUIRE(context.log.Lines().size() == 1);
-            CHECK(context.log.Lines()[0].level == Log::Level::Error);
+            REQUIRE(context.log.lines().size() == 1);
+            CHECK(context.log.lines()[0].level == Log::Level::Error);
             Frame();
             CHECK(scenes.current() == before);
             CHECK(scenes.currentIndex() == 0);

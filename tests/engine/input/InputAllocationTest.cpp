@@ -10,7 +10,7 @@ TEST_CASE("steady frames fed by code and by a script do not allocate") {
     InputScriptResult parsed = InputScript::Parse(
         "0.0 down 10 10\n0.1 move 20 20\n0.2 move 30 30\n0.3 up\n0.3 key space\n"
         "0.4 screen 720 1280\n0.5 down 1 1\n0.5 up\n");
-    REQUIRE(parsed.Ok());
+    REQUIRE(parsed.ok());
     InputScript& script = parsed.script;
     Input input;
 
@@ -25,5 +25,5 @@ TEST_CASE("steady frames fed by code and by a script do not allocate") {
     }
     const std::int64_t after = AllocationsSoFar();
     CHECK(after == before);
-    CHECK(script.Finished());
+    CHECK(script.isFinished());
 }

@@ -13,7 +13,7 @@ constexpr double frameSeconds = 1.0 / 60.0;
 
 InputScript ParseOrFail(std::string_view text) {
     InputScriptResult result = InputScript::Parse(text);
-    REQUIRE_MESSAGE(result.Ok(), result.error);
+    REQUIRE_MESSAGE(result.ok(), result.error);
     return std::move(result.script);
 }
 
@@ -56,8 +56,8 @@ TEST_CASE("a good script plays back as the input it describes") {
         "4 key space\n"
         "4.0 key kp2 # same frame as space\n";
     InputScript script = ParseOrFail(text);
-    CHECK(script.EventCount() == 7);
-    CHECK_FALSE(script.Finished());
+    CHECK(script.eventCount() == 7);
+    CHECK_FALSE(script.isFinished());
 
     Input input;
     const auto frameAt = [&](double timeSeconds) {
@@ -66,41 +66,41 @@ TEST_CASE("a good script plays back as the input it describes") {
     };
 
     frameAt(0.4);
-    CHECK(input.ScreenWidth() == 1080);
+    CHECK(input.screenWidthPixels() == 1080);
     frameAt(0.5);
-    CHECK(input.ScreenWidth() == 720);
-    CHECK(input.ScreenHeight() == 1280);
+    CHECK(input.screenWidthPixels() == 720);
+    CHECK(input.screenHeightPixels() == 1280);
     CHECK(input.safeAreaInsets() == SafeAreaInsets{0.0f, 0.0f, 44.5f, 20.0f});
 
     frameAt(1.0);
-    CHECK(input.PointerPressed());
-    CHECK(input.PointerPosition() == glm::vec2(540.0f, 600.0f));
+    CHECK(input.pointerPressed());
+    CHECK(input.pointerPixels() == glm::vec2(540.0f, 600.0f));
     frameAt(1.1);
-    CHECK(input.PointerHeld());
-    CHECK(input.PointerPosition() == glm::vec2(540.0f, 600.0f));
+    CHECK(input.pointerHeld());
+    CHECK(input.pointerPixels() == glm::vec2(540.0f, 600.0f));
     frameAt(1.2);
-    CHECK(input.PointerPosition() == glm::vec2(700.5f, 600.0f));
+    CHECK(input.pointerPixels() == glm::vec2(700.5f, 600.0f));
 
     frameAt(2.9);
-    CHECK(input.PointerHeld());
+    CHECK(input.pointerHeld());
     frameAt(3.0);
-    CHECK(input.PointerReleased());
-    CHECK_FALSE(input.PointerHeld());
-    CHECK_FALSE(script.Finished());
+    CHECK(input.pointerReleased());
+    CHECK_FALSE(input.pointerHeld());
+    CHECK_FALSE(script.isFinished());
 
     frameAt(4.0);
     CHECK(input.KeyDown(Key::Space));
     CHECK(input.KeyDown(Key::Keypad2));
     CHECK_FALSE(input.KeyDown(Key::Alpha2));
-    CHECK(script.Finished());
+    CHECK(script.isFinished());
 }
 
 TEST_CASE("an empty or comment-only script parses and is finished from the start") {
     for (const char* text : {"", "\n\n", "# nothing yet\n   # still nothing"}) {
         CAPTURE(text);
         InputScript script = ParseOrFail(text);
-        CHECK(script.EventCount() == 0);
-        CHECK(script.Finished());
+        CHECK(script.eventCount() == 0);
+        CHECK(script.isFinished());
     }
 }
 
@@ -145,9 +145,9 @@ TEST_CASE("bad script lines are reported with their line number and the problem"
     for (const Case& badCase : cases) {
         CAPTURE(badCase.text);
         const InputScriptResult result = InputScript::Parse(badCase.text);
-        CHECK_FALSE(result.Ok());
+        CHECK_FALSE(result.ok());
         CHECK(result.error == badCase.error);
-        CHECK(result.script.EventCount() == 0);
+        CHECK(result.script.eventCount() == 0);
     }
 }
 
@@ -175,7 +175,7 @@ TEST_CASE("at 60 frames a second an event applies in the first frame whose time 
             CAPTURE(summedClock);
             InputScript script = ParseOrFail(text);
             CHECK(FrameOfKey(script, Key::G, summedClock) == timing.frame);
-            CHECK(script.Finished());
+            CHECK(script.isFinished());
         }
     }
 }
@@ -192,52 +192,52 @@ TEST_CASE("events whose time is reached together fall in the same frame, in file
                                          "1.01 key f1\n");
         script.Feed(input, 59 * frameSeconds);
         input.BeginFrame();
-        CHECK_FALSE(input.PointerPressed());
+        CHECK_FALSE(input.pointerPressed());
 
         script.Feed(input, 60 * frameSeconds);
         input.BeginFrame();
         // In file order the up comes last, so the frame is a whole tap ending at the move.
-        CHECK(input.PointerPressed());
-        CHECK(input.PointerReleased());
-        CHECK_FALSE(input.PointerHeld());
-        CHECK(input.PointerPosition() == glm::vec2(30.0f, 40.0f));
+        CHECK(input.pointerPressed());
+        CHECK(input.pointerReleased());
+        CHECK_FALSE(input.pointerHeld());
+        CHECK(input.pointerPixels() == glm::vec2(30.0f, 40.0f));
         CHECK(input.KeyDown(Key::Alpha1));
         CHECK(input.KeyDown(Key::Keypad1));
         CHECK_FALSE(input.KeyDown(Key::F1));
-        CHECK_FALSE(script.Finished());
+        CHECK_FALSE(script.isFinished());
 
         script.Feed(input, 61 * frameSeconds);
         input.BeginFrame();
         CHECK(input.KeyDown(Key::F1));
-        CHECK_FALSE(input.PointerReleased());
-        CHECK(script.Finished());
+        CHECK_FALSE(input.pointerReleased());
+        CHECK(script.isFinished());
     }
 
     SUBCASE("an up listed before a down at the same time is a stray release") {
         InputScript script = ParseOrFail("1.0 up\n1.0 down 10 20\n");
         script.Feed(input, 1.0);
         input.BeginFrame();
-        CHECK(input.PointerPressed());
-        CHECK(input.PointerHeld());
-        CHECK_FALSE(input.PointerReleased());
+        CHECK(input.pointerPressed());
+        CHECK(input.pointerHeld());
+        CHECK_FALSE(input.pointerReleased());
     }
 
     SUBCASE("a late frame takes every event it has passed") {
         InputScript script = ParseOrFail("1.0 down 10 20\n1.5 move 50 60\n2.0 key g\n9.0 up\n");
         script.Feed(input, 2.5);
         input.BeginFrame();
-        CHECK(input.PointerPressed());
-        CHECK(input.PointerHeld());
-        CHECK(input.PointerPosition() == glm::vec2(50.0f, 60.0f));
+        CHECK(input.pointerPressed());
+        CHECK(input.pointerHeld());
+        CHECK(input.pointerPixels() == glm::vec2(50.0f, 60.0f));
         CHECK(input.KeyDown(Key::G));
 
         // Feeding the same time again, or an earlier one, applies nothing twice.
         script.Feed(input, 2.5);
         script.Feed(input, 1.0);
         input.BeginFrame();
-        CHECK_FALSE(input.PointerPressed());
+        CHECK_FALSE(input.pointerPressed());
         CHECK_FALSE(input.KeyDown(Key::G));
-        CHECK_FALSE(script.Finished());
+        CHECK_FALSE(script.isFinished());
     }
 }
 
@@ -247,8 +247,8 @@ TEST_CASE("loading a script from a file") {
         std::ofstream(path) << "0.0 key g\n1.0 down 1 2\n";
         const InputScriptResult result = InputScript::Load(path.string());
         std::filesystem::remove(path);
-        CHECK_MESSAGE(result.Ok(), result.error);
-        CHECK(result.script.EventCount() == 2);
+        CHECK_MESSAGE(result.ok(), result.error);
+        CHECK(result.script.eventCount() == 2);
     }
 
     SUBCASE("a parse error names the file and the line") {
@@ -265,9 +265,9 @@ TEST_CASE("loading a script from a file") {
             std::filesystem::remove(TempPath("scrapworks_input_missing.txt"));
             CAPTURE(path.string());
             const InputScriptResult result = InputScript::Load(path.string());
-            CHECK_FALSE(result.Ok());
+            CHECK_FALSE(result.ok());
             CHECK(result.error == path.string() + ": cannot read");
-            CHECK(result.script.Finished());
+            CHECK(result.script.isFinished());
         }
     }
 }
@@ -275,7 +275,7 @@ TEST_CASE("loading a script from a file") {
 TEST_CASE("a script past the size or line limit is refused, and an endless file is not read to the end") {
     SUBCASE("as many lines as allowed, then one more") {
         std::string text(static_cast<std::size_t>(InputScript::MostLines), '\n');
-        CHECK(InputScript::Parse(text).Ok());
+        CHECK(InputScript::Parse(text).ok());
         text += "0.5 up";
         CHECK(InputScript::Parse(text).error ==
               "more than " + std::to_string(InputScript::MostLines) + " lines, the most a script may have");

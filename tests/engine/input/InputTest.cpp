@@ -11,9 +11,9 @@ struct PointerFlags {
 };
 
 void CheckPointer(const Input& input, PointerFlags expected) {
-    CHECK(input.PointerPressed() == expected.pressed);
-    CHECK(input.PointerHeld() == expected.held);
-    CHECK(input.PointerReleased() == expected.released);
+    CHECK(input.pointerPressed() == expected.pressed);
+    CHECK(input.pointerHeld() == expected.held);
+    CHECK(input.pointerReleased() == expected.released);
 }
 
 } // namespace
@@ -23,8 +23,8 @@ TEST_CASE("a fresh Input has nothing down and a portrait phone screen") {
     input.BeginFrame();
     CheckPointer(input, {false, false, false});
     for (int i = 0; i < KeyCount; ++i) CHECK_FALSE(input.KeyDown(static_cast<Key>(i)));
-    CHECK(input.ScreenWidth() == 1080);
-    CHECK(input.ScreenHeight() == 1920);
+    CHECK(input.screenWidthPixels() == 1080);
+    CHECK(input.screenHeightPixels() == 1920);
 }
 
 TEST_CASE("pointer press, hold, move and release across frames") {
@@ -35,7 +35,7 @@ TEST_CASE("pointer press, hold, move and release across frames") {
 
     input.BeginFrame();
     CheckPointer(input, {true, true, false});
-    CHECK(input.PointerPosition() == glm::vec2(10.0f, 20.0f));
+    CHECK(input.pointerPixels() == glm::vec2(10.0f, 20.0f));
 
     input.BeginFrame();
     CheckPointer(input, {false, true, false});
@@ -44,16 +44,16 @@ TEST_CASE("pointer press, hold, move and release across frames") {
     input.MovePointer({50.0f, 60.0f});
     input.BeginFrame();
     CheckPointer(input, {false, true, false});
-    CHECK(input.PointerPosition() == glm::vec2(50.0f, 60.0f));
+    CHECK(input.pointerPixels() == glm::vec2(50.0f, 60.0f));
 
     input.ReleasePointer();
     input.BeginFrame();
     CheckPointer(input, {false, false, true});
-    CHECK(input.PointerPosition() == glm::vec2(50.0f, 60.0f));
+    CHECK(input.pointerPixels() == glm::vec2(50.0f, 60.0f));
 
     input.BeginFrame();
     CheckPointer(input, {false, false, false});
-    CHECK(input.PointerPosition() == glm::vec2(50.0f, 60.0f));
+    CHECK(input.pointerPixels() == glm::vec2(50.0f, 60.0f));
 }
 
 TEST_CASE("several pointer changes inside one frame") {
@@ -64,7 +64,7 @@ TEST_CASE("several pointer changes inside one frame") {
         input.ReleasePointer();
         input.BeginFrame();
         CheckPointer(input, {true, false, true});
-        CHECK(input.PointerPosition() == glm::vec2(100.0f, 200.0f));
+        CHECK(input.pointerPixels() == glm::vec2(100.0f, 200.0f));
 
         input.BeginFrame();
         CheckPointer(input, {false, false, false});
@@ -77,7 +77,7 @@ TEST_CASE("several pointer changes inside one frame") {
         input.PressPointer({300.0f, 400.0f});
         input.BeginFrame();
         CheckPointer(input, {true, true, true});
-        CHECK(input.PointerPosition() == glm::vec2(300.0f, 400.0f));
+        CHECK(input.pointerPixels() == glm::vec2(300.0f, 400.0f));
 
         input.BeginFrame();
         CheckPointer(input, {false, true, false});
@@ -90,7 +90,7 @@ TEST_CASE("several pointer changes inside one frame") {
         input.MovePointer({9.0f, 9.0f}); // after the release: ignored
         input.BeginFrame();
         CheckPointer(input, {true, false, true});
-        CHECK(input.PointerPosition() == glm::vec2(3.0f, 4.0f));
+        CHECK(input.pointerPixels() == glm::vec2(3.0f, 4.0f));
     }
 }
 
@@ -110,7 +110,7 @@ TEST_CASE("pointer events that do not fit the pointer's state are ignored") {
         input.MovePointer({70.0f, 80.0f});
         input.BeginFrame();
         CheckPointer(input, {false, false, false});
-        CHECK(input.PointerPosition() == glm::vec2(5.0f, 6.0f));
+        CHECK(input.pointerPixels() == glm::vec2(5.0f, 6.0f));
     }
 
     SUBCASE("a second press while held moves the pointer without a new press edge") {
@@ -119,7 +119,7 @@ TEST_CASE("pointer events that do not fit the pointer's state are ignored") {
         input.PressPointer({7.0f, 8.0f});
         input.BeginFrame();
         CheckPointer(input, {false, true, false});
-        CHECK(input.PointerPosition() == glm::vec2(7.0f, 8.0f));
+        CHECK(input.pointerPixels() == glm::vec2(7.0f, 8.0f));
 
         input.ReleasePointer(); // one release ends the hold
         input.BeginFrame();
@@ -148,19 +148,19 @@ TEST_CASE("keys are down only in the frame they are pressed") {
     input.PressKey(Key::F1);
     input.BeginFrame();
     CHECK(input.KeyDown(Key::F1));
-    CHECK(input.PointerPressed());
+    CHECK(input.pointerPressed());
 }
 
 TEST_CASE("the screen size changes at the start of the next frame and stays") {
     Input input;
     input.SetScreenSize(720, 1280);
-    CHECK(input.ScreenWidth() == 1080);
+    CHECK(input.screenWidthPixels() == 1080);
     input.BeginFrame();
-    CHECK(input.ScreenWidth() == 720);
-    CHECK(input.ScreenHeight() == 1280);
+    CHECK(input.screenWidthPixels() == 720);
+    CHECK(input.screenHeightPixels() == 1280);
     input.BeginFrame();
-    CHECK(input.ScreenWidth() == 720);
-    CHECK(input.ScreenHeight() == 1280);
+    CHECK(input.screenWidthPixels() == 720);
+    CHECK(input.screenHeightPixels() == 1280);
 }
 
 TEST_CASE("the safe-area insets change at the start of the next frame and outlive a screen change") {

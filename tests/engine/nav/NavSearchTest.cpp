@@ -146,7 +146,7 @@ Reference Dijkstra(const detail::NavGrid& grid, glm::vec2 from, glm::vec2 to) {
     Reference result;
     int goal = grid.CellAt(to);
     glm::vec2 end = to;
-    result.complete = goal != detail::NavGrid::kNone && std::isfinite(cost[static_cast<std::size_t>(goal)]);
+    result.complete = goal != detail::NavGrid::None && std::isfinite(cost[static_cast<std::size_t>(goal)]);
     if (!result.complete) {
         float best = std::numeric_limits<float>::max();
         for (int i = 0; i < count; ++i) {

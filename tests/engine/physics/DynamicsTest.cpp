@@ -42,11 +42,11 @@ TEST_CASE("dropped bodies land on the ground, never sink through it, and fall as
         if (name == "fast box") body.velocity = {0.0f, -40.0f, 0.0f};  // 0.67 m a frame
 
         float lowest = 10.0f;
-        for (int frame = 0; frame < 5 * 60 && !body.IsSleeping(); ++frame) {
+        for (int frame = 0; frame < 5 * 60 && !body.isSleeping(); ++frame) {
             world.Frames(1);
             lowest = std::min(lowest, thing.transform().position().y);
         }
-        CHECK(body.IsSleeping());
+        CHECK(body.isSleeping());
         CHECK(lowest > c.restHeight - 0.15f);
         CHECK(thing.transform().position().y == doctest::Approx(c.restHeight).epsilon(0.03));
         CHECK(glm::length(body.velocity) == 0.0f);
@@ -79,21 +79,21 @@ TEST_CASE("an explosion frees resting bodies and throws them away from its centr
     world.Seconds(1.5f);
     auto& nearBody = *near.GetComponent<Rigidbody>();
     auto& farBody = *far.GetComponent<Rigidbody>();
-    REQUIRE(nearBody.IsSleeping());
-    REQUIRE(farBody.IsSleeping());
+    REQUIRE(nearBody.isSleeping());
+    REQUIRE(farBody.isSleeping());
 
     const glm::vec3 center(0.0f, 0.0f, 0.0f);
     for (GameObject* crate : {&near, &far, &outside}) {
         crate->GetComponent<Rigidbody>()->AddExplosionForce(6.0f, center, 4.0f, 1.0f);
     }
-    CHECK(nearBody.IsSleeping());  // the push waits for the next step
+    CHECK(nearBody.isSleeping());  // the push waits for the next step
     world.Frames(1);
-    CHECK_FALSE(nearBody.IsSleeping());
+    CHECK_FALSE(nearBody.isSleeping());
     CHECK(nearBody.velocity.x > 1.0f);
     CHECK(nearBody.velocity.y > 0.5f);
     CHECK(farBody.velocity.z > 0.5f);
     CHECK(glm::length(nearBody.velocity) > glm::length(farBody.velocity));  // falls off with distance
-    CHECK(outside.GetComponent<Rigidbody>()->IsSleeping());                 // out of reach: untouched
+    CHECK(outside.GetComponent<Rigidbody>()->isSleeping());                 // out of reach: untouched
 
     const float speedAfterPush = glm::length(nearBody.velocity);
     world.Frames(1);
@@ -198,7 +198,7 @@ TEST_CASE("a force applied every frame holds a body against gravity") {
         world.Frames(1);
     }
     CHECK(thing.transform().position().y == doctest::Approx(5.0f).epsilon(0.001));
-    CHECK_FALSE(body.IsSleeping());  // hovering by a force is not resting
+    CHECK_FALSE(body.isSleeping());  // hovering by a force is not resting
 }
 
 TEST_CASE("constraints hold against gravity, pushes and spin") {
@@ -249,19 +249,19 @@ TEST_CASE("what wakes a sleeping body") {
     GameObject& crate = world.Crate("Crate", {0.0f, 0.5f, 0.0f});
     auto& body = *crate.GetComponent<Rigidbody>();
     world.Seconds(1.0f);
-    REQUIRE(body.IsSleeping());
+    REQUIRE(body.isSleeping());
     world.Frames(2);
-    REQUIRE(body.IsSleeping());
+    REQUIRE(body.isSleeping());
 
     SUBCASE("a velocity write") {
         body.velocity = {0.0f, 3.0f, 0.0f};
         world.Frames(1);
-        CHECK_FALSE(body.IsSleeping());
+        CHECK_FALSE(body.isSleeping());
         CHECK(crate.transform().position().y > 0.5f);
     }
     SUBCASE("a force") {
         body.AddForce({0.0f, 0.0f, 4.0f}, ForceMode::Impulse);
-        CHECK_FALSE(body.IsSleeping());
+        CHECK_FALSE(body.isSleeping());
         world.Frames(1);
         CHECK(body.velocity.z > 1.0f);
     }
@@ -273,7 +273,7 @@ TEST_CASE("what wakes a sleeping body") {
     SUBCASE("something landing on it") {
         world.Crate("Dropped", {0.3f, 3.0f, 0.0f});
         world.Seconds(0.6f);
-        CHECK_FALSE(body.IsSleeping());
+        CHECK_FALSE(body.isSleeping());
     }
     SUBCASE("the ground under it going away") {
         world.scene.Destroy(ground);
@@ -283,15 +283,15 @@ TEST_CASE("what wakes a sleeping body") {
     SUBCASE("a nudge from something resting on it does not") {
         world.Crate("Resting", {0.0f, 1.5f, 0.0f});
         world.Seconds(1.5f);
-        CHECK(body.IsSleeping());
+        CHECK(body.isSleeping());
         CHECK(world.scene.physics().awakeBodyCount() == 0);
     }
     SUBCASE("Sleep and WakeUp") {
         body.WakeUp();
-        CHECK_FALSE(body.IsSleeping());
+        CHECK_FALSE(body.isSleeping());
         body.Sleep();
         world.Frames(5);
-        CHECK(body.IsSleeping());
+        CHECK(body.isSleeping());
     }
 }
 
@@ -408,7 +408,7 @@ TEST_CASE("a sleeper changed while asleep moves as one made that way would") {
         world.Seconds(2.0f);
         Rigidbody& a = *changed.GetComponent<Rigidbody>();
         Rigidbody& b = *made.GetComponent<Rigidbody>();
-        REQUIRE(a.IsSleeping());
+        REQUIRE(a.isSleeping());
         c.change(changed);
         a.Sleep();
         b.Sleep();

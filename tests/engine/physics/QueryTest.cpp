@@ -226,7 +226,7 @@ TEST_CASE("a sleeping body's kept shape follows its collider's fields") {
     world.Ground();
     GameObject& crate = world.Crate("Crate", {0.0f, 0.5f, 0.0f});
     world.Seconds(2.0f);
-    REQUIRE(crate.GetComponent<Rigidbody>()->IsSleeping());
+    REQUIRE(crate.GetComponent<Rigidbody>()->isSleeping());
     RaycastHit hit;
     crate.GetComponent<BoxCollider>()->center = {3.0f, 0.0f, 0.0f};
     world.Frames(1);

@@ -14,7 +14,7 @@ public:
     std::vector<std::string>* seen = nullptr;
     void Update() override {
         const Input& input = scene().input();
-        if (input.PointerPressed()) seen->push_back("pressed@" + std::to_string(scene().time().frameCount()));
+        if (input.pointerPressed()) seen->push_back("pressed@" + std::to_string(scene().time().frameCount()));
         scene().store().SetInt("frames", scene().store().GetInt("frames") + 1);
     }
 };
@@ -33,7 +33,7 @@ TEST_CASE("runtime: one frame samples input first and commits the store at its e
     runtime.Frame(1.0 / 60);
     CHECK(seen == std::vector<std::string>{"pressed@1"});
     CHECK(runtime.store->GetInt("frames") == 2);
-    CHECK_FALSE(runtime.store->HasPendingChanges());
+    CHECK_FALSE(runtime.store->hasPendingChanges());
 }
 
 TEST_CASE("runtime: an input script is replayed by game time") {
@@ -41,7 +41,7 @@ TEST_CASE("runtime: an input script is replayed by game time") {
     Runtime runtime;
     runtime.UseMemorySave();
     InputScriptResult script = InputScript::Parse("0.5 down 1 1\n0.6 up\n");
-    REQUIRE(script.Ok());
+    REQUIRE(script.ok());
     runtime.SetScript(std::move(script.script));
     runtime.scenes.Add([&](Scene& scene) { scene.CreateObject("Probe").AddComponent<FrameProbe>().seen = &seen; });
     runtime.Start(0);

@@ -56,7 +56,7 @@ TEST_CASE("analytics: a file that cannot be written is reported once") {
     sink.DesignEvent("A", 1);
     sink.DesignEvent("B", 1);
     int errors = 0;
-    for (const auto& line : log.Lines()) errors += line.level == Log::Level::Error ? 1 : 0;
+    for (const auto& line : log.lines()) errors += line.level == Log::Level::Error ? 1 : 0;
     CHECK(errors == 1);
 }
 

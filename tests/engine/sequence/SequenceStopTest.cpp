@@ -219,8 +219,8 @@ TEST_CASE("a sequence is not started on an inactive or destroyed object") {
     const SequenceHandle handle = fx.sequences().Start(fx.probe, fx.probe.Loop("a"));
     CHECK_FALSE(fx.sequences().IsRunning(handle));
     CHECK(fx.journal.empty());  // the body never ran
-    REQUIRE(fx.context.log.Lines().size() == 1);
-    CHECK(fx.context.log.Lines()[0].level == Log::Level::Error);
+    REQUIRE(fx.context.log.lines().size() == 1);
+    CHECK(fx.context.log.lines()[0].level == Log::Level::Error);
     CHECK(fx.sequences().runningCount() == 0);
 }
 

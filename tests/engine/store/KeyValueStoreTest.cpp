@@ -94,7 +94,7 @@ TEST_CASE("GetInt returns the default and never creates the key") {
     CHECK(store->GetInt("coins", 42) == 42);
     CHECK(store->GetInt("coins", -7) == -7);
     CHECK_FALSE(store->HasKey("coins"));
-    CHECK_FALSE(store->HasPendingChanges());
+    CHECK_FALSE(store->hasPendingChanges());
     CHECK(store->Commit() == CommitResult::NothingToCommit);
 }
 
@@ -105,7 +105,7 @@ TEST_CASE("SetInt, HasKey and DeleteKey: a write is seen by the next read at onc
     CHECK(store->GetInt("coins", 99) == 5);
     store->SetInt("coins", 6);
     CHECK(store->GetInt("coins") == 6);
-    CHECK(store->HasPendingChanges());
+    CHECK(store->hasPendingChanges());
 
     store->DeleteKey("coins");
     CHECK_FALSE(store->HasKey("coins"));
@@ -119,7 +119,7 @@ TEST_CASE("SetInt, HasKey and DeleteKey: a write is seen by the next read at onc
     CHECK(store->GetInt("coins") == 7);
 
     CHECK(store->Commit() == CommitResult::Committed);
-    CHECK_FALSE(store->HasPendingChanges());
+    CHECK_FALSE(store->hasPendingChanges());
     CHECK(store->Commit() == CommitResult::NothingToCommit);
     CHECK(store->GetInt("coins") == 7);  // reads after commit are unchanged
 }
@@ -158,7 +158,7 @@ TEST_CASE("a store starts with what its backend loads") {
     CHECK(store->GetInt("coins") == 12);
     CHECK(store->GetInt("", 5) == -1);
     CHECK(store->GetInt("level") == INT_MAX);
-    CHECK_FALSE(store->HasPendingChanges());
+    CHECK_FALSE(store->hasPendingChanges());
     CHECK(store->Commit() == CommitResult::NothingToCommit);
     CHECK(r.writes.empty());
 }
@@ -192,7 +192,7 @@ TEST_CASE("Commit hands every change since the last commit to the backend in one
     CHECK(store->Commit() == CommitResult::Committed);
     REQUIRE(r.writes.size() == 2);
     CHECK(r.writes[1] == std::vector<Recorded::Change>{{"level", 4, false}});
-    CHECK(log.Lines().empty());
+    CHECK(log.lines().empty());
 }
 
 TEST_CASE("a failing backend: values stay in memory, one log line, retries write everything") {
@@ -211,11 +211,11 @@ TEST_CASE("a failing backend: values stay in memory, one log line, retries write
         CHECK(store->GetInt("frame") == frame);  // reads still see the writes
     }
     CHECK_FALSE(store->HasKey("coins"));
-    CHECK(store->HasPendingChanges());
+    CHECK(store->hasPendingChanges());
     CHECK(r.writes.size() == 101);     // it kept trying, every frame
-    REQUIRE(log.Lines().size() == 1);  // ... but said so once
-    CHECK(log.Lines()[0].level == Log::Level::Error);
-    CHECK(log.Lines()[0].text ==
+    REQUIRE(log.lines().size() == 1);  // ... but said so once
+    CHECK(log.lines()[0].level == Log::Level::Error);
+    CHECK(log.lines()[0].text ==
           "KeyValueStore: could not save (test disk: database or disk is full); the game keeps "
           "running on the values in memory and will keep trying to save");
 
@@ -224,10 +224,10 @@ TEST_CASE("a failing backend: values stay in memory, one log line, retries write
     REQUIRE(r.saved.size() == 2);
     // Everything pending since the last good commit, in one write, with the latest values.
     CHECK(r.saved[1] == std::vector<Recorded::Change>{{"frame", 100, false}, {"coins", 0, true}});
-    CHECK_FALSE(store->HasPendingChanges());
-    REQUIRE(log.Lines().size() == 2);
-    CHECK(log.Lines()[1].level == Log::Level::Info);
-    CHECK(log.Lines()[1].text ==
+    CHECK_FALSE(store->hasPendingChanges());
+    REQUIRE(log.lines().size() == 2);
+    CHECK(log.lines()[1].level == Log::Level::Info);
+    CHECK(log.lines()[1].text ==
           "KeyValueStore: saving works again; all pending changes are saved");
 
     // A later outage is reported again, once.
@@ -236,7 +236,7 @@ TEST_CASE("a failing backend: values stay in memory, one log line, retries write
         store->SetInt("frame", frame);
         CHECK(store->Commit() == CommitResult::Failed);
     }
-    CHECK(log.Lines().size() == 3);
+    CHECK(log.lines().size() == 3);
 }
 
 TEST_CASE("steady-state frames allocate nothing") {

@@ -134,7 +134,7 @@ TEST_CASE("a store on the text save: commits land whole, and come back at the ne
     auto again = OpenShelf(shelf, log);
     CHECK(again->GetInt("gold") == 75);
     CHECK_FALSE(again->HasKey("parts"));
-    CHECK(log.Lines().empty());
+    CHECK(log.lines().empty());
 }
 
 TEST_CASE("bad data under the save's name is kept aside, one line is logged, the game starts fresh") {
@@ -146,9 +146,9 @@ TEST_CASE("bad data under the save's name is kept aside, one line is logged, the
     CHECK_FALSE(store->HasKey("not"));
     CHECK(shelf.texts.at("game.save.corrupt-1") == "an older one");  // never overwritten
     CHECK(shelf.texts.at("game.save.corrupt-2") == "{\"not\":\"ours\"}");
-    REQUIRE(log.Lines().size() == 1);
-    CHECK(log.Lines()[0].level == Log::Level::Error);
-    CHECK(log.Lines()[0].text.find("game.save.corrupt-2") != std::string::npos);
+    REQUIRE(log.lines().size() == 1);
+    CHECK(log.lines()[0].level == Log::Level::Error);
+    CHECK(log.lines()[0].text.find("game.save.corrupt-2") != std::string::npos);
     store->SetInt("gold", 1);
     REQUIRE(store->Commit() == CommitResult::Committed);
     CHECK(Saved(shelf) == std::map<std::string, int>{{"gold", 1}});
@@ -164,12 +164,12 @@ TEST_CASE("storage refused: the game runs on memory, says so once, and saves eve
     store->SetInt("parts", 2);
     CHECK(store->Commit() == CommitResult::Failed);
     CHECK(store->GetInt("gold") == 10);
-    CHECK(log.Lines().size() == 1);
+    CHECK(log.lines().size() == 1);
     CHECK(shelf.texts.count("game.save") == 0);
     shelf.refuseWrites = false;
     REQUIRE(store->Commit() == CommitResult::Committed);
     CHECK(Saved(shelf) == std::map<std::string, int>{{"gold", 10}, {"parts", 2}});
-    CHECK(log.Lines().size() == 2);  // and one line that saving works again
+    CHECK(log.lines().size() == 2);  // and one line that saving works again
 }
 
 TEST_CASE("a refused write leaves the saved text as it was before that batch") {
@@ -237,14 +237,14 @@ TEST_CASE("a damaged save goes on from every entry line that still reads, and th
         auto store = KeyValueStore::Open(
             OpenTextSave(std::make_unique<NoticingStorage>(shelf, recovered, total), "game.save", log), log);
         std::map<std::string, int> loaded;
-        for (const KeyValueEntry& e : store->Entries()) loaded[e.key] = e.value;
+        for (const KeyValueEntry& e : store->entries()) loaded[e.key] = e.value;
         CHECK(loaded == c.kept);
         CHECK(recovered == c.kept.size());
         CHECK(total == 3);
         CHECK(shelf.texts.at("game.save.corrupt-1") == c.text);
         CHECK(Saved(shelf) == c.kept);  // written back at once, before any change
-        REQUIRE(log.Lines().size() == 1);
-        CHECK(log.Lines()[0].text.find("entries still read") != std::string::npos);
+        REQUIRE(log.lines().size() == 1);
+        CHECK(log.lines()[0].text.find("entries still read") != std::string::npos);
         // The next commit keeps them too.
         store->SetInt("new", 1);
         REQUIRE(store->Commit() == CommitResult::Committed);
@@ -282,7 +282,7 @@ TEST_CASE("export and import carry the whole store, pending changes too; a damag
     CHECK_FALSE(to->HasKey("stale"));
     CHECK(to->GetInt("gold") == 77);
     CHECK(to->GetInt("a=b%c") == -4);
-    CHECK(to->HasPendingChanges());
+    CHECK(to->hasPendingChanges());
 
     std::string damaged = text;
     damaged[damaged.find("gold=77") + 5] = '8';

@@ -187,7 +187,7 @@ TEST_CASE("SIGKILL at any instant never tears the save nor loses a reported comm
         log.SetEcho(false);
         log.SetCapture(true);
         auto store = KeyValueStore::OpenFile(path, log);
-        CHECK(log.Lines().empty());  // no corruption found, nothing moved aside
+        CHECK(log.lines().empty());  // no corruption found, nothing moved aside
         std::string why;
         const int frame = ConsistentFrame(*store, why);
         REQUIRE_MESSAGE(frame >= 0, why);

@@ -94,14 +94,14 @@ TEST_CASE("one store owns a save while it is open: a second is refused at once, 
     Log second = QuietLog();
     auto other = KeyValueStore::OpenFile(path, second);
     CHECK(other->refusal() == SaveRefusal::InUse);
-    REQUIRE(second.Lines().size() == 1);
-    CHECK(second.Lines()[0].level == Log::Level::Error);
-    CHECK(second.Lines()[0].text == "KeyValueStore: the save " + path +
+    REQUIRE(second.lines().size() == 1);
+    CHECK(second.lines()[0].level == Log::Level::Error);
+    CHECK(second.lines()[0].text == "KeyValueStore: the save " + path +
                                         " is in use by another running game; only one game at a time can play on a save");
     other->SetInt("gold", 1);
     CHECK(other->Commit() == CommitResult::Failed);
     CHECK(owner->Commit() == CommitResult::Committed);
-    CHECK(second.Lines().size() == 1);
+    CHECK(second.lines().size() == 1);
     other.reset();
     owner.reset();
 
@@ -149,8 +149,8 @@ TEST_CASE("a path that is not a file is never opened, renamed or replaced: one l
             Log log = QuietLog();
             auto store = KeyValueStore::OpenFile(save, log);  // a FIFO would hang here
             CHECK(store->refusal() == SaveRefusal::NotAFile);
-            REQUIRE(log.Lines().size() == 1);
-            CHECK(log.Lines()[0].text == "KeyValueStore: cannot use the save " + save + ": " + where + " " + node.says +
+            REQUIRE(log.lines().size() == 1);
+            CHECK(log.lines()[0].text == "KeyValueStore: cannot use the save " + save + ": " + where + " " + node.says +
                                              "; the game keeps its saves in regular files only and left it as it is");
             store->SetInt("gold", 1);
             CHECK(store->Commit() == CommitResult::Failed);
@@ -174,8 +174,8 @@ TEST_CASE("a save whose key index no longer matches its table is found at open, 
     LoseTableRow(path, "gold");
     Log log = QuietLog();
     auto store = KeyValueStore::OpenFile(path, log);
-    REQUIRE(log.Lines().size() == 1);
-    CHECK(log.Lines()[0].text == "KeyValueStore: the save " + path + " was not a readable save (the file is damaged); moved it to " +
+    REQUIRE(log.lines().size() == 1);
+    CHECK(log.lines()[0].text == "KeyValueStore: the save " + path + " was not a readable save (the file is damaged); moved it to " +
                                      path + ".corrupt-1 and started a fresh save with the 2 entries its table still held");
     // The table's rows are the save (gold was only left in the index).
     CHECK(store->GetInt("a") == 1);
@@ -196,7 +196,7 @@ TEST_CASE("a save found damaged in play is kept aside, and a fresh save gets eve
     MakeSave(path);
     Log log = QuietLog();
     auto store = KeyValueStore::OpenFile(path, log);
-    REQUIRE(log.Lines().empty());
+    REQUIRE(log.lines().empty());
     store->DeleteKey("b");
     CHECK(store->Commit() == CommitResult::Committed);
     LoseTableRow(path, "gold");  // another program damages it while the game plays
@@ -204,9 +204,9 @@ TEST_CASE("a save found damaged in play is kept aside, and a fresh save gets eve
     store->SetInt("gold", 7);  // the write that meets the damage
     store->SetInt("c", 3);
     CHECK(store->Commit() == CommitResult::Committed);
-    REQUIRE(log.Lines().size() == 1);
-    CHECK(log.Lines()[0].level == Log::Level::Error);
-    CHECK(log.Lines()[0].text == "KeyValueStore: the save " + path + " turned out damaged while the game ran; moved it to " +
+    REQUIRE(log.lines().size() == 1);
+    CHECK(log.lines()[0].level == Log::Level::Error);
+    CHECK(log.lines()[0].text == "KeyValueStore: the save " + path + " turned out damaged while the game ran; moved it to " +
                                      path + ".corrupt-1 and wrote everything the game holds into a fresh save");
     store->SetInt("a", 4);
     CHECK(store->Commit() == CommitResult::Committed);
@@ -219,7 +219,7 @@ TEST_CASE("a save found damaged in play is kept aside, and a fresh save gets eve
     CHECK(RawText(path, "PRAGMA integrity_check") == "ok");
     Log reopened = QuietLog();
     auto next = KeyValueStore::OpenFile(path, reopened);
-    CHECK(reopened.Lines().empty());
+    CHECK(reopened.lines().empty());
     CHECK(next->GetInt("gold") == 7);
     CHECK(next->GetInt("a") == 4);
     CHECK_FALSE(next->HasKey("b"));
@@ -245,8 +245,8 @@ TEST_CASE("a key stored twice, as text and as a blob: the text one is the key, t
             Log log = QuietLog();
             auto store = KeyValueStore::OpenFile(path, log);
             CHECK(store->GetInt("gold") == 5 + launch);  // the gains of the last launch are there
-            REQUIRE(log.Lines().size() == 1);
-            CHECK(log.Lines()[0].text.find("ignored 1 unreadable entries") != std::string::npos);
+            REQUIRE(log.lines().size() == 1);
+            CHECK(log.lines()[0].text.find("ignored 1 unreadable entries") != std::string::npos);
             store->SetInt("gold", store->GetInt("gold") + 1);
             CHECK(store->Commit() == CommitResult::Committed);
         }

@@ -91,7 +91,7 @@ void CheckSavedFrame(const std::string& path, int frame) {
     log.SetEcho(false);
     log.SetCapture(true);
     auto reopened = KeyValueStore::OpenFile(path, log);
-    CHECK(log.Lines().empty());
+    CHECK(log.lines().empty());
     for (int i = 0; i < kValueKeys; ++i) CHECK(reopened->GetInt(ValueKey(i)) == frame * (i + 1));
     for (int k = 1; k <= frame / 100; ++k) CHECK(reopened->GetInt(GrownKey(k)) == k * 100);
 }
@@ -116,7 +116,7 @@ TEST_CASE("on a nearly full small disk the save keeps working, and ends with the
     constexpr int kFrames = 4000;
     {
         auto store = KeyValueStore::OpenFile(path, log);
-        REQUIRE(log.Lines().empty());
+        REQUIRE(log.lines().empty());
         LeaveRoom(disk, filler, 96 * 1024);
         int failed = 0;
         for (int frame = 1; frame <= kFrames; ++frame) {
@@ -124,7 +124,7 @@ TEST_CASE("on a nearly full small disk the save keeps working, and ends with the
             if (store->Commit() != CommitResult::Committed) ++failed;
         }
         CHECK(failed == 0);
-        CHECK(log.Lines().empty());
+        CHECK(log.lines().empty());
     }
     CheckSavedFrame(path, kFrames);
 
@@ -140,8 +140,8 @@ TEST_CASE("on a nearly full small disk the save keeps working, and ends with the
             whileFull.push_back(store->Commit());
         }
         CHECK(std::count(whileFull.begin(), whileFull.end(), CommitResult::Failed) > 0);
-        REQUIRE(!log.Lines().empty());
-        CHECK(log.Lines()[0].text.find("could not save") != std::string::npos);
+        REQUIRE(!log.lines().empty());
+        CHECK(log.lines()[0].text.find("could not save") != std::string::npos);
 
         LeaveRoom(disk, filler, 48 * 1024);
         int untilSaved = 0;
@@ -153,7 +153,7 @@ TEST_CASE("on a nearly full small disk the save keeps working, and ends with the
         }
         CHECK(untilSaved == 1);  // the first commit with room again
         CHECK(last == CommitResult::Committed);
-        CHECK(log.Lines().back().text ==
+        CHECK(log.lines().back().text ==
               "KeyValueStore: saving works again; all pending changes are saved");
         store.reset();
         log.Clear();

@@ -107,7 +107,7 @@ public:
         setrlimit(RLIMIT_FSIZE, &old_);
         std::signal(SIGXFSZ, oldHandler_);
     }
-    bool Ok() const { return ok_; }
+    bool ok() const { return ok_; }
 
 private:
     rlimit old_{};
@@ -139,12 +139,12 @@ TEST_CASE("a new save is created with its folders, and survives close and reopen
         CHECK(store->GetInt("coins") == 10);
         CHECK(store->GetInt("level") == 3);
         CHECK_FALSE(store->HasKey("doomed"));  // the delete persisted
-        CHECK_FALSE(store->HasPendingChanges());
+        CHECK_FALSE(store->hasPendingChanges());
     }
     RawDb raw(path);
     CHECK(raw.Count() == 2);  // ... and nothing was created by the GetInt
     CHECK_FALSE(raw.Value("doomed"));
-    CHECK(log.Lines().empty());
+    CHECK(log.lines().empty());
 }
 
 TEST_CASE("uncommitted writes are not on disk") {
@@ -205,7 +205,7 @@ TEST_CASE("keys and values at the edges survive the file") {
     CHECK(store->GetInt("min") == INT_MIN);
     CHECK(store->GetInt("max") == INT_MAX);
     CHECK(store->HasKey("zero"));
-    CHECK(log.Lines().empty());
+    CHECK(log.lines().empty());
 }
 
 TEST_CASE("the file has the documented table") {
@@ -248,8 +248,8 @@ TEST_CASE("a commit is one transaction: all of it or none of it") {
     CHECK_FALSE(raw.Value("b"));
     CHECK(raw.Value("before") == 1);
     CHECK(raw.Count() == 1);
-    REQUIRE(log.Lines().size() == 1);
-    CHECK(log.Lines()[0].text.find("poisoned") != std::string::npos);
+    REQUIRE(log.lines().size() == 1);
+    CHECK(log.lines()[0].text.find("poisoned") != std::string::npos);
     CHECK(store->GetInt("a") == 1);  // memory still has it all
 
     REQUIRE(raw.Exec("DROP TRIGGER poison") == SQLITE_OK);
@@ -382,8 +382,8 @@ TEST_CASE("a corrupt save is moved aside, a fresh one started, and that is logge
     }
     const std::string aside = path + ".corrupt-1";
     CHECK(ReadFile(aside) == oldBytes);  // the old bytes are kept, unchanged
-    REQUIRE(log.Lines().size() == 1);
-    const Log::Line& line = log.Lines()[0];
+    REQUIRE(log.lines().size() == 1);
+    const Log::Line& line = log.lines()[0];
     CHECK(line.level == Log::Level::Error);
     INFO(line.text);
     CHECK(line.text.find("the save " + path + " was not a readable save (" + reason) !=
@@ -397,7 +397,7 @@ TEST_CASE("a corrupt save is moved aside, a fresh one started, and that is logge
     Log again = QuietLog();
     auto store = KeyValueStore::OpenFile(path, again);  // the fresh save is a good one
     CHECK(store->GetInt("fresh") == 1);
-    CHECK(again.Lines().empty());
+    CHECK(again.lines().empty());
 }
 
 TEST_CASE("each corrupt save gets a new name; earlier ones are never overwritten") {
@@ -408,7 +408,7 @@ TEST_CASE("each corrupt save gets a new name; earlier ones are never overwritten
         WriteFile(path, Garbage(round, 1000 + round));
         Log log = QuietLog();
         auto store = KeyValueStore::OpenFile(path, log);
-        CHECK(log.Lines().size() == 1);
+        CHECK(log.lines().size() == 1);
     }
     CHECK(ReadFile(path + ".corrupt-1") == Garbage(1, 1001));
     CHECK(ReadFile(path + ".corrupt-2") == "an unrelated file that happens to have that name");
@@ -426,7 +426,7 @@ TEST_CASE("a corrupt save's write-ahead log goes aside with it, never into the f
     Log log = QuietLog();
     {
         auto store = KeyValueStore::OpenFile(path, log);
-        CHECK(log.Lines().size() == 1);
+        CHECK(log.lines().size() == 1);
     }
     CHECK(ReadFile(path + ".corrupt-1-wal") == Garbage(8, 5000));
 }
@@ -451,8 +451,8 @@ TEST_CASE("entries that are not 32-bit ints are ignored, with one log line") {
     CHECK_FALSE(store->HasKey("text"));
     CHECK_FALSE(store->HasKey("big"));
     CHECK_FALSE(store->HasKey("real"));
-    REQUIRE(log.Lines().size() == 1);
-    CHECK(log.Lines()[0].text.find("ignored 3 unreadable entries") != std::string::npos);
+    REQUIRE(log.lines().size() == 1);
+    CHECK(log.lines()[0].text.find("ignored 3 unreadable entries") != std::string::npos);
     CHECK_FALSE(fs::exists(path + ".corrupt-1"));  // the save itself is fine: not moved
 }
 
@@ -467,15 +467,15 @@ TEST_CASE("a save that cannot be opened: one log line, the game runs on memory")
     Log log = QuietLog();
     auto store = KeyValueStore::OpenFile(path, log);
     REQUIRE(store != nullptr);
-    REQUIRE(log.Lines().size() == 1);
-    CHECK(log.Lines()[0].level == Log::Level::Error);
-    CHECK(log.Lines()[0].text.find("cannot open the save " + path) != std::string::npos);
+    REQUIRE(log.lines().size() == 1);
+    CHECK(log.lines()[0].level == Log::Level::Error);
+    CHECK(log.lines()[0].text.find("cannot open the save " + path) != std::string::npos);
     for (int frame = 1; frame <= 50; ++frame) {
         store->SetInt("frame", frame);
         CHECK(store->Commit() == CommitResult::Failed);
         CHECK(store->GetInt("frame") == frame);
     }
-    CHECK(log.Lines().size() == 1);  // not once per frame
+    CHECK(log.lines().size() == 1);  // not once per frame
     CHECK_FALSE(fs::exists(dir / "blocker.corrupt-1"));
 }
 
@@ -496,7 +496,7 @@ TEST_CASE("a full disk: commits fail, values stay, one log line; when it clears 
         bool limited = false;
         {
             FullDisk full;
-            limited = full.Ok();
+            limited = full.ok();
             for (int frame = 1; frame <= 30; ++frame) {
                 store->SetInt("frame", frame);
                 store->SetInt("coins", 1 + frame);
@@ -510,9 +510,9 @@ TEST_CASE("a full disk: commits fail, values stay, one log line; when it clears 
             CHECK(results[frame - 1] == CommitResult::Failed);
             CHECK(seen[frame - 1] == frame);
         }
-        REQUIRE(log.Lines().size() == 1);
-        CHECK(log.Lines()[0].level == Log::Level::Error);
-        CHECK(log.Lines()[0].text.find("could not save (" + path + ": ") != std::string::npos);
+        REQUIRE(log.lines().size() == 1);
+        CHECK(log.lines()[0].level == Log::Level::Error);
+        CHECK(log.lines()[0].text.find("could not save (" + path + ": ") != std::string::npos);
         {
             RawDb raw(path);
             CHECK(raw.Value("coins") == 1);  // the file still holds the last good commit
@@ -523,14 +523,14 @@ TEST_CASE("a full disk: commits fail, values stay, one log line; when it clears 
 
         // The disk has room again: the next commit writes everything pending.
         CHECK(store->Commit() == CommitResult::Committed);
-        REQUIRE(log.Lines().size() == 2);
-        CHECK(log.Lines()[1].level == Log::Level::Info);
+        REQUIRE(log.lines().size() == 2);
+        CHECK(log.lines()[1].level == Log::Level::Info);
     }
     auto store = KeyValueStore::OpenFile(path, log);
     CHECK(store->GetInt("frame") == 30);
     CHECK(store->GetInt("coins") == 31);
     CHECK_FALSE(store->HasKey("gone"));
-    CHECK(log.Lines().size() == 2);
+    CHECK(log.lines().size() == 2);
 }
 
 TEST_CASE("a save locked by another program: commits fail quietly and catch up later") {
@@ -547,11 +547,11 @@ TEST_CASE("a save locked by another program: commits fail quietly and catch up l
         store->SetInt("coins", 1 + frame);
         CHECK(store->Commit() == CommitResult::Failed);  // at once: a frame is never stalled
     }
-    CHECK(log.Lines().size() == 1);
+    CHECK(log.lines().size() == 1);
     REQUIRE(other.Exec("COMMIT") == SQLITE_OK);
     CHECK(store->Commit() == CommitResult::Committed);
     CHECK(other.Value("coins") == 21);
-    CHECK(log.Lines().size() == 2);
+    CHECK(log.lines().size() == 2);
 }
 
 TEST_CASE("a save another program is writing while it opens is taken as it is, never moved aside") {
@@ -568,7 +568,7 @@ TEST_CASE("a save another program is writing while it opens is taken as it is, n
     REQUIRE(other.Exec("BEGIN IMMEDIATE") == SQLITE_OK);  // the trial write cannot take the lock
     Log log = QuietLog();
     auto store = KeyValueStore::OpenFile(path, log);
-    CHECK(log.Lines().empty());
+    CHECK(log.lines().empty());
     CHECK(store->GetInt("coins") == 1);
     CHECK_FALSE(fs::exists(path + ".corrupt-1"));
     store->SetInt("coins", 2);
@@ -643,19 +643,19 @@ TEST_CASE("a write-protected save: it loads, commits fail with one log line, and
         Log log = QuietLog();
         {
             auto store = KeyValueStore::OpenFile(path, log);
-            if (!log.Lines().empty()) return "open logged: " + log.Lines()[0].text;
+            if (!log.lines().empty()) return "open logged: " + log.lines()[0].text;
             if (store->GetInt("coins") != 5) return "the saved coins did not load";
             for (int frame = 1; frame <= 50; ++frame) {
                 store->SetInt("coins", 5 + frame);
                 if (store->Commit() != CommitResult::Failed) return "a commit did not fail";
                 if (store->GetInt("coins") != 5 + frame) return "memory lost a write";
             }
-            if (log.Lines().size() != 1)
-                return "logged " + std::to_string(log.Lines().size()) + " lines";
-            if (log.Lines()[0].text.find("could not save (" + path +
+            if (log.lines().size() != 1)
+                return "logged " + std::to_string(log.lines().size()) + " lines";
+            if (log.lines()[0].text.find("could not save (" + path +
                                          ": attempt to write a readonly database)") ==
                 std::string::npos) {
-                return "unexpected log line: " + log.Lines()[0].text;
+                return "unexpected log line: " + log.lines()[0].text;
             }
             // The disk becomes writable again while the game runs.
             if (chmod(path.c_str(), 0644) != 0 || chmod(folder.c_str(), 0755) != 0)
@@ -668,12 +668,12 @@ TEST_CASE("a write-protected save: it loads, commits fail with one log line, and
                 r = store->Commit();
             }
             if (r != CommitResult::Committed) return "never saved again";
-            if (log.Lines().size() != 2) return "expected the recovery line";
+            if (log.lines().size() != 2) return "expected the recovery line";
         }
         auto reopened = KeyValueStore::OpenFile(path, log);
         if (reopened->GetInt("level") != 2) return "level lost";
         if (reopened->GetInt("coins") <= 55) return "pending coins were not saved";
-        if (log.Lines().size() != 2) return "reopen logged: " + log.Lines().back().text;
+        if (log.lines().size() != 2) return "reopen logged: " + log.lines().back().text;
         return "ok";
     });
     chmod(folder.c_str(), 0755);  // whatever happened, let TempDir clean up

@@ -40,7 +40,7 @@ TEST_CASE_FIXTURE(TweenFixture, "advancing tweens allocates nothing") {
     const std::int64_t before = AllocationsSoFar();
     RunFrames(300);
     CHECK(AllocationsSoFar() - before == 0);
-    CHECK(tweens().ActiveCount() == 540);
+    CHECK(tweens().activeCount() == 540);
     CHECK(updates > 0);
 }
 
@@ -56,10 +56,10 @@ TEST_CASE_FIXTURE(TweenFixture, "making and ending tweens from a warm pool alloc
         RunFrames(90);                               // the rest on their own
     };
     round();                                         // grows the pool once
-    CHECK(tweens().ActiveCount() == 0);
+    CHECK(tweens().activeCount() == 0);
     const std::int64_t before = AllocationsSoFar();
     round();
     round();
     CHECK(AllocationsSoFar() - before == 0);
-    CHECK(tweens().ActiveCount() == 0);
+    CHECK(tweens().activeCount() == 0);
 }

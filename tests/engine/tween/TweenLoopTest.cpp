@@ -68,7 +68,7 @@ TEST_CASE_FIXTURE(TweenFixture, "loops") {
             ++completed;
         });
         RunFrames(60 * 101);                         // 101 legs: ends a forward leg
-        CHECK(forever.IsActive());
+        CHECK(forever.isActive());
         CHECK(completed == 0);
         CHECK(x() == 4.0f);
         RunFrames(30);
@@ -78,7 +78,7 @@ TEST_CASE_FIXTURE(TweenFixture, "loops") {
         tweens().MoveX(a, 3.0f, 0.5f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Incremental);
         RunFrames(30 * 10);
         CHECK(x() == doctest::Approx(12.0f));
-        CHECK(tweens().ActiveCount() == 1);
+        CHECK(tweens().activeCount() == 1);
     }
     // The other axes were never touched.
     CHECK(a.transform().position().y == 5.0f);
@@ -92,7 +92,7 @@ TEST_CASE_FIXTURE(TweenFixture, "the delay comes once, before the first loop") {
     CHECK(a.transform().position().x == doctest::Approx(1.0f / 30.0f));
     RunFrames(29);
     CHECK(a.transform().position().x == 1.0f);
-    CHECK(tweens().ActiveCount() == 0);
+    CHECK(tweens().activeCount() == 0);
 }
 
 TEST_CASE_FIXTURE(TweenFixture, "loops of other kinds: value incremental, rotation incremental") {

@@ -32,13 +32,13 @@ TEST_CASE_FIXTURE(TweenFixture, "a tween whose target is destroyed ends quietly"
         TweenHandle move = Counted(tweens().Move(a, {5.0f, 0.0f, 0.0f}, 1.0f), counts);
         RunFrames(10);
         scene.Destroy(a);
-        CHECK_FALSE(move.IsActive());                // destruction counts at once
-        CHECK(tweens().ActiveCount() == 0);
+        CHECK_FALSE(move.isActive());                // destruction counts at once
+        CHECK(tweens().activeCount() == 0);
         RunFrames(1);                                // a removed at the end of this frame
         RunFrames(60);                               // the tween must not touch it (ASan)
         CHECK(counts.updates == 10);
         CHECK(counts.completes == 0);
-        CHECK_FALSE(move.IsActive());
+        CHECK_FALSE(move.isActive());
         move.SetEase(Ease::Linear).OnComplete([&] { ++counts.completes; }).Kill(true);  // all no-ops
         CHECK(counts.completes == 0);
     }
@@ -56,7 +56,7 @@ TEST_CASE_FIXTURE(TweenFixture, "a tween whose target is destroyed ends quietly"
         RunFrames(60);
         CHECK(counts.completes + later.completes == 0);
         CHECK(waiting.starts + waiting.updates + waiting.completes == 0);
-        CHECK(tweens().ActiveCount() == 0);
+        CHECK(tweens().activeCount() == 0);
     }
     SUBCASE("a parent destroyed takes its children's tweens along") {
         b.transform().SetParent(&a.transform());
@@ -113,12 +113,12 @@ TEST_CASE_FIXTURE(TweenFixture, "KillAll ends every tween of a target") {
                 .SetTarget(a), onA);
     Counted(tweens().MoveX(b, 3.0f, 1.0f), onB);
     RunFrames(30);
-    CHECK(tweens().ActiveCount() == 6);
+    CHECK(tweens().activeCount() == 6);
 
     SUBCASE("without complete: they stop where they are") {
         const glm::vec3 stopped = a.transform().position();
         tweens().KillAll(a);
-        CHECK(tweens().ActiveCount() == 1);
+        CHECK(tweens().activeCount() == 1);
         RunFrames(90);
         CHECK(a.transform().position() == stopped);
         CHECK(onA.completes == 0);
@@ -127,7 +127,7 @@ TEST_CASE_FIXTURE(TweenFixture, "KillAll ends every tween of a target") {
     }
     SUBCASE("with complete: they jump to their end values and complete, once each") {
         tweens().KillAll(a, true);
-        CHECK(tweens().ActiveCount() == 1);
+        CHECK(tweens().activeCount() == 1);
         CHECK(onA.completes == 5);
         CHECK(onA.starts == 5);                      // the delayed one began, to pair with its complete
         CHECK(a.transform().position().x == 3.0f);
@@ -156,7 +156,7 @@ TEST_CASE_FIXTURE(TweenFixture, "KillAll from a callback, and tweens made by the
     });
     RunFrames(10);
     CHECK(a.transform().position().x == 1.0f);
-    CHECK(tweens().ActiveCount() == 2);              // b's tween and the chained MoveY
+    CHECK(tweens().activeCount() == 2);              // b's tween and the chained MoveY
     RunFrames(30);
     CHECK(chained == 1);
 }
@@ -175,18 +175,18 @@ TEST_CASE_FIXTURE(TweenFixture, "handles: Kill, complete, stale and default hand
     SUBCASE("a stale handle does not reach the tween that reuses its slot") {
         TweenHandle old = tweens().MoveX(a, 1.0f, 0.1f);
         RunFrames(6);                                // done; its slot is free again
-        CHECK_FALSE(old.IsActive());
+        CHECK_FALSE(old.isActive());
         TweenHandle fresh = tweens().MoveX(b, 1.0f, 1.0f);
         CHECK_FALSE(old == fresh);
         old.Kill();
         old.SetDelay(5.0f).SetEase(Ease::InBack);
-        CHECK(fresh.IsActive());
+        CHECK(fresh.isActive());
         RunFrames(60);
         CHECK(b.transform().position().x == 1.0f);
     }
     SUBCASE("a default handle is no tween") {
         TweenHandle none;
-        CHECK_FALSE(none.IsActive());
+        CHECK_FALSE(none.isActive());
         none.Kill(true);
         none.SetLoops(3).OnComplete([] {});
     }
@@ -197,9 +197,9 @@ TEST_CASE_FIXTURE(TweenFixture, "handles: Kill, complete, stale and default hand
             Scene other(otherContext);
             GameObject& o = other.CreateObject("O");
             kept = other.tweens().MoveX(o, 1.0f, 1.0f);
-            CHECK(kept.IsActive());
+            CHECK(kept.isActive());
         }
-        CHECK_FALSE(kept.IsActive());
+        CHECK_FALSE(kept.isActive());
         kept.Kill(true);
         kept.SetEase(Ease::Linear);
     }

@@ -9,7 +9,7 @@
 TEST_CASE_FIXTURE(TweenFixture, "a 1 s tween completes in the 60th step, exactly on its end value") {
     int completedAt = 0;
     tweens().Move(a, {6.0f, -3.0f, 1.5f}, 1.0f).SetEase(Ease::Linear).OnComplete([&] { completedAt = frame; });
-    CHECK(tweens().ActiveCount() == 1);
+    CHECK(tweens().activeCount() == 1);
 
     RunFrames(1);  // made between frames: the first step moves it by a whole frame
     CHECK(Near(a.transform().position(), {0.1f, -0.05f, 0.025f}));
@@ -19,7 +19,7 @@ TEST_CASE_FIXTURE(TweenFixture, "a 1 s tween completes in the 60th step, exactly
     RunFrames(1);
     CHECK(completedAt == 60);
     CHECK(a.transform().position() == glm::vec3(6.0f, -3.0f, 1.5f));
-    CHECK(tweens().ActiveCount() == 0);
+    CHECK(tweens().activeCount() == 0);
 }
 
 TEST_CASE_FIXTURE(TweenFixture, "durations that are whole frames end in exactly that many steps") {
@@ -53,7 +53,7 @@ TEST_CASE_FIXTURE(TweenFixture, "a zero-duration tween completes at its first ad
     RunFrames(1);
     CHECK(completed == 1);
     CHECK(a.transform().localScale() == glm::vec3(3.0f));
-    CHECK(tweens().ActiveCount() == 0);
+    CHECK(tweens().activeCount() == 0);
 }
 
 TEST_CASE_FIXTURE(TweenFixture, "the delay elapses first, then the duration; start values are taken when it begins") {
@@ -171,13 +171,13 @@ TEST_CASE_FIXTURE(TweenFixture, "a chain started from OnComplete begins with the
     RunFrames(60);
     CHECK(firstDoneAt == 60);
     CHECK(a.transform().position().x == 1.0f);
-    CHECK(tweens().ActiveCount() == 1);              // the second is made, not yet moved
+    CHECK(tweens().activeCount() == 1);              // the second is made, not yet moved
     RunFrames(1);
     CHECK(a.transform().position().x == doctest::Approx(59.0f / 60.0f));
     RunFrames(59);
     CHECK(secondDoneAt == 120);
     CHECK(a.transform().position().x == 0.0f);
-    CHECK(tweens().ActiveCount() == 0);
+    CHECK(tweens().activeCount() == 0);
 }
 
 TEST_CASE_FIXTURE(TweenFixture, "a tween made by a callback during the step waits for the next step") {
@@ -205,8 +205,8 @@ TEST_CASE_FIXTURE(TweenFixture, "a callback may kill its own tween and others") 
         }
     }).OnComplete([&] { ++completed; });
     RunFrames(10);
-    CHECK_FALSE(self.IsActive());
-    CHECK_FALSE(other.IsActive());
+    CHECK_FALSE(self.isActive());
+    CHECK_FALSE(other.isActive());
     const float aStopped = a.transform().position().x;
     const float bStopped = b.transform().position().x;
     RunFrames(60);
@@ -214,7 +214,7 @@ TEST_CASE_FIXTURE(TweenFixture, "a callback may kill its own tween and others") 
     CHECK(completed == 0);
     CHECK(a.transform().position().x == aStopped);
     CHECK(b.transform().position().x == bStopped);
-    CHECK(tweens().ActiveCount() == 0);
+    CHECK(tweens().activeCount() == 0);
 }
 
 TEST_CASE_FIXTURE(TweenFixture, "tweens advance in the order they were made") {

@@ -57,7 +57,7 @@ public:
     void Update() override {
         UiSystem& ui = scene().Service<UiSystem>();
         began = ui.pressBeganOnUi();
-        over = ui.IsPointerOverUi(scene().input().PointerPosition());
+        over = ui.IsPointerOverUi(scene().input().pointerPixels());
     }
 };
 

@@ -67,25 +67,25 @@ TEST_CASE_FIXTURE(PanelFixture, "panels pop open and shut, and a panel on its wa
     SUBCASE("closing while it closes changes nothing") {
         ui->CloseCarUI();
         Seconds(0.1);
-        const int before = scene->tweens().ActiveCount();
+        const int before = scene->tweens().activeCount();
         ui->CloseCarUI();
-        CHECK(scene->tweens().ActiveCount() == before);
+        CHECK(scene->tweens().activeCount() == before);
         Seconds(0.25);
         CHECK_FALSE(carPanel().activeSelf());
     }
     SUBCASE("opening an open panel starts nothing") {
-        const int before = scene->tweens().ActiveCount();
+        const int before = scene->tweens().activeCount();
         ui->OpenCarUI();
-        CHECK(scene->tweens().ActiveCount() == before);
+        CHECK(scene->tweens().activeCount() == before);
     }
 }
 
 TEST_CASE_FIXTURE(PanelFixture, "closing a closed panel starts no tween") {
     REQUIRE_FALSE(carPanel().activeSelf());
-    const int before = scene->tweens().ActiveCount();
+    const int before = scene->tweens().activeCount();
     ui->CloseCarUI();
     ui->CloseFillUI();
-    CHECK(scene->tweens().ActiveCount() == before);
+    CHECK(scene->tweens().activeCount() == before);
 }
 
 TEST_CASE_FIXTURE(PanelFixture, "the fill panel opens in 1 s and closes in 1 s") {

@@ -228,7 +228,7 @@ TEST_CASE_FIXTURE(ArrowFixture, "the up axis stays a unit vector and rights itse
 }
 
 TEST_CASE_FIXTURE(ArrowFixture, "the first child bobs 30 pixels down and back for ever, once however often it is switched on") {
-    CHECK(arrow->moveCoroutine.IsActive());
+    CHECK(arrow->moveCoroutine.isActive());
     Frames(20);  // with the fixture's first frame, 0.35 s
     CHECK(bob->transform().localPosition().y == doctest::Approx(-30.0f).epsilon(0.001));
     Frames(21);
@@ -237,7 +237,7 @@ TEST_CASE_FIXTURE(ArrowFixture, "the first child bobs 30 pixels down and back fo
     arrow->gameObject().SetActive(false);
     arrow->gameObject().SetActive(true);
     CHECK(arrow->moveCoroutine == first);
-    CHECK(arrow->moveCoroutine.IsActive());
+    CHECK(arrow->moveCoroutine.isActive());
 }
 
 TEST_CASE_FIXTURE(ArrowFixture, "each phase asks once for its camera shot: the yard a second late, robot and track at once") {

@@ -86,8 +86,8 @@ TEST_CASE_FIXTURE(PoolFixture, "a name with no pool gets the placeholder and an 
     CHECK(&pools->GetObjectFromPool("Bolts") == &placeholder);
     CHECK(log().Count("Coins Pool not found!") == 1);
     CHECK(log().Count("Bolts Pool not found!") == 1);
-    CHECK(log().Lines().size() == 2);
-    CHECK(log().Lines()[0].level == Log::Level::Error);
+    CHECK(log().lines().size() == 2);
+    CHECK(log().lines()[0].level == Log::Level::Error);
     CHECK(pools->pools.empty());
     CHECK(pools->GetPoolObjectCount("Coins") == 0);
 

@@ -157,7 +157,7 @@ TEST_CASE_FIXTURE(Arena, "the arena is heard while its cars drift: one engine an
     const BufferOutput& mix = *output;
     runtime->audio.SetOutput(std::move(output));
     RunFrames(2);
-    CHECK(runtime->audio.PlayingCount() == 0);
+    CHECK(runtime->audio.playingCount() == 0);
 
     Own({0, 1});
     Park(0);
@@ -166,12 +166,12 @@ TEST_CASE_FIXTURE(Arena, "the arena is heard while its cars drift: one engine an
     RunSeconds(2.0);
     CHECK(mix.Count("engine") == 1);  // one loop for the track, kept, not restarted
     CHECK(mix.Count("tyres") == 1);
-    CHECK(runtime->audio.PlayingCount() == 2);
+    CHECK(runtime->audio.playingCount() == 2);
 
     for (int slot : {0, 1}) {
         track->selectedSlot = slot;
         track->ResetMachine();
     }
     RunFrames(2);
-    CHECK(runtime->audio.PlayingCount() == 0);
+    CHECK(runtime->audio.playingCount() == 0);
 }
