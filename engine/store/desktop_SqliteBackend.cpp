@@ -548,7 +548,7 @@ private:
         return rc;
     }
     // The damaged file goes aside as it is (its WAL with it), and a fresh, empty save takes its
-    // place: the store then writes everything it holds into it (NeedsEverything), so nothing the
+    // place: the store then writes everything it holds into it (needsEverything), so nothing the
     // game has is lost. One error line either way.
     void KeepAsideAndStartAfresh() {
         sqlite3_db_config(c_->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
