@@ -72,7 +72,8 @@ int main(int argc, char** argv) {
         if (GameObject* p = piece.Get(); p != nullptr) p->SetActive(true);  // the finished car
     }
     Place(scene, "Part", GearMesh(kit), kit.painted, {1.9f, 0.45f, -1.0f}, {1.5f, 1.5f, 1.5f})
-        .transform().SetRotation(glm::angleAxis(glm::radians(-55.0f), glm::normalize(glm::vec3(1.0f, 0.0f, -0.4f))));
+        .transform()
+        .SetRotation(glm::angleAxis(glm::radians(-55.0f), glm::normalize(glm::vec3(1.0f, 0.0f, -0.4f))));
 
     GameObject& eye = scene.CreateObject("MainCamera");
     eye.transform().SetPosition({3.0f, 3.6f, -5.2f});

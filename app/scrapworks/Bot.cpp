@@ -43,13 +43,13 @@ constexpr double PanelSettleSeconds = 1.1;       // a panel's pop-up animation
 constexpr double LegLimitSeconds = 15.0;         // a waypoint not reached by then is skipped
 constexpr double StackErrandSeconds = 25.0;      // give up a walk to a stack after this long
 constexpr double BuildingErrandSeconds = 40.0;
-constexpr double SceneSettleSeconds = 0.5;       // the first look waits this long
-constexpr double PartSettleSeconds = 2.5;        // the last part settles on the carried column
-constexpr float WaypointTolerance = 0.9f;        // a waypoint this near counts as passed
-constexpr float PadTolerance = 0.5f;             // a pad's middle this near: on the pad
-constexpr float YardEntryDepth = 0.8f;           // this far past the fence the worker is entering
-constexpr float StepOffRobot = 4.0f;             // off the robot's pad (south) before stepping back on
-constexpr float StepOffTrack = 3.0f;             // off a track's pad (south) before stepping back on
+constexpr double SceneSettleSeconds = 0.5;  // the first look waits this long
+constexpr double PartSettleSeconds = 2.5;   // the last part settles on the carried column
+constexpr float WaypointTolerance = 0.9f;   // a waypoint this near counts as passed
+constexpr float PadTolerance = 0.5f;        // a pad's middle this near: on the pad
+constexpr float YardEntryDepth = 0.8f;      // this far past the fence the worker is entering
+constexpr float StepOffRobot = 4.0f;        // off the robot's pad (south) before stepping back on
+constexpr float StepOffTrack = 3.0f;        // off a track's pad (south) before stepping back on
 
 using yard_view::GroundDistance;
 
@@ -339,7 +339,8 @@ void Bot::Decide(Runtime& runtime) {
     // stack is fetched only before it is full and turns customers' bills away.
     MoneySpawner* fullest = nullptr;
     GoldOnStacks(look, &fullest);
-    const int worthBills = cheapest != nullptr ? BillsBeforeCollecting : fullest != nullptr ? fullest->capacity - BillsShortOfFull : 0;
+    const int worthBills = cheapest != nullptr ? BillsBeforeCollecting : fullest != nullptr ? fullest->capacity - BillsShortOfFull
+                                                                                            : 0;
     if (fullest != nullptr && (static_cast<int>(fullest->moneys.size()) >= worthBills || BuildingInReach(look))) {
         RouteTo(fullest->transform().position());
         stack_ = fullest;

@@ -46,14 +46,13 @@ struct BotMilestones {
 
 class Bot : public BotMilestones {
 public:
-    static constexpr int BillsBeforeCollecting = 5;  // bills on a stack worth a walk
-    static constexpr int BillsShortOfFull = 10;      // with everything bought: fetched this short of full
+    static constexpr int BillsBeforeCollecting = 5;   // bills on a stack worth a walk
+    static constexpr int BillsShortOfFull = 10;       // with everything bought: fetched this short of full
     static constexpr double ChaseLimitSeconds = 8.0;  // no headway on the parts for this long...
     static constexpr double IgnoreSeconds = 30.0;     // ...leaves the target alone this long
 
     void Update(Runtime& runtime);  // queues this frame's finger input
     std::vector<std::string> Report() const;
-
 
     // What the bot reads the scene through: every building, money stack, robot and track,
     // active or not, found again once a second (RefreshSeconds) or when the scene changes, and
@@ -70,14 +69,24 @@ public:
     };
 
 private:
-    enum class Goal { Decide, Collect, ToRobot, TapCar, WaitCar, ToTrack, TapSlot, TapCard, Errand };
+    enum class Goal {
+        Decide,
+        Collect,
+        ToRobot,
+        TapCar,
+        WaitCar,
+        ToTrack,
+        TapSlot,
+        TapCard,
+        Errand
+    };
 
     void Look(Runtime& runtime, double now);  // refreshes lookups_ when due
     void Record(Runtime& runtime, double now);
     void Drive(Runtime& runtime, glm::vec3 target);
-    bool Lift(Runtime& runtime);  // true once the finger is up (this frame or before)
-    bool Tap(Runtime& runtime, glm::vec2 at);  // press this frame, release the next: true when done
-    bool FollowRoute(Runtime& runtime);  // true once past the last waypoint
+    bool Lift(Runtime& runtime);                                  // true once the finger is up (this frame or before)
+    bool Tap(Runtime& runtime, glm::vec2 at);                     // press this frame, release the next: true when done
+    bool FollowRoute(Runtime& runtime);                           // true once past the last waypoint
     void RouteTo(glm::vec3 destination, float tolerance = 0.9f);  // along the lot's walks
     void CollectStep(Runtime& runtime);
     void Chase(const GameObject* target);  // gives up a target chased for too long
@@ -91,7 +100,7 @@ private:
     void ToTrackGoal(Runtime& runtime);
     void TapSlotGoal(Runtime& runtime);
     void TapCardGoal(Runtime& runtime);
-    TrackBase* ShownTrack() const;  // the track the car goes to, while it is there to be seen
+    TrackBase* ShownTrack() const;                                  // the track the car goes to, while it is there to be seen
     void StepOffAndOn(glm::vec3 pad, float stepOff, Goal walking);  // a panel that did not open
 
     Lookups lookups_;
@@ -99,7 +108,7 @@ private:
     Goal afterTap_ = Goal::Decide;  // where a tap under way leads once the finger is up
     bool started_ = false;
     bool looked_ = false;  // Record has seen the save once
-    bool held_ = false;        // the finger is down
+    bool held_ = false;    // the finger is down
     bool tapping_ = false;
     double waitUntil_ = 0.0;
     double now_ = 0.0;
@@ -119,7 +128,7 @@ private:
     int goldBefore_ = 0;
     double errandStarted_ = 0.0;
     std::map<const Building*, bool> wasOpened_;
-    int partsAtProgress_ = -1;  // the parts carried when the collecting last made headway...
-    double progressAt_ = 0.0;   // ...and when
+    int partsAtProgress_ = -1;                     // the parts carried when the collecting last made headway...
+    double progressAt_ = 0.0;                      // ...and when
     std::map<const GameObject*, double> ignored_;  // given up, until a game time
 };

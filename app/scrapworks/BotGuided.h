@@ -32,11 +32,11 @@ class Runtime;
 
 class GuidedBot : public BotMilestones {
 public:
-    static constexpr double ReactMin = 0.3;     // seconds before acting on something new
+    static constexpr double ReactMin = 0.3;  // seconds before acting on something new
     static constexpr double ReactMax = 0.8;
-    static constexpr float PileReach = 1.5f;    // metres from a pile's middle: lift the finger
-    static constexpr float PartSight = 9.0f;    // loose parts this near are worth a detour
-    static constexpr double StuckSeconds = 2.5; // no headway while dragging: step aside
+    static constexpr float PileReach = 1.5f;     // metres from a pile's middle: lift the finger
+    static constexpr float PartSight = 9.0f;     // loose parts this near are worth a detour
+    static constexpr double StuckSeconds = 2.5;  // no headway while dragging: step aside
 
     explicit GuidedBot(std::uint64_t seed);
 
@@ -44,17 +44,28 @@ public:
     std::vector<std::string> Report() const { return MilestoneLines(); }
 
     // What it is doing, for tests and the report.
-    enum class Doing { Waiting, FollowingArrow, FollowingTrail, FollowingMarker, Parts, Pile, Working, Panel, Looking, Unsticking };
+    enum class Doing {
+        Waiting,
+        FollowingArrow,
+        FollowingTrail,
+        FollowingMarker,
+        Parts,
+        Pile,
+        Working,
+        Panel,
+        Looking,
+        Unsticking
+    };
     Doing doing() const { return doing_; }
 
 private:
     struct Intent {
         Doing doing = Doing::Waiting;
-        bool steer = false;        // drag: towards ground point, or along screen direction
+        bool steer = false;  // drag: towards ground point, or along screen direction
         bool byDirection = false;
         glm::vec3 ground{0.0f};
         glm::vec2 direction{0.0f};
-        bool lift = false;         // finger up (stand: work on a pile, read a panel)
+        bool lift = false;  // finger up (stand: work on a pile, read a panel)
         bool tap = false;
         glm::vec2 tapAt{0.0f};
     };
@@ -72,14 +83,14 @@ private:
     bool tapping_ = false;
     double now_ = 0.0;
     Doing doing_ = Doing::Waiting;
-    Intent acting_;              // what the hand does
-    Intent pending_;             // what the eye sees, acted on once the reaction has passed
+    Intent acting_;   // what the hand does
+    Intent pending_;  // what the eye sees, acted on once the reaction has passed
     double pendingSince_ = 0.0;
     double startAt_ = 0.0;
     double nextScanAt_ = 0.0;
     int turnedPages_ = 0;
     double reactAfter_ = 0.0;
-    glm::vec3 trailEnd_{0.0f};   // the trail's last dot seen, and the way it ran there
+    glm::vec3 trailEnd_{0.0f};  // the trail's last dot seen, and the way it ran there
     glm::vec2 trailEndWay_{0.0f};
     double trailEndSeenAt_ = -100.0;
     double nextTapAt_ = 0.0;

@@ -33,9 +33,9 @@ public:
     BotReport& operator=(const BotReport&) = delete;
     ~BotReport();
 
-    bool Open(const std::string& path, std::string& error);  // creates the file, writes the header
-    void Update(Runtime& runtime, const BotMilestones& bot);           // after each frame
-    bool Close(std::string& error);                          // false when the file could not be written
+    bool Open(const std::string& path, std::string& error);   // creates the file, writes the header
+    void Update(Runtime& runtime, const BotMilestones& bot);  // after each frame
+    bool Close(std::string& error);                           // false when the file could not be written
 
 private:
     void Row(Runtime& runtime, double seconds, const std::string& milestone);

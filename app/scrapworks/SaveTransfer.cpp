@@ -22,8 +22,9 @@ constexpr off_t LargestSaveText = 16 * 1024 * 1024;
 int OpenRegular(const std::string& path, int flags, std::string& error) {
     const int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0) {
-        error = errno == ELOOP ? "it is a symbolic link, not a regular file"
-                : errno == ENXIO ? "it is not a regular file" : std::strerror(errno);
+        error = errno == ELOOP   ? "it is a symbolic link, not a regular file"
+                : errno == ENXIO ? "it is not a regular file"
+                                 : std::strerror(errno);
         return -1;
     }
     struct stat info {};

@@ -12,11 +12,11 @@
 #include "app/scrapworks/PlayLoop.h"
 #include "app/scrapworks/SaveTransfer.h"
 #include "engine/core/RegularFile.h"
-#include "game/content/Scenes.h"
 #include "engine/platform/MainLoop.h"
 #include "engine/platform/Runtime.h"
 #include "engine/platform/SceneView.h"
 #include "engine/platform/Window.h"
+#include "game/content/Scenes.h"
 
 namespace {
 

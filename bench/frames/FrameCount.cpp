@@ -58,8 +58,8 @@ int main(int argc, char** argv) {
     int warm = 60 * 60, frames = 600, rate = 44100;
     for (int i = 2; i < argc; i += 2) {  // an option and its value
         int* target = std::strcmp(argv[i], "--warm") == 0 ? &warm : std::strcmp(argv[i], "--frames") == 0 ? &frames
-                                                                   : std::strcmp(argv[i], "--rate") == 0   ? &rate
-                                                                                                           : nullptr;
+                                                                : std::strcmp(argv[i], "--rate") == 0     ? &rate
+                                                                                                          : nullptr;
         if (target == nullptr || i + 1 >= argc || !ReadCount(argv[i + 1], *target) ||
             (target == &rate && rate != 0 && (rate < 8000 || rate > 48000))) {
             std::fputs(usage, stderr);

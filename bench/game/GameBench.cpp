@@ -24,8 +24,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -258,8 +258,8 @@ void WriteLateSaveFile(const std::filesystem::path& save) {
 // ---- the scripted player ----
 
 struct BotFigures {
-    double botUs = 0.0;   // Bot::Update per frame, mean
-    double gameUs = 0.0;  // Runtime::Frame per frame, mean
+    double botUs = 0.0;             // Bot::Update per frame, mean
+    double gameUs = 0.0;            // Runtime::Frame per frame, mean
     double framesAllocating = 0.0;  // game frames (not the bot's) that made heap calls, after the first minute
     double heapCalls = 0.0;         // the heap calls they made in all
 };
@@ -344,10 +344,10 @@ int main(int argc, char** argv) {
         if (world == World::Played) PrintRow(options, "Game frame, late save played: money lands and is collected (" + what + ")", figure, "", "");
         if (world == World::Stress) PrintRow(options, "Game frame, stress world (" + what + ")", figure, "≤ 250 µs", Verdict(median <= 250.0));
         PrintRow(options, "Cost per object, " + name, Format("%.0f ns", perObjectNs), world == World::Fresh ? "" : "flat from fresh (≤ 1.1×)",
-            world == World::Fresh ? "" : Verdict(perObjectNs <= freshPerObjectNs * 1.1));
+                 world == World::Fresh ? "" : Verdict(perObjectNs <= freshPerObjectNs * 1.1));
         const bool late = world == World::Late || world == World::Played;
         PrintRow(options, "Heap calls per steady frame (malloc, free, new...), " + name,
-            Format("%.3f (at most %.0f in one frame)", Median(calls), Median(most)), late ? "0" : "", late ? Verdict(Median(most) == 0.0) : "");
+                 Format("%.3f (at most %.0f in one frame)", Median(calls), Median(most)), late ? "0" : "", late ? Verdict(Median(most) == 0.0) : "");
     }
 
     // Instructions of a late frame (one run: callgrind's count repeats).
@@ -420,8 +420,8 @@ int main(int argc, char** argv) {
     PrintRow(options, "Game frames that make heap calls while the scripted player plays (minutes 2 and 3 of a fresh save: parts, cars, races, bills)",
              Format("%.0f of 7200 frames, %.0f heap calls in all", Median(allocatingFrames), Median(playCalls)));
     PrintRow(options, "Scripted player (Bot::Update) beside the game it plays, fresh save, 3 min",
-        Format("%.2f µs against %.1f µs a frame (%.2f×)", Median(botUs), Median(gameUs), Median(botUs) / Median(gameUs)), "< 1×",
-        Verdict(Median(botUs) < Median(gameUs)));
+             Format("%.2f µs against %.1f µs a frame (%.2f×)", Median(botUs), Median(gameUs), Median(botUs) / Median(gameUs)), "< 1×",
+             Verdict(Median(botUs) < Median(gameUs)));
     RemoveSave(save);
     std::filesystem::remove_all(folder);
     return 0;

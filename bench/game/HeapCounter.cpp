@@ -7,7 +7,7 @@
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer's runtime has this entry point; gcc ships no header that declares it.
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, std::size_t),
-                                                          void (*onFree)(const volatile void*));
+                                                         void (*onFree)(const volatile void*));
 #endif
 
 namespace {

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int BestCar = show::CarCount - 1;
-constexpr int ExtraCopies = 6;  // of each show track in the stress world
+constexpr int ExtraCopies = 6;          // of each show track in the stress world
 constexpr int ShowSlots[] = {2, 3, 4};  // drag strip, donut arena, circuit
 
 void FillTrack(KeyValueStore& store, int trackId, int slots) {

@@ -20,7 +20,12 @@
 class KeyValueStore;
 class Scene;
 
-enum class World { Fresh, Late, Played, Stress };
+enum class World {
+    Fresh,
+    Late,
+    Played,
+    Stress
+};
 
 // Bills on each stack of the played world's save: the stacks fill as customers pay, and the
 // scripted player fetches one when it is nearly full.

@@ -22,10 +22,10 @@
 #include "engine/core/Core.h"
 #include "engine/nav/Navigation.h"
 #ifdef SCRAPWORKS_REFERENCE_NAV
-#include "bench/game/ChildProcess.h"
-#include "bench/nav/ReferenceNav.h"
 #include <time.h>
 #include <unistd.h>
+#include "bench/game/ChildProcess.h"
+#include "bench/nav/ReferenceNav.h"
 #endif
 
 namespace {
@@ -194,9 +194,9 @@ __attribute__((noinline)) void CountedOurQueries(NavWorld& nav, const Pairs& pai
 using Clock = std::chrono::steady_clock;
 
 struct QueryResult {
-    double microseconds = 0.0;   // a query, on average
+    double microseconds = 0.0;  // a query, on average
     Answers answers;
-    double buildMs = 0.0;        // the grid's build: cells, clearance, corner graph
+    double buildMs = 0.0;  // the grid's build: cells, clearance, corner graph
 };
 QueryResult Queries(int count) {
     Yard yard;
@@ -326,7 +326,7 @@ bool CheckReference() {
         const bool agrees = complete && std::abs(a - b) <= c.tolerance * a &&
                             (c.corners < 0 || (static_cast<int>(ours.size()) == c.corners && static_cast<int>(theirs.size()) == c.corners));
         std::fprintf(stderr, "  reference check, %s: ours %zu corners %.2f m, the reference's %zu corners %.2f m: %s\n", c.what, ours.size(), a,
-                    theirs.size(), b, agrees ? "agree" : "DISAGREE");
+                     theirs.size(), b, agrees ? "agree" : "DISAGREE");
         ok = ok && agrees;
     }
     return ok;

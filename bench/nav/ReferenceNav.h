@@ -21,9 +21,9 @@ struct ReferenceBox {
 struct ReferenceSettings {
     float agentRadius = 0.4f;
     float agentHeight = 2.0f;
-    float cellSize = 0.2f;      // the voxels' side, world units
+    float cellSize = 0.2f;  // the voxels' side, world units
     float cellHeight = 0.1f;
-    int maxNodes = 2048;        // the query's node pool
+    int maxNodes = 2048;  // the query's node pool
 };
 
 class ReferenceNav {

@@ -174,7 +174,7 @@ void Animator::Advance(float deltaSeconds) {
     while (!finished_) {
         const AnimationClip& clip = states_[static_cast<std::size_t>(stateIndex_)].clip;
         const double length = std::max(0.0, static_cast<double>(clip.lengthSeconds));
-        const bool looping = clip.looping && length > 0.0;   // a zero-length loop would never end
+        const bool looping = clip.looping && length > 0.0;  // a zero-length loop would never end
         const double from = clipTimeSeconds_;
         double to = from + step;
         const bool reachesEnd = to >= length - EndToleranceSeconds;
@@ -192,7 +192,7 @@ void Animator::Advance(float deltaSeconds) {
         clipTimeSeconds_ = 0.0;
         passFresh_ = true;
         step -= length - from;
-        if (step <= EndToleranceSeconds) return;   // the next loop begins with the next step
+        if (step <= EndToleranceSeconds) return;  // the next loop begins with the next step
     }
 }
 
@@ -205,7 +205,7 @@ bool Animator::FireEvents(std::uint32_t serial, double fromSeconds, double toSec
         const double t = event.timeSeconds;
         if (t < fromSeconds || (t == fromSeconds && !includeFrom)) continue;
         if (t > toSeconds) break;
-        clipTimeSeconds_ = t;   // a callback that reads the phase sees the event's moment
+        clipTimeSeconds_ = t;  // a callback that reads the phase sees the event's moment
         firing_.on = true;
         event.callback(gameObject());
         firing_.on = false;

@@ -86,17 +86,17 @@
 
 // What a state plays. The renderer looks the pose up by name; the engine only keeps the time.
 struct AnimationClip {
-    std::string name;             // the pose set the renderer draws
-    float lengthSeconds = 1.0f;   // one loop, in clip seconds (> 0)
-    bool looping = true;          // false: plays once and holds its last pose
+    std::string name;            // the pose set the renderer draws
+    float lengthSeconds = 1.0f;  // one loop, in clip seconds (> 0)
+    bool looping = true;         // false: plays once and holds its last pose
 };
 
 // ---- AnimatorCondition ------------------------------------------------------------------------
 
 // One condition of a state: the bool parameter `parameter` has the value `value`.
 struct AnimatorCondition {
-    std::string_view parameter;   // the parameter's name (copied by AddState)
-    bool value = true;            // the value it must have
+    std::string_view parameter;  // the parameter's name (copied by AddState)
+    bool value = true;           // the value it must have
 };
 
 // ---- Animator ---------------------------------------------------------------------------------
@@ -105,8 +105,8 @@ struct AnimatorCondition {
 // copies (clones) keep the whole setup and their own parameters.
 class Animator final : public Component {
 public:
-    float speed = 1.0f;              // clip seconds per scene second; 0 pauses (negative reads as 0)
-    float crossfadeSeconds = 0.0f;   // for drawing: how long a state change blends (clip seconds)
+    float speed = 1.0f;             // clip seconds per scene second; 0 pauses (negative reads as 0)
+    float crossfadeSeconds = 0.0f;  // for drawing: how long a state change blends (clip seconds)
 
     // -- setup --
 
@@ -123,21 +123,21 @@ public:
 
     // -- parameters --
 
-    void SetBool(std::string_view name, bool value);   // makes the parameter on first use
-    bool GetBool(std::string_view name) const;         // false for a name never set
+    void SetBool(std::string_view name, bool value);  // makes the parameter on first use
+    bool GetBool(std::string_view name) const;        // false for a name never set
 
     // -- what to draw --
 
-    int stateCount() const { return static_cast<int>(states_.size()); }   // states added
-    int FindState(std::string_view stateName) const;      // its index, or -1
-    std::string_view stateName(int stateIndex) const;     // the name given to AddState
-    int currentStateIndex() const { return stateIndex_; } // -1 until a state is chosen
-    std::string_view currentState() const;                // its name; empty until chosen
-    const AnimationClip& currentClip() const;             // its clip (a state must be chosen)
-    float normalizedTime() const;                         // 0..1 within the current loop
-    float stateTime() const;                              // clip seconds since the state began
-    int loopCount() const { return loopCount_; }          // loops finished in this state
-    bool isFinished() const { return finished_; }         // a non-looping clip holds its end
+    int stateCount() const { return static_cast<int>(states_.size()); }  // states added
+    int FindState(std::string_view stateName) const;                     // its index, or -1
+    std::string_view stateName(int stateIndex) const;                    // the name given to AddState
+    int currentStateIndex() const { return stateIndex_; }                // -1 until a state is chosen
+    std::string_view currentState() const;                               // its name; empty until chosen
+    const AnimationClip& currentClip() const;                            // its clip (a state must be chosen)
+    float normalizedTime() const;                                        // 0..1 within the current loop
+    float stateTime() const;                                             // clip seconds since the state began
+    int loopCount() const { return loopCount_; }                         // loops finished in this state
+    bool isFinished() const { return finished_; }                        // a non-looping clip holds its end
 
     // The state before the last change and its phase when it was left, for a crossfade; -1 when
     // there was none. crossfadeWeight is the current state's share: 0 at the change, 1 once
@@ -148,8 +148,8 @@ public:
 
     // -- lifecycle (the scene calls these) --
 
-    void OnEnable() override;    // joins the scene's animators; picks its state at phase 0
-    void OnDisable() override;   // leaves them
+    void OnEnable() override;   // joins the scene's animators; picks its state at phase 0
+    void OnDisable() override;  // leaves them
 
 private:
     friend class AnimatorSystem;
@@ -168,7 +168,7 @@ private:
         bool value = false;
     };
     struct Condition {
-        int parameter = 0;       // index into parameters_
+        int parameter = 0;  // index into parameters_
         bool value = true;
     };
     struct ClipEvent {
@@ -179,28 +179,28 @@ private:
         std::string name;
         AnimationClip clip;
         std::vector<Condition> conditions;
-        std::vector<ClipEvent> events;   // by time; equal times in the order added
+        std::vector<ClipEvent> events;  // by time; equal times in the order added
     };
 
     int FindParameter(std::string_view name) const;
     int FindOrAddParameter(std::string_view name);
     int ChooseState() const;
     void EnterState(int stateIndex);
-    void Advance(float deltaSeconds);   // the system: one step
+    void Advance(float deltaSeconds);  // the system: one step
     bool FireEvents(std::uint32_t serial, double fromSeconds, double toSeconds, bool includeFrom);
     bool StillPlaying(std::uint32_t serial) const;
 
     std::vector<Parameter> parameters_;
     std::vector<State> states_;
     int stateIndex_ = -1;
-    double clipTimeSeconds_ = 0.0;   // into the current loop
-    bool passFresh_ = true;          // the current loop has not moved yet: events at 0 are due
+    double clipTimeSeconds_ = 0.0;  // into the current loop
+    bool passFresh_ = true;         // the current loop has not moved yet: events at 0 are due
     bool finished_ = false;
     int loopCount_ = 0;
     int previousStateIndex_ = -1;
     float previousNormalizedTime_ = 0.0f;
-    double fadeSeconds_ = 0.0;       // clip seconds played since the last change
-    std::uint32_t enableSerial_ = 0; // moves on at every OnEnable / OnDisable
+    double fadeSeconds_ = 0.0;        // clip seconds played since the last change
+    std::uint32_t enableSerial_ = 0;  // moves on at every OnEnable / OnDisable
     // Set while an event runs. A copy starts clear: a clone made by an event is not firing.
     struct FiringFlag {
         bool on = false;
@@ -218,7 +218,7 @@ private:
 class AnimatorSystem final : public SceneService {
 public:
     static constexpr int framePlace = ServicePlace::Animators;  // its place in each phase (Scene.h)
-    explicit AnimatorSystem(Scene& scene);   // made by scene.Service<AnimatorSystem>()
+    explicit AnimatorSystem(Scene& scene);                      // made by scene.Service<AnimatorSystem>()
     AnimatorSystem(const AnimatorSystem&) = delete;
     AnimatorSystem& operator=(const AnimatorSystem&) = delete;
 
@@ -231,8 +231,8 @@ private:
     void Unregister(Animator& animator);
 
     Scene* scene_;
-    std::vector<Animator*> animators_;   // in the order enabled; nullptr = left during a step
-    std::size_t everRegistered_ = 0;     // animators_ keeps room for every animator ever enabled
+    std::vector<Animator*> animators_;  // in the order enabled; nullptr = left during a step
+    std::size_t everRegistered_ = 0;    // animators_ keeps room for every animator ever enabled
     int count_ = 0;
     bool stepping_ = false;
     bool holes_ = false;

@@ -6,8 +6,8 @@
 
 #include <glm/geometric.hpp>
 
-#include "engine/core/Log.h"
 #include "engine/audio/detail/AudioParts.h"
+#include "engine/core/Log.h"
 
 namespace {
 
@@ -106,7 +106,7 @@ VoiceHandle Audio::Start(SoundId sound, float volume, float pitch, bool loop, bo
     }
     Voice* place = nullptr;
     int heard = 0;
-    int instances = 0;       // of this sound, heard
+    int instances = 0;        // of this sound, heard
     Voice* oldest = nullptr;  // ...the oldest of them
     Voice* quietest = nullptr;
     for (Voice& v : voices_) {

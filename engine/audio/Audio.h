@@ -104,11 +104,11 @@ struct AudioEvent {
 class AudioOutput {
 public:
     virtual ~AudioOutput() = default;
-    virtual int sampleRate() const = 0;                       // samples per second of the mix
+    virtual int sampleRate() const = 0;  // samples per second of the mix
     // Samples the output can take now, for a frame that covered frameSeconds of game time.
     virtual int SamplesWanted(double frameSeconds) = 0;
-    virtual void Write(std::span<const float> samples) = 0;   // mono, within [-1, 1]
-    virtual void OnStarted(const AudioEvent& /*event*/) {}    // a voice started (recorders)
+    virtual void Write(std::span<const float> samples) = 0;  // mono, within [-1, 1]
+    virtual void OnStarted(const AudioEvent& /*event*/) {}   // a voice started (recorders)
 };
 
 class Audio {
@@ -120,8 +120,8 @@ public:
     static constexpr float Ceiling = 0.9f;          // the limiter's peak, below full scale (1)
     static constexpr float AttackSeconds = 0.002f;  // a one-shot's rise from silence
     static constexpr float MinGlideSeconds = 0.004f;
-    static constexpr float TailSeconds = 0.004f;    // the fade of a voice that lost its place
-    static constexpr float SilentGain = 0.0005f;    // quieter voices are not mixed (-66 dB)
+    static constexpr float TailSeconds = 0.004f;  // the fade of a voice that lost its place
+    static constexpr float SilentGain = 0.0005f;  // quieter voices are not mixed (-66 dB)
     static constexpr int TailCount = 8;
 
     // output may be null (silent: voices run on by game time). log gets the few lines Audio says.
@@ -137,7 +137,7 @@ public:
                      int priority = 0);
     SoundId FindSound(std::string_view name) const;  // the empty id when there is none
     std::string_view SoundName(SoundId sound) const;
-    float SoundSeconds(SoundId sound) const;         // its length at pitch 1
+    float SoundSeconds(SoundId sound) const;  // its length at pitch 1
 
     // Voices. volume >= 0 (1 = as made), pitch > 0 (2 = an octave up and twice as fast).
     VoiceHandle Play(SoundId sound, float volume = 1.0f, float pitch = 1.0f);
@@ -147,13 +147,13 @@ public:
     void SetVolume(VoiceHandle voice, float volume);
     void SetPitch(VoiceHandle voice, float pitch);
     void SetPosition(VoiceHandle voice, glm::vec3 position);  // a voice without one gets one
-    void Stop(VoiceHandle voice);  // the handle is stale at once; the sound fades out over one step
-    void StopAll();                // at once, without a fade (a scene ending)
-    bool IsPlaying(VoiceHandle voice) const;  // parked loops play on, unheard
-    bool IsHeard(VoiceHandle voice) const;    // playing and holding a voice
-    int playingCount() const;                 // parked loops included
-    int audibleCount() const;                 // voices heard now (at most the voice count)
-    std::size_t soundBytes() const;           // what the sounds' samples take
+    void Stop(VoiceHandle voice);                             // the handle is stale at once; the sound fades out over one step
+    void StopAll();                                           // at once, without a fade (a scene ending)
+    bool IsPlaying(VoiceHandle voice) const;                  // parked loops play on, unheard
+    bool IsHeard(VoiceHandle voice) const;                    // playing and holding a voice
+    int playingCount() const;                                 // parked loops included
+    int audibleCount() const;                                 // voices heard now (at most the voice count)
+    std::size_t soundBytes() const;                           // what the sounds' samples take
 
     // The listener and the distance rule (see "Distance" above).
     void SetListener(glm::vec3 position) { listener_ = position; }
@@ -210,9 +210,9 @@ private:
     std::vector<float> block_;
     std::vector<float> upsampled_;
     int voiceCount_ = DefaultVoiceCount;
-    float carried_[2] = {};        // upsampled samples the output did not want yet
+    float carried_[2] = {};  // upsampled samples the output did not want yet
     int carriedCount_ = 0;
-    float previous_ = 0.0f;        // the last mixed sample, the start of the next upsampling line
+    float previous_ = 0.0f;  // the last mixed sample, the start of the next upsampling line
     glm::vec3 listener_{0.0f};
     float nearDistance_ = 8.0f;
     float farDistance_ = 70.0f;
@@ -238,10 +238,10 @@ public:
     void Write(std::span<const float> samples) override;
     void OnStarted(const AudioEvent& event) override;
 
-    const std::vector<float>& samples() const { return samples_; }    // the recorded mix
+    const std::vector<float>& samples() const { return samples_; }     // the recorded mix
     const std::vector<AudioEvent>& events() const { return events_; }  // oldest first
-    long long samplesWritten() const { return written_; }             // recorded or not
-    int Count(std::string_view sound) const;                          // events of that sound
+    long long samplesWritten() const { return written_; }              // recorded or not
+    int Count(std::string_view sound) const;                           // events of that sound
     void Clear();                                                      // forget what was recorded
 
 private:

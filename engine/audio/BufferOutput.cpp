@@ -59,13 +59,13 @@ bool WriteWav(const std::string& path, std::span<const float> samples, int sampl
     const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
     unsigned char header[44] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '};
     PutLittleEndian(header + 4, 36 + dataBytes, 4);
-    PutLittleEndian(header + 16, 16, 4);                                  // fmt chunk size
-    PutLittleEndian(header + 20, 1, 2);                                   // PCM
-    PutLittleEndian(header + 22, 1, 2);                                   // mono
+    PutLittleEndian(header + 16, 16, 4);  // fmt chunk size
+    PutLittleEndian(header + 20, 1, 2);   // PCM
+    PutLittleEndian(header + 22, 1, 2);   // mono
     PutLittleEndian(header + 24, static_cast<std::uint32_t>(sampleRate), 4);
     PutLittleEndian(header + 28, static_cast<std::uint32_t>(sampleRate) * 2, 4);  // bytes a second
-    PutLittleEndian(header + 32, 2, 2);                                   // bytes a sample
-    PutLittleEndian(header + 34, 16, 2);                                  // bits a sample
+    PutLittleEndian(header + 32, 2, 2);                                           // bytes a sample
+    PutLittleEndian(header + 34, 16, 2);                                          // bits a sample
     std::memcpy(header + 36, "data", 4);
     PutLittleEndian(header + 40, dataBytes, 4);
     bool ok = std::fwrite(header, 1, sizeof header, file) == sizeof header;

@@ -179,8 +179,8 @@ bool WavFileOutput::Close(std::string& error) {
         PutLittleEndian(header + 22, 1, 2);   // mono
         PutLittleEndian(header + 24, static_cast<std::uint32_t>(sampleRate_), 4);
         PutLittleEndian(header + 28, static_cast<std::uint32_t>(sampleRate_) * 2, 4);  // bytes a second
-        PutLittleEndian(header + 32, 2, 2);   // bytes a sample
-        PutLittleEndian(header + 34, 16, 2);  // bits a sample
+        PutLittleEndian(header + 32, 2, 2);                                            // bytes a sample
+        PutLittleEndian(header + 34, 16, 2);                                           // bits a sample
         std::memcpy(header + 36, "data", 4);
         PutLittleEndian(header + 40, static_cast<std::uint32_t>(dataBytes), 4);
         if (::lseek(fd_, 0, SEEK_SET) != 0) {

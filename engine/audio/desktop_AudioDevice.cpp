@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/audio/Audio.h"
-#include "engine/core/Log.h"
 #include "engine/audio/detail/OpenAlStream.h"
+#include "engine/core/Log.h"
 
 namespace {
 

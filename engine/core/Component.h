@@ -46,12 +46,12 @@ public:
     ~Component() override = default;
 
     GameObject& gameObject() const { return *gameObject_; }  // the object it is attached to
-    Transform& transform() const;                              // that object's transform
-    Scene& scene() const;                                      // the scene that owns it
+    Transform& transform() const;                            // that object's transform
+    Scene& scene() const;                                    // the scene that owns it
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
-    bool isActiveAndEnabled() const { return isOn_; }         // enabled on an active object, awake
+    bool isActiveAndEnabled() const { return isOn_; }  // enabled on an active object, awake
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -72,10 +72,10 @@ private:
     Cloner cloner_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
-    bool isOn_ = false;          // OnEnable delivered and not yet undone by OnDisable
+    bool isOn_ = false;  // OnEnable delivered and not yet undone by OnDisable
     bool started_ = false;
     bool startQueued_ = false;
-    bool removed_ = false;       // on its way out at the end of the frame
+    bool removed_ = false;  // on its way out at the end of the frame
     // Whether its class overrides Update / LateUpdate: the scene walks only those that do.
     bool updates_ = true;
     bool lateUpdates_ = true;

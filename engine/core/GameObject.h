@@ -37,9 +37,9 @@ public:
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
-    void SetActive(bool active);                    // OnEnable / OnDisable run at once
-    bool isTemplate() const { return isTemplate_; } // a template object: cloned, never run
-    bool isDestroyed() const { return destroyPending_; } // removal requested (end of frame)
+    void SetActive(bool active);                          // OnEnable / OnDisable run at once
+    bool isTemplate() const { return isTemplate_; }       // a template object: cloned, never run
+    bool isDestroyed() const { return destroyPending_; }  // removal requested (end of frame)
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
@@ -51,14 +51,20 @@ public:
 
     // Component lookup. The InChildren / InParent forms include the object itself; inactive
     // objects are skipped unless includeInactive.
-    template <class T> T* GetComponent() const;
-    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
-    template <class T> T* GetComponentInParent(bool includeInactive = false) const;
-    template <class T> void GetComponents(std::vector<T*>& out) const;
-    template <class T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent(bool includeInactive = false) const;
+    template <class T>
+    void GetComponents(std::vector<T*>& out) const;
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
     // c as a T, or nullptr: what dynamic_cast<T*> answers, a table read once its class was asked.
-    template <class T> static T* ComponentAs(Component* c) { return As<T>(c); }
+    template <class T>
+    static T* ComponentAs(Component* c) { return As<T>(c); }
 
 private:
     friend class Scene;
@@ -68,7 +74,8 @@ private:
     void OnParentChanged();
     void RefreshActiveInHierarchy();
     // c as a T, or nullptr: what dynamic_cast<T*> answers, remembered per class of component.
-    template <class T> static T* As(Component* c);
+    template <class T>
+    static T* As(Component* c);
     bool ComputeActiveInHierarchy() const;
 
     Scene* scene_;
@@ -78,7 +85,7 @@ private:
     bool activeInHierarchy_ = false;
     bool isTemplate_ = false;
     bool destroyPending_ = false;
-    bool removing_ = false;      // its OnDisable / OnDestroy calls have begun (end of frame)
+    bool removing_ = false;  // its OnDisable / OnDestroy calls have begun (end of frame)
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -24,7 +24,7 @@ bool Log::Contains(std::string_view text) const { return Count(text) > 0; }
 
 int Log::Count(std::string_view text) const {
     return static_cast<int>(std::count_if(lines_.begin(), lines_.end(),
-                                           [&](const Line& l) { return l.text == text; }));
+                                          [&](const Line& l) { return l.text == text; }));
 }
 
 std::string ReadableLine(std::string_view text, std::size_t mostBytes) {

@@ -14,7 +14,10 @@
 
 class Log {
 public:
-    enum class Level { Info, Error };
+    enum class Level {
+        Info,
+        Error
+    };
     struct Line {
         Level level;
         std::string text;
@@ -23,12 +26,12 @@ public:
     void Info(std::string_view text);   // an information line
     void Error(std::string_view text);  // an error line
 
-    void SetEcho(bool echo) { echo_ = echo; }            // print lines as they come (default on)
-    void SetCapture(bool capture) { capture_ = capture; } // keep lines in memory (default off)
-    const std::vector<Line>& lines() const { return lines_; } // captured lines, oldest first
-    bool Contains(std::string_view text) const;          // a captured line equals text
-    int Count(std::string_view text) const;              // how many captured lines equal text
-    void Clear() { lines_.clear(); }                     // forget captured lines
+    void SetEcho(bool echo) { echo_ = echo; }                  // print lines as they come (default on)
+    void SetCapture(bool capture) { capture_ = capture; }      // keep lines in memory (default off)
+    const std::vector<Line>& lines() const { return lines_; }  // captured lines, oldest first
+    bool Contains(std::string_view text) const;                // a captured line equals text
+    int Count(std::string_view text) const;                    // how many captured lines equal text
+    void Clear() { lines_.clear(); }                           // forget captured lines
 
 private:
     void Write(Level level, std::string_view text);

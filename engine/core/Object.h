@@ -13,11 +13,11 @@ class RefBase;
 
 class Object {
 public:
-    int id() const { return id_; }        // the identifier; fixed if the content gave one
-    void SetFixedId(int fixedId);          // give a positive identity that survives relaunches
+    int id() const { return id_; }  // the identifier; fixed if the content gave one
+    void SetFixedId(int fixedId);   // give a positive identity that survives relaunches
     bool hasFixedId() const { return id_ > 0; }
 
-    Object(const Object& other);           // a copy is a new object: fresh identity, fresh handle
+    Object(const Object& other);  // a copy is a new object: fresh identity, fresh handle
     Object& operator=(const Object&) = delete;
     virtual ~Object();
 

@@ -13,12 +13,12 @@ class Random {
 public:
     explicit Random(std::uint64_t seed = 1) { Seed(seed); }
     void Seed(std::uint64_t seed);
-    std::uint32_t NextUInt();                  // 32 random bits
-    int Range(int minInclusive, int maxExclusive); // returns minInclusive when the range is empty
+    std::uint32_t NextUInt();                       // 32 random bits
+    int Range(int minInclusive, int maxExclusive);  // returns minInclusive when the range is empty
     float Range(float minInclusive, float maxInclusive);
-    float Value();                             // in [0, 1]
-    glm::vec3 InsideUnitSphere();              // a point with length <= 1, uniform in volume
-    glm::vec3 OnUnitSphere();                  // a direction of length 1
+    float Value();                 // in [0, 1]
+    glm::vec3 InsideUnitSphere();  // a point with length <= 1, uniform in volume
+    glm::vec3 OnUnitSphere();      // a direction of length 1
 
 private:
     std::uint64_t state_ = 0;

@@ -29,7 +29,7 @@ public:
         const HandleSlot& slot = handleSlots[index_];
         return slot.generation == generation_ ? slot.object : nullptr;
     }
-    void Reset(const Object* object);       // point at another object (nullptr for none)
+    void Reset(const Object* object);  // point at another object (nullptr for none)
     bool SameAs(const RefBase& other) const {
         return index_ == other.index_ && generation_ == other.generation_;
     }
@@ -47,14 +47,17 @@ class Ref : public detail::RefBase {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(T* object) : RefBase(object) {}                                  // NOLINT: implicit on purpose
+    Ref(T* object) : RefBase(object) {}  // NOLINT: implicit on purpose
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(const Ref<U>& other) : RefBase(other.Get()) {}                    // Ref<Derived> → Ref<Base>
+    Ref(const Ref<U>& other) : RefBase(other.Get()) {}  // Ref<Derived> → Ref<Base>
     Ref(const Ref& other) = default;
     Ref& operator=(const Ref& other) = default;
-    Ref& operator=(T* object) { Reset(object); return *this; }
+    Ref& operator=(T* object) {
+        Reset(object);
+        return *this;
+    }
 
-    T* Get() const { return static_cast<T*>(GetObject()); }   // nullptr once the object is gone
+    T* Get() const { return static_cast<T*>(GetObject()); }  // nullptr once the object is gone
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }

@@ -36,7 +36,14 @@ class PhysicsWorld;
 class SequenceRunner;
 class TweenEngine;
 
-enum class FramePhase { Physics, Sequences, Tweens, Animators, Draw, EndOfFrame };
+enum class FramePhase {
+    Physics,
+    Sequences,
+    Tweens,
+    Animators,
+    Draw,
+    EndOfFrame
+};
 
 // Where a service steps among the others in every phase, and the order in which the services
 // hear of deactivated and removed components: lower first; services of one place in the order
@@ -86,19 +93,21 @@ public:
     Time& time() const { return context_->time; }
     Random& random() const { return context_->random; }
     Log& log() const { return context_->log; }
-    KeyValueStore& store() const { return *context_->store; }   // the runner must have set one
-    Input& input() const { return *context_->input; }           // the runner must have set one
+    KeyValueStore& store() const { return *context_->store; }  // the runner must have set one
+    Input& input() const { return *context_->input; }          // the runner must have set one
     SceneManager& sceneManager() const { return *context_->sceneManager; }
-    Audio* audio() const { return context_->audio; }            // none when the runner has no sound
-    Haptics* haptics() const { return context_->haptics; }      // none when the runner has no motor
+    Audio* audio() const { return context_->audio; }        // none when the runner has no sound
+    Haptics* haptics() const { return context_->haptics; }  // none when the runner has no motor
 
     // Per-scene services (each defined by its own library).
     SequenceRunner& sequences();
     TweenEngine& tweens();
     PhysicsWorld& physics();
     NavWorld& navigation();
-    template <class T> T& Service();            // finds or makes the service of type T
-    template <class T> T* FindService() const;  // the service if it was made
+    template <class T>
+    T& Service();  // finds or makes the service of type T
+    template <class T>
+    T* FindService() const;  // the service if it was made
 
     // Objects.
     GameObject& CreateObject(std::string_view name, GameObject* parent = nullptr);
@@ -111,16 +120,18 @@ public:
                       GameObject* parent = nullptr);
     // With its children (those it has now, and those it has then), at the end of the frame.
     void Destroy(GameObject& object);
-    void Destroy(Component& component);     // at the end of the frame
+    void Destroy(Component& component);                   // at the end of the frame
     GameObject* FindObject(std::string_view name) const;  // first active object so named
-    template <class T> T* FindComponent() const;           // first on an active object
-    template <class T> void FindComponents(std::vector<T*>& out, bool includeInactive = false) const;
+    template <class T>
+    T* FindComponent() const;  // first on an active object
+    template <class T>
+    void FindComponents(std::vector<T*>& out, bool includeInactive = false) const;
     std::size_t objectCount() const { return objects_.size(); }
 
     // Running.
-    void Begin();                // wakes (and enables) every component; once, after building
+    void Begin();  // wakes (and enables) every component; once, after building
     bool isRunning() const { return running_; }
-    void RunFrame();             // steps 2 to 11 of the frame
+    void RunFrame();  // steps 2 to 11 of the frame
 
 private:
     friend class GameObject;
@@ -145,15 +156,15 @@ private:
 
     Context* context_;
     bool running_ = false;
-    std::vector<std::unique_ptr<GameObject>> objects_;   // creation order
-    std::vector<Component*> components_;                  // creation order; walked by index
-    std::vector<Component*> updaters_;                    // those with an Update, in the same order
-    std::vector<Component*> lateUpdaters_;                // those with a LateUpdate, likewise
-    bool updatersUnsorted_ = false;                       // one was listed before a lower place
+    std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
+    std::vector<Component*> components_;                // creation order; walked by index
+    std::vector<Component*> updaters_;                  // those with an Update, in the same order
+    std::vector<Component*> lateUpdaters_;              // those with a LateUpdate, likewise
+    bool updatersUnsorted_ = false;                     // one was listed before a lower place
     std::vector<Component*> pendingStarts_;
     std::vector<GameObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
-    std::vector<GameObject*> dying_;                      // kept to reuse its memory
+    std::vector<GameObject*> dying_;  // kept to reuse its memory
     struct ServiceEntry {
         const void* key;
         int place;
@@ -175,8 +186,9 @@ const void* ServiceKey() {
 
 template <class T>
 T& Scene::Service() {
-    static_assert(requires { { T::framePlace } -> std::convertible_to<int>; },
-                  "a scene service names its place in the frame: static constexpr int framePlace");
+    static_assert(
+        requires { { T::framePlace } -> std::convertible_to<int>; },
+        "a scene service names its place in the frame: static constexpr int framePlace");
     if (SceneService* found = FindServiceByKey(detail::ServiceKey<T>())) return static_cast<T&>(*found);
     return static_cast<T&>(AddService(detail::ServiceKey<T>(), T::framePlace, std::make_unique<T>(*this)));
 }

@@ -21,13 +21,13 @@ public:
     explicit SceneManager(Context& context);
     ~SceneManager();
 
-    int Add(Builder builder);           // registers a scene; returns its index
+    int Add(Builder builder);  // registers a scene; returns its index
     int sceneCount() const { return static_cast<int>(builders_.size()); }
     // Both log an error and change nothing when there is no scene with that index.
-    void LoadScene(int index);          // replaces the current scene at the end of this frame
-    void LoadNow(int index);            // replaces it at once (start-up, tests)
-    void RunFrame();                    // one frame of the current scene, then any pending load
-    void Unload();                      // ends the current scene (exit): OnDisable / OnDestroy run
+    void LoadScene(int index);  // replaces the current scene at the end of this frame
+    void LoadNow(int index);    // replaces it at once (start-up, tests)
+    void RunFrame();            // one frame of the current scene, then any pending load
+    void Unload();              // ends the current scene (exit): OnDisable / OnDestroy run
     Scene* current() const { return current_.get(); }
     int currentIndex() const { return currentIndex_; }
     // Called after each load with the new scene: the runner attaches per-scene platform parts.

@@ -43,7 +43,7 @@ public:
     }
     glm::quat localRotation() const { return localRotation_; }
     void SetLocalRotation(glm::quat rotation);
-    glm::vec3 localEulerAngles() const;                 // degrees
+    glm::vec3 localEulerAngles() const;  // degrees
     void SetLocalEulerAngles(glm::vec3 degrees);
     glm::vec3 localScale() const { return localScale_; }
     void SetLocalScale(glm::vec3 scale) {
@@ -56,19 +56,19 @@ public:
     void SetPosition(glm::vec3 position);
     glm::quat rotation() const;
     void SetRotation(glm::quat rotation);
-    glm::vec3 eulerAngles() const;                      // degrees
+    glm::vec3 eulerAngles() const;  // degrees
     void SetEulerAngles(glm::vec3 degrees);
-    glm::vec3 lossyScale() const;                       // world scale (ignores skew)
+    glm::vec3 lossyScale() const;  // world scale (ignores skew)
     void SetPositionAndRotation(glm::vec3 position, glm::quat rotation);
 
     // Directions in world space.
-    glm::vec3 forward() const;                          // local +z
-    glm::vec3 right() const;                            // local +x
-    glm::vec3 up() const;                               // local +y
-    void SetForward(glm::vec3 direction);               // turns the object to face direction
+    glm::vec3 forward() const;             // local +z
+    glm::vec3 right() const;               // local +x
+    glm::vec3 up() const;                  // local +y
+    void SetForward(glm::vec3 direction);  // turns the object to face direction
     void LookAt(glm::vec3 worldPoint, glm::vec3 worldUp = {0, 1, 0});
     void Rotate(glm::vec3 eulerDegrees, bool inWorldSpace = false);  // add a rotation
-    void Rotate(glm::quat turn, bool inWorldSpace = false);  // the same, the turn made already
+    void Rotate(glm::quat turn, bool inWorldSpace = false);          // the same, the turn made already
     void Translate(glm::vec3 offset, bool inWorldSpace = true);
 
     // Conversions between local and world space.
@@ -78,7 +78,7 @@ public:
     const glm::mat4& worldToLocalMatrix() const;
     glm::vec3 TransformPoint(glm::vec3 localPoint) const;
     glm::vec3 InverseTransformPoint(glm::vec3 worldPoint) const;
-    glm::vec3 TransformDirection(glm::vec3 localDirection) const;   // rotation only
+    glm::vec3 TransformDirection(glm::vec3 localDirection) const;  // rotation only
     glm::vec3 InverseTransformDirection(glm::vec3 worldDirection) const;
 
     // Hierarchy.
@@ -93,8 +93,8 @@ public:
     // character) grows nothing.
     void ReserveChildren(std::size_t count) { children_.reserve(count); }
     Transform& root();
-    bool IsChildOf(const Transform& ancestor) const;   // true for itself too
-    Transform* Find(const char* childName) const;      // a direct child by name
+    bool IsChildOf(const Transform& ancestor) const;  // true for itself too
+    Transform* Find(const char* childName) const;     // a direct child by name
 
     // A number that moves on when the world pose (this transform's or an ancestor's local pose,
     // or the parent) changes after this call; equal numbers mean the same world pose.

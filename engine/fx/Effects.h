@@ -80,8 +80,8 @@
 
 // A value picked uniformly between min and max (both included) for each particle.
 struct FloatRange {
-    float min = 0.0f;   // lowest
-    float max = 0.0f;   // highest (equal to min for a fixed value)
+    float min = 0.0f;  // lowest
+    float max = 0.0f;  // highest (equal to min for a fixed value)
 };
 
 // ---- EmitShape --------------------------------------------------------------------------------
@@ -89,9 +89,9 @@ struct FloatRange {
 // Where particles are born and which way they fly, in the object's frame.
 struct EmitShape {
     enum class Kind : std::uint8_t {
-        Point,    // at the object's position, in every direction alike
-        Sphere,   // anywhere inside the sphere of radius, flying out from its centre
-        Cone,     // on the disc of radius across the object's up (+y), flying up to angleDegrees off +y
+        Point,   // at the object's position, in every direction alike
+        Sphere,  // anywhere inside the sphere of radius, flying out from its centre
+        Cone,    // on the disc of radius across the object's up (+y), flying up to angleDegrees off +y
     };
     Kind kind = Kind::Point;     // which of the above
     float radius = 0.0f;         // world units (Sphere, Cone)
@@ -102,32 +102,32 @@ struct EmitShape {
 
 // The sprite the renderer draws for every particle of an effect.
 enum class ParticleLook : std::uint8_t {
-    Soft,       // a round, soft-edged dot
-    Smoke,      // a puff of smoke
-    Spark,      // a bright streak
-    Confetti,   // a small tumbling paper
-    Face,       // an emote picture, picked by ParticleEffect::faceIndex
+    Soft,      // a round, soft-edged dot
+    Smoke,     // a puff of smoke
+    Spark,     // a bright streak
+    Confetti,  // a small tumbling paper
+    Face,      // an emote picture, picked by ParticleEffect::faceIndex
 };
 
 // ---- StopAction -------------------------------------------------------------------------------
 
 // What the effect does to its own object once it is done.
 enum class StopAction : std::uint8_t {
-    None,      // nothing: it stays active, and silent
-    Disable,   // SetActive(false) on its object
+    None,     // nothing: it stays active, and silent
+    Disable,  // SetActive(false) on its object
 };
 
 // ---- Particle ---------------------------------------------------------------------------------
 
 // One live particle. World space or the object's frame, as ParticleEffect::worldSpace says.
 struct Particle {
-    glm::vec3 position{0.0f};     // world units
-    glm::vec3 velocity{0.0f};     // world units per second
-    float size = 0.0f;            // diameter now, world units
-    float startSize = 0.0f;       // diameter at birth
-    glm::vec4 color{1.0f};        // RGBA now
-    float ageSeconds = 0.0f;      // since birth
-    float lifetimeSeconds = 0.0f; // it dies when its age reaches this
+    glm::vec3 position{0.0f};      // world units
+    glm::vec3 velocity{0.0f};      // world units per second
+    float size = 0.0f;             // diameter now, world units
+    float startSize = 0.0f;        // diameter at birth
+    glm::vec4 color{1.0f};         // RGBA now
+    float ageSeconds = 0.0f;       // since birth
+    float lifetimeSeconds = 0.0f;  // it dies when its age reaches this
 };
 
 // ---- ParticleEffect ---------------------------------------------------------------------------
@@ -137,38 +137,38 @@ struct Particle {
 class ParticleEffect final : public Component {
 public:
     // -- emission --
-    float durationSeconds = 1.0f;                   // one cycle (> 0)
-    bool looping = false;                           // cycles for ever
-    int burstCount = 0;                             // born at once at the start of each cycle
-    float ratePerSecond = 0.0f;                     // born steadily while a cycle runs
-    int maxParticles = 64;                          // alive at once; storage made on waking
+    float durationSeconds = 1.0f;  // one cycle (> 0)
+    bool looping = false;          // cycles for ever
+    int burstCount = 0;            // born at once at the start of each cycle
+    float ratePerSecond = 0.0f;    // born steadily while a cycle runs
+    int maxParticles = 64;         // alive at once; storage made on waking
 
     // -- each new particle --
-    FloatRange lifetimeSeconds{1.0f, 1.0f};         // how long it lives
-    FloatRange startSpeed{1.0f, 1.0f};              // world units per second, along its direction
-    FloatRange startSize{0.2f, 0.2f};               // diameter at birth, world units
-    float endSizeFactor = 1.0f;                     // diameter at death, times its start one
-    glm::vec4 startColor{1.0f};                     // RGBA at birth
-    glm::vec4 endColor{1.0f};                       // RGBA at death
-    glm::vec3 gravity{0.0f};                        // world units per second squared, world axes
-    EmitShape shape;                                // where it is born, which way it flies
-    bool worldSpace = true;                         // stays behind when the object moves
+    FloatRange lifetimeSeconds{1.0f, 1.0f};  // how long it lives
+    FloatRange startSpeed{1.0f, 1.0f};       // world units per second, along its direction
+    FloatRange startSize{0.2f, 0.2f};        // diameter at birth, world units
+    float endSizeFactor = 1.0f;              // diameter at death, times its start one
+    glm::vec4 startColor{1.0f};              // RGBA at birth
+    glm::vec4 endColor{1.0f};                // RGBA at death
+    glm::vec3 gravity{0.0f};                 // world units per second squared, world axes
+    EmitShape shape;                         // where it is born, which way it flies
+    bool worldSpace = true;                  // stays behind when the object moves
 
     // -- drawing and ending --
-    ParticleLook look = ParticleLook::Soft;         // the sprite
-    int faceIndex = 0;                              // which picture, for ParticleLook::Face
-    StopAction stopAction = StopAction::None;       // once done
+    ParticleLook look = ParticleLook::Soft;    // the sprite
+    int faceIndex = 0;                         // which picture, for ParticleLook::Face
+    StopAction stopAction = StopAction::None;  // once done
 
-    void Play();    // from the start of a cycle: the burst is due, live particles are kept
-    void Stop();    // no more births; the live ones live out their lives
-    void Clear();   // the live particles vanish now
-    bool isPlaying() const { return playing_; }     // from Play until done (see above)
-    bool isEmitting() const { return emitting_; }   // still giving birth
+    void Play();                                   // from the start of a cycle: the burst is due, live particles are kept
+    void Stop();                                   // no more births; the live ones live out their lives
+    void Clear();                                  // the live particles vanish now
+    bool isPlaying() const { return playing_; }    // from Play until done (see above)
+    bool isEmitting() const { return emitting_; }  // still giving birth
 
-    std::span<const Particle> particles() const { return particles_; }   // the live ones
+    std::span<const Particle> particles() const { return particles_; }  // the live ones
     std::size_t particleCount() const { return particles_.size(); }     // how many
     std::size_t capacity() const { return particles_.capacity(); }      // the most there can be
-    glm::mat4 particleToWorldMatrix() const;        // takes particle positions into the world
+    glm::mat4 particleToWorldMatrix() const;                            // takes particle positions into the world
 
     // -- lifecycle (the scene calls these) --
     void Awake() override;      // makes the storage
@@ -182,9 +182,9 @@ private:
     void Spawn(int count);
     std::size_t limit() const;
 
-    std::vector<Particle> particles_;   // oldest first; reserved once, never grows after
-    double cycleSeconds_ = 0.0;          // into the current cycle
-    double owedParticles_ = 0.0;         // the fraction of a particle the rate has run up
+    std::vector<Particle> particles_;  // oldest first; reserved once, never grows after
+    double cycleSeconds_ = 0.0;        // into the current cycle
+    double owedParticles_ = 0.0;       // the fraction of a particle the rate has run up
     bool burstDue_ = false;
     bool emitting_ = false;
     bool playing_ = false;

@@ -131,7 +131,7 @@ void ParticleEffect::Simulate(float deltaSeconds) {
         const float t = age / p.lifetimeSeconds;
         p.size = p.startSize * (1.0f + (endSizeFactor - 1.0f) * t);
         p.color = glm::mix(startColor, endColor, t);
-        if (kept != i) particles_[kept] = p;   // oldest first, as they were
+        if (kept != i) particles_[kept] = p;  // oldest first, as they were
         ++kept;
     }
     particles_.resize(kept);
@@ -144,7 +144,7 @@ void ParticleEffect::Emit(float deltaSeconds) {
     }
     const double duration = durationSeconds;
     assert(duration > 0.0 && "an effect needs a duration");
-    if (!(duration > 0.0)) {   // a zero-length cycle would loop for ever: play the burst once
+    if (!(duration > 0.0)) {  // a zero-length cycle would loop for ever: play the burst once
         emitting_ = false;
         return;
     }
@@ -170,7 +170,7 @@ void ParticleEffect::Emit(float deltaSeconds) {
         }
         cycleSeconds_ = 0.0;
         if (remaining <= EndToleranceSeconds) {
-            burstDue_ = true;   // the next cycle begins with the next frame
+            burstDue_ = true;  // the next cycle begins with the next frame
             break;
         }
         Spawn(burstCount);

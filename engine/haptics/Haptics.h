@@ -31,11 +31,11 @@ public:
 
     explicit Haptics(const Time& time);
 
-    void Pulse(float seconds);                      // one buzz (see above)
+    void Pulse(float seconds);  // one buzz (see above)
     void SetEnabled(bool enabled) { enabled_ = enabled; }
     bool enabled() const { return enabled_; }
 
-    void SetRecording(bool recording);              // keep pulses in memory (off by default)
+    void SetRecording(bool recording);                                  // keep pulses in memory (off by default)
     const std::vector<HapticPulse>& pulses() const { return pulses_; }  // oldest first
 
 private:

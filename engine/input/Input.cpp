@@ -8,7 +8,19 @@ namespace {
 
 // Index order follows the Key enum, so a name is one array read away.
 constexpr std::array<std::string_view, KeyCount> keyNames = {
-    "space", "g", "1", "2", "3", "4", "5", "kp1", "kp2", "kp3", "kp4", "kp5", "f1",
+    "space",
+    "g",
+    "1",
+    "2",
+    "3",
+    "4",
+    "5",
+    "kp1",
+    "kp2",
+    "kp3",
+    "kp4",
+    "kp5",
+    "f1",
 };
 
 // A frame rarely sees more than a handful of events; a script fast-forwarding or a burst
@@ -21,7 +33,7 @@ int KeyIndex(Key key) {
     return index;
 }
 
-} // namespace
+}  // namespace
 
 std::string_view KeyName(Key key) { return keyNames[KeyIndex(key)]; }
 
@@ -46,7 +58,7 @@ void Input::MovePointer(glm::vec2 pixels) {
 void Input::ReleasePointer() { queue_.push_back({.type = Event::Type::ReleasePointer}); }
 
 void Input::PressKey(Key key) {
-    KeyIndex(key); // assert at the caller's stack, not a frame later in BeginFrame
+    KeyIndex(key);  // assert at the caller's stack, not a frame later in BeginFrame
     queue_.push_back({.type = Event::Type::PressKey, .key = key});
 }
 
@@ -72,41 +84,41 @@ void Input::BeginFrame() {
     pointerReleased_ = false;
     std::fill(std::begin(keysDown_), std::end(keysDown_), false);
     for (const Event& event : queue_) Apply(event);
-    queue_.clear(); // keeps capacity: no allocation next frame
+    queue_.clear();  // keeps capacity: no allocation next frame
 }
 
 void Input::Apply(const Event& event) {
     switch (event.type) {
-    case Event::Type::PressPointer:
-        pointerPixels_ = event.pixels;
-        // NOTE: edges are flags, not counts: two whole taps inside one frame read as one.
-        if (!pointerHeld_) {
-            pointerHeld_ = true;
-            pointerPressed_ = true;
-            ++pressCount_;
-        }
-        break;
-    case Event::Type::MovePointer:
-        // Only a held pointer moves: the position is where the finger last touched.
-        if (pointerHeld_) pointerPixels_ = event.pixels;
-        break;
-    case Event::Type::ReleasePointer:
-        // A stray release (a window regaining focus, a script with an extra up) must not
-        // fire a release edge that game code would pair with a press that never happened.
-        if (pointerHeld_) {
-            pointerHeld_ = false;
-            pointerReleased_ = true;
-        }
-        break;
-    case Event::Type::PressKey:
-        keysDown_[KeyIndex(event.key)] = true;
-        break;
-    case Event::Type::SetScreenSize:
-        screenWidthPixels_ = event.widthPixels;
-        screenHeightPixels_ = event.heightPixels;
-        break;
-    case Event::Type::SetSafeArea:
-        safeArea_ = event.insets;
-        break;
+        case Event::Type::PressPointer:
+            pointerPixels_ = event.pixels;
+            // NOTE: edges are flags, not counts: two whole taps inside one frame read as one.
+            if (!pointerHeld_) {
+                pointerHeld_ = true;
+                pointerPressed_ = true;
+                ++pressCount_;
+            }
+            break;
+        case Event::Type::MovePointer:
+            // Only a held pointer moves: the position is where the finger last touched.
+            if (pointerHeld_) pointerPixels_ = event.pixels;
+            break;
+        case Event::Type::ReleasePointer:
+            // A stray release (a window regaining focus, a script with an extra up) must not
+            // fire a release edge that game code would pair with a press that never happened.
+            if (pointerHeld_) {
+                pointerHeld_ = false;
+                pointerReleased_ = true;
+            }
+            break;
+        case Event::Type::PressKey:
+            keysDown_[KeyIndex(event.key)] = true;
+            break;
+        case Event::Type::SetScreenSize:
+            screenWidthPixels_ = event.widthPixels;
+            screenHeightPixels_ = event.heightPixels;
+            break;
+        case Event::Type::SetSafeArea:
+            safeArea_ = event.insets;
+            break;
     }
 }

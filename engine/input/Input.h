@@ -50,13 +50,26 @@
 // ---- Keys -------------------------------------------------------------------------------------
 
 // Keys the game reacts to; Alpha1-5 are the top-row digits, Keypad1-5 the number pad.
-enum class Key { Space, G, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5,
-                 Keypad1, Keypad2, Keypad3, Keypad4, Keypad5, F1 };
+enum class Key {
+    Space,
+    G,
+    Alpha1,
+    Alpha2,
+    Alpha3,
+    Alpha4,
+    Alpha5,
+    Keypad1,
+    Keypad2,
+    Keypad3,
+    Keypad4,
+    Keypad5,
+    F1
+};
 
-inline constexpr int KeyCount = static_cast<int>(Key::F1) + 1; // how many keys there are
+inline constexpr int KeyCount = static_cast<int>(Key::F1) + 1;  // how many keys there are
 
-std::string_view KeyName(Key key);                   // script name: "space", "g", "1", "kp1", "f1"
-std::optional<Key> KeyFromName(std::string_view name); // exact lower-case script name, or nothing
+std::string_view KeyName(Key key);                      // script name: "space", "g", "1", "kp1", "f1"
+std::optional<Key> KeyFromName(std::string_view name);  // exact lower-case script name, or nothing
 
 // ---- SafeAreaInsets ---------------------------------------------------------------------------
 
@@ -78,25 +91,25 @@ public:
     static constexpr int DefaultScreenWidthPixels = 1080;  // headless runs see a portrait phone
     static constexpr int DefaultScreenHeightPixels = 1920;
 
-    Input(); // reserves the event queue so steady frames never allocate
+    Input();  // reserves the event queue so steady frames never allocate
 
     // Reading — valid for the whole frame, after BeginFrame.
-    bool pointerPressed() const { return pointerPressed_; }   // went down this frame
-    bool pointerHeld() const { return pointerHeld_; }         // down once this frame's events apply
-    bool pointerReleased() const { return pointerReleased_; } // went up this frame
-    glm::vec2 pointerPixels() const { return pointerPixels_; } // pixels; kept after release
-    bool KeyDown(Key key) const;                              // went down this frame
+    bool pointerPressed() const { return pointerPressed_; }         // went down this frame
+    bool pointerHeld() const { return pointerHeld_; }               // down once this frame's events apply
+    bool pointerReleased() const { return pointerReleased_; }       // went up this frame
+    glm::vec2 pointerPixels() const { return pointerPixels_; }      // pixels; kept after release
+    bool KeyDown(Key key) const;                                    // went down this frame
     int screenWidthPixels() const { return screenWidthPixels_; }    // pixels
     int screenHeightPixels() const { return screenHeightPixels_; }  // pixels
-    SafeAreaInsets safeAreaInsets() const { return safeArea_; } // pixels in from each edge
-    long long pointerPressCount() const { return pressCount_; } // presses applied so far (diagnostics)
+    SafeAreaInsets safeAreaInsets() const { return safeArea_; }     // pixels in from each edge
+    long long pointerPressCount() const { return pressCount_; }     // presses applied so far (diagnostics)
 
     // Feeding — queued in order, applied by the next BeginFrame.
-    void PressPointer(glm::vec2 pixels);           // the primary pointer goes down at pixels
-    void MovePointer(glm::vec2 pixels);            // the held pointer moves to pixels
-    void ReleasePointer();                         // the primary pointer goes up where it is
-    void PressKey(Key key);                        // a key goes down
-    void SetScreenSize(int widthPixels, int heightPixels); // both above zero (asserted)
+    void PressPointer(glm::vec2 pixels);                    // the primary pointer goes down at pixels
+    void MovePointer(glm::vec2 pixels);                     // the held pointer moves to pixels
+    void ReleasePointer();                                  // the primary pointer goes up where it is
+    void PressKey(Key key);                                 // a key goes down
+    void SetScreenSize(int widthPixels, int heightPixels);  // both above zero (asserted)
     // The platform's safe area (a browser's env(safe-area-inset-*), say); negative values
     // count as zero. Kept until set again, through screen size changes.
     void SetSafeAreaInsets(SafeAreaInsets insets);
@@ -106,7 +119,14 @@ public:
 
 private:
     struct Event {
-        enum class Type { PressPointer, MovePointer, ReleasePointer, PressKey, SetScreenSize, SetSafeArea };
+        enum class Type {
+            PressPointer,
+            MovePointer,
+            ReleasePointer,
+            PressKey,
+            SetScreenSize,
+            SetSafeArea
+        };
         Type type;
         glm::vec2 pixels{0.0f};
         Key key = Key::Space;
@@ -150,12 +170,19 @@ public:
 
     // Queues every event not yet fed whose time is reached; call before input.BeginFrame().
     void Feed(Input& input, double timeSeconds);
-    bool isFinished() const { return next_ == events_.size(); } // every event has been fed
-    std::size_t eventCount() const { return events_.size(); } // events in the script
+    bool isFinished() const { return next_ == events_.size(); }  // every event has been fed
+    std::size_t eventCount() const { return events_.size(); }    // events in the script
 
 private:
     struct Event {
-        enum class Type { Down, Move, Up, PressKey, Screen, SafeArea };
+        enum class Type {
+            Down,
+            Move,
+            Up,
+            PressKey,
+            Screen,
+            SafeArea
+        };
         double timeSeconds = 0.0;
         Type type = Type::Up;
         glm::vec2 pixels{0.0f};
@@ -169,12 +196,12 @@ private:
     static std::string ReadArguments(const std::vector<std::string_view>& words, Event& event);
 
     std::vector<Event> events_;
-    std::size_t next_ = 0; // first event not yet fed
+    std::size_t next_ = 0;  // first event not yet fed
 };
 
 // What Parse and Load return: a script, or a one-line error and an empty script.
 struct InputScriptResult {
     InputScript script;
-    std::string error;                           // empty on success
-    bool ok() const { return error.empty(); }    // the script parsed
+    std::string error;                         // empty on success
+    bool ok() const { return error.empty(); }  // the script parsed
 };

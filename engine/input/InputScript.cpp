@@ -76,7 +76,7 @@ bool KnownEvent(std::string_view eventName) {
            eventName == "key" || eventName == "screen" || eventName == "safearea";
 }
 
-} // namespace
+}  // namespace
 
 std::string InputScript::ReadArguments(const std::vector<std::string_view>& words, Event& event) {
     const std::string_view name = words[1];
@@ -105,7 +105,7 @@ std::string InputScript::ReadArguments(const std::vector<std::string_view>& word
         }
         event.type = Event::Type::SafeArea;
         event.insets = {insets[0], insets[1], insets[2], insets[3]};
-    } else { // screen
+    } else {  // screen
         const std::optional<int> width = ParseWord<int>(words[2]);
         if (!width) return "bad whole number " + Quoted(words[2]);
         const std::optional<int> height = ParseWord<int>(words[3]);
@@ -123,7 +123,7 @@ std::string InputScript::ReadArguments(const std::vector<std::string_view>& word
 InputScriptResult InputScript::Parse(std::string_view text) {
     InputScriptResult result;
     std::vector<Event>& events = result.script.events_;
-    std::string previousTimeWord; // as written, so errors quote the author's own text
+    std::string previousTimeWord;  // as written, so errors quote the author's own text
     double previousSeconds = 0.0;
     int lineNumber = 0;
 
@@ -220,12 +220,12 @@ void InputScript::Feed(Input& input, double timeSeconds) {
            events_[next_].timeSeconds <= timeSeconds + TimeToleranceSeconds) {
         const Event& event = events_[next_++];
         switch (event.type) {
-        case Event::Type::Down: input.PressPointer(event.pixels); break;
-        case Event::Type::Move: input.MovePointer(event.pixels); break;
-        case Event::Type::Up: input.ReleasePointer(); break;
-        case Event::Type::PressKey: input.PressKey(event.key); break;
-        case Event::Type::Screen: input.SetScreenSize(event.widthPixels, event.heightPixels); break;
-        case Event::Type::SafeArea: input.SetSafeAreaInsets(event.insets); break;
+            case Event::Type::Down: input.PressPointer(event.pixels); break;
+            case Event::Type::Move: input.MovePointer(event.pixels); break;
+            case Event::Type::Up: input.ReleasePointer(); break;
+            case Event::Type::PressKey: input.PressKey(event.key); break;
+            case Event::Type::Screen: input.SetScreenSize(event.widthPixels, event.heightPixels); break;
+            case Event::Type::SafeArea: input.SetSafeAreaInsets(event.insets); break;
         }
     }
 }

@@ -184,7 +184,8 @@ glm::vec2 NavAgent::Move(const detail::NavGrid& grid, float deltaSeconds) {
         // Nudged off the path line, the way to the corner may clip a blocked cell: slide instead.
         if (!grid.WalkableAt(p)) {
             const glm::vec2 alongX{p.x, from.y}, alongZ{from.x, p.y};
-            p = grid.WalkableAt(alongX) ? alongX : grid.WalkableAt(alongZ) ? alongZ : from;
+            p = grid.WalkableAt(alongX) ? alongX : grid.WalkableAt(alongZ) ? alongZ
+                                                                           : from;
         }
         remaining = remainingFrom(p);
     }

@@ -177,7 +177,7 @@ void NavWorld::Build() {
         const glm::vec3 ahead = rotation * glm::vec3(0, 0, 1);
         const glm::vec3 side = rotation * glm::vec3(1, 0, 0);
         const float yaw = std::abs(ahead.x) + std::abs(ahead.z) > 1e-4f ? std::atan2(ahead.x, ahead.z)
-                                                                          : std::atan2(-side.z, side.x);
+                                                                        : std::atan2(-side.z, side.x);
         const float c = std::cos(yaw), s = std::sin(yaw);
         const glm::vec3 scale = t.lossyScale();
         const glm::vec3 offset = obstacle->center * scale;

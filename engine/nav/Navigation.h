@@ -100,7 +100,7 @@ namespace detail {
 class NavGrid;
 class GridSearch;
 class SpatialHash;
-}
+}  // namespace detail
 class NavWorld;
 
 // ---- NavPathStatus ----------------------------------------------------------------------------
@@ -117,8 +117,8 @@ enum class NavPathStatus : std::uint8_t {
 // call scene.navigation().MarkDirty() after moving it or changing its fields.
 class NavSurface final : public Component {
 public:
-    glm::vec2 size{10.0f, 10.0f};            // extent along world x and z, world units
-    float cellSize = 0.5f;                   // grid cell edge, world units; smaller is finer and dearer
+    glm::vec2 size{10.0f, 10.0f};  // extent along world x and z, world units
+    float cellSize = 0.5f;         // grid cell edge, world units; smaller is finer and dearer
 
     void OnEnable() override;   // joins the walkable area (the grid is built again)
     void OnDisable() override;  // leaves it
@@ -130,8 +130,8 @@ public:
 // about y and scale follow the object). Call scene.navigation().MarkDirty() after moving it.
 class NavObstacle final : public Component {
 public:
-    glm::vec3 center{0.0f};     // box centre, local units
-    glm::vec3 size{1.0f};       // box extent, local units (y is not used)
+    glm::vec3 center{0.0f};  // box centre, local units
+    glm::vec3 size{1.0f};    // box extent, local units (y is not used)
 
     void OnEnable() override;   // cuts the box out (the grid is built again)
     void OnDisable() override;  // gives the ground back
@@ -157,15 +157,15 @@ public:
     // enabled or the scene has no walkable ground. NOTE: in Awake it is not enabled yet; ask
     // from Start on.
     bool SetDestination(glm::vec3 worldPoint);
-    glm::vec3 destination() const { return destination_; }  // the last one accepted
-    bool pathPending() const { return pending_; }           // a search is queued or running
-    NavPathStatus pathStatus() const { return status_; }    // of the current path
-    bool hasPath() const { return !corners_.empty(); }      // a path is held (arrived or not)
-    const std::vector<glm::vec3>& corners() const { return corners_; } // start, turns, end
-    glm::vec3 velocity() const { return velocity_; }        // world units per second, this step (y 0)
+    glm::vec3 destination() const { return destination_; }              // the last one accepted
+    bool pathPending() const { return pending_; }                       // a search is queued or running
+    NavPathStatus pathStatus() const { return status_; }                // of the current path
+    bool hasPath() const { return !corners_.empty(); }                  // a path is held (arrived or not)
+    const std::vector<glm::vec3>& corners() const { return corners_; }  // start, turns, end
+    glm::vec3 velocity() const { return velocity_; }                    // world units per second, this step (y 0)
     // Path distance still to walk, world units; 0 without a path. On arrival <= stoppingDistance.
     float remainingDistance() const { return remainingDistance_; }
-    void ResetPath();               // drops the path and any pending search; stands still
+    void ResetPath();  // drops the path and any pending search; stands still
     // Moves the agent at once to the walkable point nearest worldPoint, dropping its path and
     // any pending search. False (and the object is placed at worldPoint) without walkable ground.
     bool Warp(glm::vec3 worldPoint);
@@ -178,25 +178,25 @@ private:
     void ClearPath();
     void AssignPath(const std::vector<glm::vec3>& corners, NavPathStatus status);
     glm::vec2 Move(const detail::NavGrid& grid, float deltaSeconds);  // one step along the path: new xz
-    void Face(glm::vec2 direction, float deltaSeconds);          // turns towards direction (xz)
-    void CheckHeadway(float remaining, float deltaSeconds);      // searches again when held up
+    void Face(glm::vec2 direction, float deltaSeconds);               // turns towards direction (xz)
+    void CheckHeadway(float remaining, float deltaSeconds);           // searches again when held up
     // Stops here, counted as arrived, when touching stander bound for about the same end and nearer it.
     void JoinCrowd(glm::vec2 at, const NavAgent& stander, glm::vec2 standerAt, float reach);
 
-    NavWorld* world_ = nullptr;         // set while registered
-    std::uint32_t index_ = 0;           // slot in the world's agent list
-    bool hasJoined_ = false;            // counted in the world's room for agents
-    std::uint32_t request_ = 0;         // counts SetDestination calls: a newer one re-searches
+    NavWorld* world_ = nullptr;  // set while registered
+    std::uint32_t index_ = 0;    // slot in the world's agent list
+    bool hasJoined_ = false;     // counted in the world's room for agents
+    std::uint32_t request_ = 0;  // counts SetDestination calls: a newer one re-searches
     glm::vec3 destination_{0.0f};
     std::vector<glm::vec3> corners_;
-    std::uint32_t nextCorner_ = 0;      // the corner being walked to
+    std::uint32_t nextCorner_ = 0;  // the corner being walked to
     glm::vec3 velocity_{0.0f};
-    float currentSpeed_ = 0.0f;         // along the path, world units per second
+    float currentSpeed_ = 0.0f;  // along the path, world units per second
     float remainingDistance_ = 0.0f;
-    glm::vec2 stepStart_{0.0f};         // xz at the start of this step (for velocity)
-    glm::vec2 walkDirection_{0.0f};     // unit xz direction walked this step, or zero
-    float headwaySeconds_ = 0.0f;       // how long the current headway check has run
-    float headwayFrom_ = 0.0f;          // remaining distance when it began
+    glm::vec2 stepStart_{0.0f};      // xz at the start of this step (for velocity)
+    glm::vec2 walkDirection_{0.0f};  // unit xz direction walked this step, or zero
+    float headwaySeconds_ = 0.0f;    // how long the current headway check has run
+    float headwayFrom_ = 0.0f;       // remaining distance when it began
     NavPathStatus status_ = NavPathStatus::Invalid;
     bool pending_ = false;
     bool queued_ = false;
@@ -209,24 +209,24 @@ private:
 class NavWorld final : public SceneService {
 public:
     static constexpr int framePlace = ServicePlace::Navigation;  // its place in each phase (Scene.h)
-    explicit NavWorld(Scene& scene);  // made by the scene on first use of scene.navigation()
+    explicit NavWorld(Scene& scene);                             // made by the scene on first use of scene.navigation()
     ~NavWorld() override;
     NavWorld(const NavWorld&) = delete;
     NavWorld& operator=(const NavWorld&) = delete;
 
     // Settings.
-    float agentRadius() const { return agentRadius_; }   // clearance from obstacles, world units
-    void SetAgentRadius(float radiusWorldUnits);         // 0.4 by default; builds the grid again
-    int searchNodesPerFrame() const { return searchNodesPerFrame_; } // shared by all agents
-    void SetSearchNodesPerFrame(int nodes);              // at least 1; 2048 by default
+    float agentRadius() const { return agentRadius_; }                // clearance from obstacles, world units
+    void SetAgentRadius(float radiusWorldUnits);                      // 0.4 by default; builds the grid again
+    int searchNodesPerFrame() const { return searchNodesPerFrame_; }  // shared by all agents
+    void SetSearchNodesPerFrame(int nodes);                           // at least 1; 2048 by default
     // Walled-off ground smaller than this is no ground at all (world units squared), unless
     // nothing bigger exists: a walker could never leave it. 2 by default; builds the grid again.
     float minRegionArea() const { return minRegionArea_; }
     void SetMinRegionArea(float areaWorldUnits);
 
     // The walkable area.
-    void MarkDirty();                                    // builds the grid again at next use
-    bool IsWalkable(glm::vec3 worldPoint);               // in a walkable cell
+    void MarkDirty();                       // builds the grid again at next use
+    bool IsWalkable(glm::vec3 worldPoint);  // in a walkable cell
     // The walkable point nearest worldPoint (itself when walkable, else the nearest walkable
     // cell centre), with y on the surface. False when there is no walkable ground.
     bool SamplePosition(glm::vec3 worldPoint, glm::vec3& nearest);
@@ -241,8 +241,8 @@ public:
     NavPathStatus FindPath(glm::vec3 fromWorld, glm::vec3 toWorld, std::vector<glm::vec3>& corners);
 
     // What is going on (tools and tests).
-    int buildCount() const { return buildCount_; }             // times the grid has been built
-    int agentCount() const { return static_cast<int>(agents_.size()); } // enabled agents
+    int buildCount() const { return buildCount_; }                       // times the grid has been built
+    int agentCount() const { return static_cast<int>(agents_.size()); }  // enabled agents
     // Agents whose search is queued or running.
     int pendingSearchCount() const { return static_cast<int>(queue_.size() - queueHead_); }
 
@@ -261,7 +261,7 @@ private:
     void Enqueue(NavAgent& agent);
     void Dequeue(NavAgent& agent);
 
-    const detail::NavGrid& Grid();       // built if out of date
+    const detail::NavGrid& Grid();  // built if out of date
     void Build();
     void RunSearches();
     void MoveAgents(float deltaSeconds);
@@ -271,23 +271,23 @@ private:
     float agentRadius_ = 0.4f;
     int searchNodesPerFrame_ = 2048;
     float minRegionArea_ = 2.0f;
-    std::uint64_t version_ = 1;          // bumped by every change to the walkable area
-    std::uint64_t builtVersion_ = 0;     // the version the grid was built from
+    std::uint64_t version_ = 1;       // bumped by every change to the walkable area
+    std::uint64_t builtVersion_ = 0;  // the version the grid was built from
     int buildCount_ = 0;
     std::vector<NavSurface*> surfaces_;
     std::vector<NavObstacle*> obstacles_;
     std::vector<NavAgent*> agents_;
     std::size_t agentsEverJoined_ = 0;  // agents_ keeps room for all of them
-    std::vector<NavAgent*> queue_;       // agents waiting for a search, oldest from queueHead_
+    std::vector<NavAgent*> queue_;      // agents waiting for a search, oldest from queueHead_
     std::size_t queueHead_ = 0;
     std::unique_ptr<detail::NavGrid> grid_;
-    std::unique_ptr<detail::GridSearch> agentSearch_;   // the one search agents take turns on
-    std::unique_ptr<detail::GridSearch> querySearch_;   // FindPath's, so it never disturbs theirs
-    NavAgent* searching_ = nullptr;                     // whose search agentSearch_ holds
-    std::uint32_t searchingRequest_ = 0;                // the agent's request it answers
+    std::unique_ptr<detail::GridSearch> agentSearch_;  // the one search agents take turns on
+    std::unique_ptr<detail::GridSearch> querySearch_;  // FindPath's, so it never disturbs theirs
+    NavAgent* searching_ = nullptr;                    // whose search agentSearch_ holds
+    std::uint32_t searchingRequest_ = 0;               // the agent's request it answers
     std::unique_ptr<detail::SpatialHash> crowd_;
     std::vector<glm::vec3> scratchCorners_;
-    std::vector<glm::vec2> positions_;                  // agents' xz this step, by agent index
-    std::vector<glm::vec2> pushes_;                     // keeping apart, by agent index
-    std::vector<float> radii_;                          // agents' radii this step, by agent index
+    std::vector<glm::vec2> positions_;  // agents' xz this step, by agent index
+    std::vector<glm::vec2> pushes_;     // keeping apart, by agent index
+    std::vector<float> radii_;          // agents' radii this step, by agent index
 };

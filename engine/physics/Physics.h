@@ -114,13 +114,13 @@ enum class ForceMode {
 enum class RigidbodyConstraints : unsigned {
     None = 0,
     FreezePositionX = 1u << 0,
-    FreezePositionY = 1u << 1,   // keeps the object's height exactly
+    FreezePositionY = 1u << 1,  // keeps the object's height exactly
     FreezePositionZ = 1u << 2,
     FreezeRotationX = 1u << 3,
     FreezeRotationY = 1u << 4,
     FreezeRotationZ = 1u << 5,
-    FreezePosition = 0x07u,      // all three position axes
-    FreezeRotation = 0x38u,      // all three rotation axes
+    FreezePosition = 0x07u,  // all three position axes
+    FreezeRotation = 0x38u,  // all three rotation axes
     FreezeAll = 0x3fu,
 };
 
@@ -149,16 +149,16 @@ struct RaycastHit {
 // a BoxCollider, SphereCollider or CapsuleCollider.
 class Collider : public Component {
 public:
-    bool isTrigger = false;     // reports overlaps and never pushes (see the rules above)
-    glm::vec3 center{0.0f};     // offset of the shape's middle, in the object's local space
-    float friction = 0.6f;      // 0 is ice; a contact uses the lower of its two sides
-    float bounciness = 0.1f;    // 0 to 1, for impacts above 1 m/s; a contact uses the higher side
+    bool isTrigger = false;   // reports overlaps and never pushes (see the rules above)
+    glm::vec3 center{0.0f};   // offset of the shape's middle, in the object's local space
+    float friction = 0.6f;    // 0 is ice; a contact uses the lower of its two sides
+    float bounciness = 0.1f;  // 0 to 1, for impacts above 1 m/s; a contact uses the higher side
 
     Rigidbody* attachedRigidbody() const;  // nearest enabled Rigidbody on this object or an ancestor
     Bounds bounds() const;                 // world box around the shape, from the current transform
 
-    void OnEnable() final;                 // joins the scene's physics world
-    void OnDisable() final;                // leaves it; its overlaps end (see the rules above)
+    void OnEnable() final;   // joins the scene's physics world
+    void OnDisable() final;  // leaves it; its overlaps end (see the rules above)
 
 protected:
     Collider() = default;
@@ -210,13 +210,13 @@ protected:
 // Makes its object (and the colliders on it and its children) move by physics.
 class Rigidbody final : public Component {
 public:
-    glm::vec3 velocity{0.0f};                         // metres per second, world; writing wakes it
-    glm::vec3 angularVelocityDegreesPerSecond{0.0f};  // spin about world axes; writing wakes it
-    float mass = 1.0f;                                // kilograms, above zero
-    bool isKinematic = false;                         // moved by its transform or velocity only
-    bool useGravity = true;                           // falls by the world's gravity
-    float linearDamping = 0.0f;                       // per second: 1 keeps about a third of the speed after 1 s
-    float angularDamping = 0.05f;                     // per second, the same for spin
+    glm::vec3 velocity{0.0f};                                       // metres per second, world; writing wakes it
+    glm::vec3 angularVelocityDegreesPerSecond{0.0f};                // spin about world axes; writing wakes it
+    float mass = 1.0f;                                              // kilograms, above zero
+    bool isKinematic = false;                                       // moved by its transform or velocity only
+    bool useGravity = true;                                         // falls by the world's gravity
+    float linearDamping = 0.0f;                                     // per second: 1 keeps about a third of the speed after 1 s
+    float angularDamping = 0.05f;                                   // per second, the same for spin
     RigidbodyConstraints constraints = RigidbodyConstraints::None;  // frozen world axes
 
     bool isSleeping() const { return link_.sleeping; }  // resting and skipped until woken

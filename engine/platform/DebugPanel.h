@@ -23,13 +23,13 @@ public:
     explicit DebugPanel(Scene& scene) : scene_(&scene) {}
 
     void Register(std::string_view name, std::function<void()> action);  // replaces one of that name
-    bool Invoke(std::string_view name);          // runs it; false (and an error line) if unknown
+    bool Invoke(std::string_view name);                                  // runs it; false (and an error line) if unknown
     bool Has(std::string_view name) const;
     std::vector<std::string> actionNames() const;  // in registration order
-    bool isVisible() const { return visible_; }  // toggled by F1
+    bool isVisible() const { return visible_; }    // toggled by F1
     void SetVisible(bool visible) { visible_ = visible; }
 
-    void Step(FramePhase phase) override;        // reads F1 (and, when shown, taps on the buttons)
+    void Step(FramePhase phase) override;  // reads F1 (and, when shown, taps on the buttons)
 
     // Where button i of the shown panel is: a column at the left of the screen, in pixels,
     // starting topClearancePixels below the top edge.

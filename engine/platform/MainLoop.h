@@ -19,10 +19,10 @@
 class Window;
 
 struct MainLoopCallbacks {
-    std::function<bool(double nowSeconds)> frame;   // one frame; false ends the loop
-    std::function<void()> hidden;                    // may be empty
-    std::function<void()> shown;                     // may be empty
-    std::function<int()> targetFrameRate;            // frames per second to pace to; 0 or empty: none
+    std::function<bool(double nowSeconds)> frame;  // one frame; false ends the loop
+    std::function<void()> hidden;                  // may be empty
+    std::function<void()> shown;                   // may be empty
+    std::function<int()> targetFrameRate;          // frames per second to pace to; 0 or empty: none
 };
 
 void RunMainLoop(Window& window, MainLoopCallbacks callbacks);

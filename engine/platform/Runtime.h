@@ -35,8 +35,8 @@ public:
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
-    void OpenSave(const std::string& path);       // the saved store on disk (see KeyValueStore)
-    void UseMemorySave();                         // a store that keeps nothing (tests)
+    void OpenSave(const std::string& path);  // the saved store on disk (see KeyValueStore)
+    void UseMemorySave();                    // a store that keeps nothing (tests)
     void SetSeed(std::uint64_t seed) { context.random.Seed(seed); }
     void SetScript(InputScript script) { script_ = std::move(script); }  // replayed by game time
     // Runs the debug action `name` once the clock has reached atSeconds and the current scene
@@ -44,8 +44,8 @@ public:
     void QueueAction(std::string name, double atSeconds = 0.0);
     bool actionsPending() const { return !actions_.empty(); }
 
-    void Start(int sceneIndex);                   // loads the first scene
-    void Frame(double deltaSeconds);              // one whole frame
+    void Start(int sceneIndex);       // loads the first scene
+    void Frame(double deltaSeconds);  // one whole frame
     // Ends the scene and commits what is pending. False when changes could not be saved (then
     // logged as an error: they are lost); safe to call twice (until the next Start, a second
     // call only answers again).
@@ -58,7 +58,7 @@ public:
     std::unique_ptr<KeyValueStore> store;
     AnalyticsSink analytics{"", context.log, context.time};  // file set by OpenSave
     SocialSink social{context.log};
-    Audio audio{nullptr, context.log};      // no output until the app gives it one
+    Audio audio{nullptr, context.log};  // no output until the app gives it one
     Haptics haptics{context.time};
     SceneManager scenes{context};
 

@@ -14,10 +14,17 @@ int SceneView::SpriteId(std::string_view spriteName) {
         int id;
     };
     static constexpr Named Sprites[] = {
-        {"circle", OverlaySprite::Circle}, {"gear", OverlaySprite::Gear},   {"banknote", OverlaySprite::Banknote},
-        {"bill", OverlaySprite::Banknote}, {"coin", OverlaySprite::Coin},   {"star", OverlaySprite::Star},
-        {"check", OverlaySprite::Check}, {"arrow", OverlaySprite::Arrow},     {"vehicle", OverlaySprite::Vehicle},
-        {"speaker", OverlaySprite::Speaker},   {"speakerOff", OverlaySprite::SpeakerOff},
+        {"circle", OverlaySprite::Circle},
+        {"gear", OverlaySprite::Gear},
+        {"banknote", OverlaySprite::Banknote},
+        {"bill", OverlaySprite::Banknote},
+        {"coin", OverlaySprite::Coin},
+        {"star", OverlaySprite::Star},
+        {"check", OverlaySprite::Check},
+        {"arrow", OverlaySprite::Arrow},
+        {"vehicle", OverlaySprite::Vehicle},
+        {"speaker", OverlaySprite::Speaker},
+        {"speakerOff", OverlaySprite::SpeakerOff},
     };
     for (const Named& s : Sprites) {
         if (s.name == spriteName) return s.id;

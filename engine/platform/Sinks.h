@@ -23,7 +23,7 @@ class AnalyticsSink {
 public:
     // path: the JSON-lines file (beside the save); empty keeps events in the log only.
     AnalyticsSink(std::string path, Log& log, const Time& time);
-    void Initialize();                                      // logs "Analytics initialised"
+    void Initialize();  // logs "Analytics initialised"
     bool isInitialized() const { return initialized_; }
     // Appends {"event":"design","name":...,"value":...,"time":...}; before Initialize it is dropped.
     void DesignEvent(std::string_view name, float value);
@@ -43,8 +43,8 @@ public:
     // Starts initialising; onInitialized runs on the main thread at the start of a later frame.
     void Initialize(std::function<void()> onInitialized);
     bool isInitialized() const { return initialized_; }
-    void ActivateApp();                                     // records an app activation (logged)
-    void DeliverPending();                                  // the runner: once per frame, before input
+    void ActivateApp();     // records an app activation (logged)
+    void DeliverPending();  // the runner: once per frame, before input
 
 private:
     Log* log_;
@@ -53,4 +53,4 @@ private:
     std::function<void()> onInitialized_;
 };
 
-std::string JsonEscape(std::string_view text);              // a JSON string body, quotes not added
+std::string JsonEscape(std::string_view text);  // a JSON string body, quotes not added

@@ -19,7 +19,7 @@
 class Input;
 
 struct WindowOptions {
-    int widthUnits = 540;       // portrait phone shape by default
+    int widthUnits = 540;  // portrait phone shape by default
     int heightUnits = 960;
     std::string title = "Window";
     bool resizable = true;
@@ -29,11 +29,11 @@ class Window {
 public:
     virtual ~Window() = default;
     static std::unique_ptr<Window> Open(const WindowOptions& options, std::string& error);
-    static bool DisplayAvailable();                // a display to open a window on
+    static bool DisplayAvailable();  // a display to open a window on
 
-    virtual bool shouldClose() const = 0;          // the player closed the window
-    virtual void PollEvents(Input& input) = 0;     // feeds pointer, keys and the screen size
+    virtual bool shouldClose() const = 0;       // the player closed the window
+    virtual void PollEvents(Input& input) = 0;  // feeds pointer, keys and the screen size
     virtual glm::ivec2 framebufferPixels() const = 0;
     virtual void SwapBuffers() = 0;
-    virtual double NowSeconds() const = 0;         // a monotonic clock for frame pacing
+    virtual double NowSeconds() const = 0;  // a monotonic clock for frame pacing
 };

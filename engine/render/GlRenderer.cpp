@@ -104,7 +104,6 @@ void ReleaseMesh(GpuMesh& gpu) {
     gpu = {};
 }
 
-
 // The GPU copy of mesh, sent (again) when it is new or its data moved on.
 GpuMesh& EnsureMesh(GlRendererState& state, const Mesh& mesh, RenderStats& stats) {
     GpuMesh& gpu = state.meshes[&mesh];
@@ -275,7 +274,8 @@ bool GlRenderer::isInitialized() const { return state_ != nullptr; }
 RenderResult GlRenderer::Initialize() {
     assert(!state_ && "Initialize runs once");
     // Errors left over from before are not ours to report.
-    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {}
+    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
+    }
     auto state = std::make_unique<GlRendererState>();
     std::string error;
     state->sceneProgram = detail::BuildProgram(detail::shaders::SceneVertex, detail::shaders::SceneFragment, "scene", error);

@@ -146,7 +146,7 @@ public:
     // A cylinder with half-sphere ends; height is from end to end (at least 2 x radius).
     static std::shared_ptr<Mesh> Capsule(float radius, float height, int segments);
     static std::shared_ptr<Mesh> Cone(float radius, float height, int segments);  // base down, tip up
-    static std::shared_ptr<Mesh> Plane(float sizeX, float sizeZ);                  // facing +y
+    static std::shared_ptr<Mesh> Plane(float sizeX, float sizeZ);                 // facing +y
 
     // Replaces the data, keeping storage that fits. Empty normals: smooth normals are computed.
     // Empty colours: white. Indices come in threes, each below the vertex count (asserted).
@@ -173,8 +173,8 @@ public:
     bool wideIndices() const { return wideIndices_; }
     const void* indexData() const { return wideIndices_ ? static_cast<const void*>(indices32_.data()) : indices16_.data(); }
     const BoundingBox& localBounds() const { return localBounds_; }  // box around the positions
-    std::uint32_t version() const { return version_; }  // moves on with every change of the data
-    std::uint32_t id() const { return id_; }            // unique while the program runs
+    std::uint32_t version() const { return version_; }               // moves on with every change of the data
+    std::uint32_t id() const { return id_; }                         // unique while the program runs
 
 private:
     void SetIndices(std::span<const std::uint32_t> indices);
@@ -203,12 +203,12 @@ public:
     Material& operator=(const Material& other);  // copies the settings; keeps this identity
     static std::shared_ptr<Material> Create(glm::vec4 baseColor = glm::vec4(1.0f));
 
-    glm::vec4 baseColor{1.0f};                 // display colour; alpha is used when transparent
+    glm::vec4 baseColor{1.0f};                        // display colour; alpha is used when transparent
     glm::vec4 emissionColor{0.0f, 0.0f, 0.0f, 1.0f};  // light of its own, added while "_EMISSION" is on
-    bool unlit = false;                        // shows baseColor (+ emission) without light or shadow
-    bool transparent = false;                  // blends by alpha, after opaque, back to front; casts no shadow
+    bool unlit = false;                               // shows baseColor (+ emission) without light or shadow
+    bool transparent = false;                         // blends by alpha, after opaque, back to front; casts no shadow
 
-    void EnableKeyword(std::string_view keyword);      // e.g. "_EMISSION"
+    void EnableKeyword(std::string_view keyword);  // e.g. "_EMISSION"
     void DisableKeyword(std::string_view keyword);
     bool IsKeywordEnabled(std::string_view keyword) const;
     bool emissionEnabled() const { return emission_; }  // "_EMISSION" is on
@@ -258,23 +258,23 @@ private:
 
 // The light, sky and fog of a scene (RenderSystem::environment). Colours in display space.
 struct Environment {
-    glm::vec3 sunDirection{0.5f, -0.8f, 0.3f};     // the way the sunlight travels (any length)
+    glm::vec3 sunDirection{0.5f, -0.8f, 0.3f};  // the way the sunlight travels (any length)
     glm::vec3 sunColor{1.0f, 0.95f, 0.85f};
     float sunIntensity = 0.95f;
-    glm::vec3 skyColor{0.56f, 0.80f, 0.97f};       // the clear colour and the colour of the fog
-    glm::vec3 ambientSkyColor{0.66f, 0.77f, 0.94f};    // light from above
-    glm::vec3 ambientGroundColor{0.80f, 0.66f, 0.52f}; // warm bounce from below
+    glm::vec3 skyColor{0.56f, 0.80f, 0.97f};            // the clear colour and the colour of the fog
+    glm::vec3 ambientSkyColor{0.66f, 0.77f, 0.94f};     // light from above
+    glm::vec3 ambientGroundColor{0.80f, 0.66f, 0.52f};  // warm bounce from below
     float ambientIntensity = 0.55f;
-    float rimStrength = 0.22f;                     // soft light on silhouettes, 0 for none
-    float fogStartDistance = 45.0f;                // world units from the camera where fog begins
-    float fogEndDistance = 120.0f;                 // where it reaches fogMaxAmount
-    float fogMaxAmount = 0.65f;                    // 0 no fog, 1 the sky colour
-    bool shadows = true;                           // the sun casts shadows
-    float shadowDistance = 40.0f;                  // world units from the camera shadows reach
-    float shadowStrength = 0.72f;                  // 1: shadowed surfaces get no sunlight
-    float shadowCasterReach = 40.0f;               // how far towards the sun casters are looked for
-    float groundHeight = 0.0f;                     // world y the shadow is fitted to
-    int shadowMapSizePixels = 2048;                // the shadow map's side
+    float rimStrength = 0.22f;        // soft light on silhouettes, 0 for none
+    float fogStartDistance = 45.0f;   // world units from the camera where fog begins
+    float fogEndDistance = 120.0f;    // where it reaches fogMaxAmount
+    float fogMaxAmount = 0.65f;       // 0 no fog, 1 the sky colour
+    bool shadows = true;              // the sun casts shadows
+    float shadowDistance = 40.0f;     // world units from the camera shadows reach
+    float shadowStrength = 0.72f;     // 1: shadowed surfaces get no sunlight
+    float shadowCasterReach = 40.0f;  // how far towards the sun casters are looked for
+    float groundHeight = 0.0f;        // world y the shadow is fitted to
+    int shadowMapSizePixels = 2048;   // the shadow map's side
 };
 
 // ---- RenderSystem -------------------------------------------------------------------------------
@@ -307,7 +307,7 @@ private:
 
 // One instance as the GPU reads it.
 struct DrawInstance {
-    static constexpr float UnlitFlag = 1.0f;           // bits in emission.a
+    static constexpr float UnlitFlag = 1.0f;  // bits in emission.a
     static constexpr float ReceiveShadowsFlag = 2.0f;
 
     glm::vec4 modelRows[3];  // rows of the world matrix's upper 3 x 4 part
@@ -317,17 +317,17 @@ struct DrawInstance {
 
 // Instances that share a mesh, drawn in one call.
 struct DrawBatch {
-    const Mesh* mesh = nullptr;      // held by the scene's renderers for the frame
-    std::uint32_t firstInstance = 0; // index into DrawList::instances
+    const Mesh* mesh = nullptr;       // held by the scene's renderers for the frame
+    std::uint32_t firstInstance = 0;  // index into DrawList::instances
     std::uint32_t instanceCount = 0;
-    bool mirrored = false;           // scaled negatively on an odd number of axes: winding flips
+    bool mirrored = false;  // scaled negatively on an odd number of axes: winding flips
 };
 
 // What one frame draws. Filled by BuildDrawList; the vectors keep their storage between frames.
 class DrawList {
 public:
     // The view, from the main camera and the view system's screen size.
-    bool hasCamera = false;                 // false: nothing but the sky is drawn
+    bool hasCamera = false;  // false: nothing but the sky is drawn
     glm::ivec2 viewportPixels{1, 1};
     glm::mat4 viewMatrix{1.0f};
     glm::mat4 projectionMatrix{1.0f};
@@ -345,9 +345,9 @@ public:
     std::vector<DrawBatch> transparentBatches;  // back to front
     std::vector<DrawBatch> shadowBatches;       // shadow casters inside the shadow map
 
-    std::size_t rendererCount = 0;   // live renderers looked at
-    std::size_t visibleCount = 0;    // of them, inside the camera's view
-    std::size_t casterCount = 0;     // of them, drawn into the shadow map
+    std::size_t rendererCount = 0;  // live renderers looked at
+    std::size_t visibleCount = 0;   // of them, inside the camera's view
+    std::size_t casterCount = 0;    // of them, drawn into the shadow map
 
     void Clear();  // empties the lists, keeping their storage
 
@@ -356,7 +356,7 @@ private:
     struct Candidate {
         DrawInstance instance;
         const Mesh* mesh;
-        std::uint64_t sortKey;   // mesh, mirrored, material
+        std::uint64_t sortKey;  // mesh, mirrored, material
         bool mirrored;
         float depth;  // along the camera's forward
         bool transparent;
@@ -384,13 +384,13 @@ void BuildDrawList(Scene& scene, DrawList& out);
 // The looks a particle can have, drawn by the particle shader (no textures).
 struct BillboardLook {
     enum : int {
-        SoftPuff,       // round soft-edged puff
-        Smoke,          // ragged grey puff
-        Spark,          // bright glowing dot, adds light
-        Sparkle,        // four-pointed twinkle, adds light
-        Confetti,       // small paper rectangle, turned by rotationDegrees
+        SoftPuff,  // round soft-edged puff
+        Smoke,     // ragged grey puff
+        Spark,     // bright glowing dot, adds light
+        Sparkle,   // four-pointed twinkle, adds light
+        Confetti,  // small paper rectangle, turned by rotationDegrees
         Heart,
-        FaceHappy,      // emote faces: a round face in color with eyes and a mouth
+        FaceHappy,  // emote faces: a round face in color with eyes and a mouth
         FaceSad,
         FaceAngry,
         FaceSurprised,
@@ -401,9 +401,9 @@ struct BillboardLook {
 
 // One camera-facing quad. Plain data: the effects service fills an array of these each frame.
 struct BillboardParticle {
-    glm::vec3 position{0.0f};      // world centre
-    float size = 1.0f;             // world units across
-    glm::vec4 color{1.0f};         // display colour; alpha fades it
+    glm::vec3 position{0.0f};  // world centre
+    float size = 1.0f;         // world units across
+    glm::vec4 color{1.0f};     // display colour; alpha fades it
     int look = BillboardLook::SoftPuff;
     float rotationDegrees = 0.0f;  // turn in the screen plane
 };
@@ -412,7 +412,11 @@ struct BillboardParticle {
 
 // Horizontal placement of text in its rectangle (it is always centred vertically).
 struct OverlayAlign {
-    enum : int { Left, Center, Right };
+    enum : int {
+        Left,
+        Center,
+        Right
+    };
 };
 
 // Procedural pictures for OverlayItem::sprite, drawn to fill the item's rectangle.
@@ -424,8 +428,8 @@ struct OverlaySprite {
         Banknote,  // a bill tinted by color
         Coin,      // a coin tinted by color
         Star,
-        Check,     // a tick mark
-        Arrow,     // a chunky arrow pointing down, white rim; fits the circle in the rect, so it turns unclipped
+        Check,  // a tick mark
+        Arrow,  // a chunky arrow pointing down, white rim; fits the circle in the rect, so it turns unclipped
         // A vehicle seen from the side, nose to the right: body in color, stripe and wing in
         // outlineColor, proportions from shape: x cabin share of the length (0.3..0.7), y body
         // height over length (0.1..0.25), z roof height over body height (0.6..1.6), w > 0.5
@@ -440,21 +444,24 @@ struct OverlaySprite {
 // One thing on the screen overlay, in pixels with the origin at the bottom-left, drawn in the
 // order given over the 3D scene. Plain data: the UI toolkit fills an array of these each frame.
 struct OverlayItem {
-    enum Kind { Rect, Text };
+    enum Kind {
+        Rect,
+        Text
+    };
 
     Kind kind = Rect;
-    glm::vec2 minPixels{0.0f};          // bottom-left corner
-    glm::vec2 maxPixels{0.0f};          // top-right corner
-    glm::vec4 color{1.0f};              // fill, sprite tint or text colour; alpha fades it
-    float cornerRadiusPixels = 0.0f;    // rounded corners of a plain rectangle
-    std::string_view text;              // UTF-8; read during Render only; '\n' starts a line
-    float fontSizePixels = 32.0f;       // the em size; lines are about 1.16 x this apart
-    int align = OverlayAlign::Center;   // for text
-    int sprite = OverlaySprite::None;   // for a Rect
-    float rotationDegrees = 0.0f;       // turns a sprite about its centre (counter-clockwise); plain rects stay upright
-    glm::vec4 outlineColor{0.0f};       // border of a rectangle, outline of text, a sprite's second colour
-    float outlinePixels = 0.0f;         // its width; 0 for none
-    glm::vec4 shape{0.0f};              // proportions for sprites that take them (Vehicle)
+    glm::vec2 minPixels{0.0f};         // bottom-left corner
+    glm::vec2 maxPixels{0.0f};         // top-right corner
+    glm::vec4 color{1.0f};             // fill, sprite tint or text colour; alpha fades it
+    float cornerRadiusPixels = 0.0f;   // rounded corners of a plain rectangle
+    std::string_view text;             // UTF-8; read during Render only; '\n' starts a line
+    float fontSizePixels = 32.0f;      // the em size; lines are about 1.16 x this apart
+    int align = OverlayAlign::Center;  // for text
+    int sprite = OverlaySprite::None;  // for a Rect
+    float rotationDegrees = 0.0f;      // turns a sprite about its centre (counter-clockwise); plain rects stay upright
+    glm::vec4 outlineColor{0.0f};      // border of a rectangle, outline of text, a sprite's second colour
+    float outlinePixels = 0.0f;        // its width; 0 for none
+    glm::vec4 shape{0.0f};             // proportions for sprites that take them (Vehicle)
 };
 
 // ---- Font, MeasureText, assets ------------------------------------------------------------------
@@ -464,7 +471,7 @@ struct OverlayItem {
 class Font {
 public:
     static constexpr std::string_view DefaultFileName = "DejaVuSans-Bold.ttf";  // among the assets
-    static constexpr float AtlasGlyphPixels = 64.0f;  // glyph height the atlas is baked at
+    static constexpr float AtlasGlyphPixels = 64.0f;                            // glyph height the atlas is baked at
 
     Font();
     ~Font();
@@ -501,13 +508,13 @@ std::string FindAsset(std::string_view fileName);  // a path that exists, or emp
 
 // What the last Render cost.
 struct RenderStats {
-    int drawCalls = 0;         // all passes
+    int drawCalls = 0;  // all passes
     int shadowDrawCalls = 0;
-    int sceneDrawCalls = 0;    // opaque and transparent meshes
+    int sceneDrawCalls = 0;  // opaque and transparent meshes
     int particleDrawCalls = 0;
     int overlayDrawCalls = 0;
     int programBinds = 0;
-    int meshUploads = 0;       // meshes sent to the GPU (new or changed)
+    int meshUploads = 0;  // meshes sent to the GPU (new or changed)
     std::size_t instanceCount = 0;
 };
 

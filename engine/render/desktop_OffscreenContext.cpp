@@ -20,7 +20,7 @@ struct OffscreenState {
     GLuint framebuffer = 0;               // drawn into
     GLuint colorBuffer = 0;
     GLuint depthBuffer = 0;
-    GLuint resolveFramebuffer = 0;        // single-sampled copy read back, when multisampled
+    GLuint resolveFramebuffer = 0;  // single-sampled copy read back, when multisampled
     GLuint resolveColorBuffer = 0;
     int width = 0;
     int height = 0;
@@ -120,7 +120,7 @@ RenderResult OffscreenContext::Create(int widthPixels, int heightPixels, int sam
     const bool withoutSurface = surfaceless && HasExtension(eglQueryString(s.display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context");
 
     const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT,
-                                       EGL_SURFACE_TYPE,    withoutSurface ? 0 : EGL_PBUFFER_BIT,
+                                       EGL_SURFACE_TYPE, withoutSurface ? 0 : EGL_PBUFFER_BIT,
                                        EGL_NONE};
     EGLConfig config = nullptr;
     EGLint configCount = 0;

@@ -5,9 +5,9 @@
 
 namespace {
 
-constexpr std::size_t ClassBytes = 64;      // frames are rounded up to this
-constexpr std::size_t ClassCount = 32;      // classes up to 2 KB; larger frames go to the heap
-constexpr std::size_t BlockBytes = 8192;    // a block holds at least this much...
+constexpr std::size_t ClassBytes = 64;         // frames are rounded up to this
+constexpr std::size_t ClassCount = 32;         // classes up to 2 KB; larger frames go to the heap
+constexpr std::size_t BlockBytes = 8192;       // a block holds at least this much...
 constexpr std::size_t FramesPerBlockMin = 16;  // ...and at least this many frames
 
 struct FreeFrame {
@@ -33,7 +33,7 @@ void Grow(Pool& pool, std::size_t classIndex) {
     const std::size_t frameBytes = (classIndex + 1) * ClassBytes;
     std::size_t count = BlockBytes / frameBytes;
     if (count < FramesPerBlockMin) count = FramesPerBlockMin;
-    auto* block = static_cast<unsigned char*>(::operator new(frameBytes * count));
+    auto* block = static_cast<unsigned char*>(::operator new(frameBytes* count));
     ++pool.blocks;
     for (std::size_t i = count; i-- > 0;) {
         auto* frame = reinterpret_cast<FreeFrame*>(block + i * frameBytes);

@@ -163,11 +163,11 @@ public:
     // NOTE: a component destroyed on its own (scene.Destroy(component)) must not start sequences
     // on itself from its OnDestroy: nothing the runner can see tells it apart from a live one.
     SequenceHandle Start(Component& owner, Sequence sequence);
-    void Stop(SequenceHandle handle);           // ends that sequence (harmless if it has ended)
-    void StopAll(Component& owner);             // ends every sequence of owner
-    bool IsRunning(SequenceHandle handle) const; // started and not yet ended
-    std::size_t runningCount() const { return liveCount_; }   // sequences not yet ended
-    std::size_t runningCount(const Component& owner) const;   // ... of that owner
+    void Stop(SequenceHandle handle);                        // ends that sequence (harmless if it has ended)
+    void StopAll(Component& owner);                          // ends every sequence of owner
+    bool IsRunning(SequenceHandle handle) const;             // started and not yet ended
+    std::size_t runningCount() const { return liveCount_; }  // sequences not yet ended
+    std::size_t runningCount(const Component& owner) const;  // ... of that owner
 
     // SceneService: the scene calls these.
     void Step(FramePhase phase) override;
@@ -183,27 +183,36 @@ private:
     friend struct wait::EndOfFrame;
     using Handle = detail::coro::coroutine_handle<Sequence::promise_type>;
 
-    enum class Wait : std::uint8_t { None, Seconds, NextFrame, EndOfFrame };
-    enum class State : std::uint8_t { Free, Live, Ended };  // Ended: frame not yet destroyed
+    enum class Wait : std::uint8_t {
+        None,
+        Seconds,
+        NextFrame,
+        EndOfFrame
+    };
+    enum class State : std::uint8_t {
+        Free,
+        Live,
+        Ended
+    };  // Ended: frame not yet destroyed
 
     // One started sequence. Slots are reused (a free list) and named by index + generation.
     struct Slot {
-        Handle root;               // the started coroutine; owns the frames nested in it
-        Handle current;            // the innermost coroutine of the chain: the one to resume
+        Handle root;     // the started coroutine; owns the frames nested in it
+        Handle current;  // the innermost coroutine of the chain: the one to resume
         Component* owner = nullptr;
-        double dueTime = 0.0;      // Wait::Seconds: scene time to reach (less the margin)
-        int armedFrame = 0;        // time().frameCount() when the wait began
+        double dueTime = 0.0;                // Wait::Seconds: scene time to reach (less the margin)
+        int armedFrame = 0;                  // time().frameCount() when the wait began
         std::uint32_t armedFramesEnded = 0;  // framesEnded_ when the wait began
         std::uint32_t generation = 1;        // moves on when the sequence ends
         Wait wait = Wait::None;
         State state = State::Free;
-        bool continues = false;    // `current` changed and must be resumed in this same run
+        bool continues = false;  // `current` changed and must be resumed in this same run
     };
 
     // The awaiters' side.
-    void Arm(Handle waiting, Wait wait, float seconds);   // the chain suspends on a wait
-    void Continue(Handle next);                            // the chain goes on in `next` at once
-    void Finish(std::uint32_t index);                      // the root body returned
+    void Arm(Handle waiting, Wait wait, float seconds);  // the chain suspends on a wait
+    void Continue(Handle next);                          // the chain goes on in `next` at once
+    void Finish(std::uint32_t index);                    // the root body returned
     bool IsLive(std::uint32_t index) const { return slots_[index].state == State::Live; }
 
     std::uint32_t TakeSlot();
@@ -214,14 +223,14 @@ private:
     void DestroyEnded();
 
     Scene* scene_;
-    std::vector<Slot> slots_;              // by index; reserved, grows only past the peak
-    std::vector<std::uint32_t> freeSlots_; // slots ready for reuse
-    std::vector<std::uint32_t> order_;     // slots in use, in start order; walked by index
+    std::vector<Slot> slots_;               // by index; reserved, grows only past the peak
+    std::vector<std::uint32_t> freeSlots_;  // slots ready for reuse
+    std::vector<std::uint32_t> order_;      // slots in use, in start order; walked by index
     std::size_t liveCount_ = 0;
-    std::size_t endedCount_ = 0;           // Ended slots whose frames wait for a safe point
-    std::uint32_t busyDepth_ = 0;          // resumes and walks in progress; frames die only at 0
-    std::uint32_t framesEnded_ = 0;        // counts steps 10
-    bool closing_ = false;                 // in the destructor: nothing new starts
+    std::size_t endedCount_ = 0;     // Ended slots whose frames wait for a safe point
+    std::uint32_t busyDepth_ = 0;    // resumes and walks in progress; frames die only at 0
+    std::uint32_t framesEnded_ = 0;  // counts steps 10
+    bool closing_ = false;           // in the destructor: nothing new starts
 };
 
 // ---- the compiler's side (read only to change the service) ----
@@ -276,9 +285,9 @@ inline EndOfFrame endOfFrame() { return EndOfFrame{}; }
 }  // namespace wait
 
 struct Sequence::promise_type {
-    SequenceRunner* runner = nullptr;          // set when started, or by the awaiting sequence
-    std::uint32_t slot = 0;                    // the runner's slot of the whole chain
-    detail::coro::coroutine_handle<> awaiting; // the sequence that co_awaits this one, if any
+    SequenceRunner* runner = nullptr;           // set when started, or by the awaiting sequence
+    std::uint32_t slot = 0;                     // the runner's slot of the whole chain
+    detail::coro::coroutine_handle<> awaiting;  // the sequence that co_awaits this one, if any
 
     Sequence get_return_object() noexcept { return Sequence(Handle::from_promise(*this)); }
     detail::coro::suspend_always initial_suspend() const noexcept { return {}; }  // Start runs it

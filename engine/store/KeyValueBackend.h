@@ -21,7 +21,11 @@ struct KeyValueChange {
 // Why a save could not be taken at open, when the reason asks the caller to act rather than play
 // on from memory: another running process owns the save, or the path names something that is not
 // a file (a device, a FIFO, a socket, a directory), which is never opened, renamed or replaced.
-enum class SaveRefusal { None, InUse, NotAFile };
+enum class SaveRefusal {
+    None,
+    InUse,
+    NotAFile
+};
 
 // One saved entry, as loaded at open.
 struct KeyValueEntry {

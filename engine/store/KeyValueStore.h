@@ -79,7 +79,7 @@
 class Log;
 
 // What Commit did. [[nodiscard]]: look at it (or cast it to void on purpose).
-enum class [[nodiscard]] CommitResult {
+enum class [[nodiscard]] CommitResult{
     // Nothing changed since the last successful commit; nothing was done.
     NothingToCommit,
     // Every pending change is now saved, in one transaction.

@@ -1,9 +1,9 @@
 #include "engine/store/TextSave.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstdint>
-#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -150,8 +150,7 @@ private:
             why = "was damaged (" + std::to_string(entries.size()) + " of " + std::to_string(found.entries) +
                   " entries still read)";
         }
-        const bool kept = KeepAside(text, why.c_str(), entries.empty() ? "a fresh save was started"
-                                                                        : "the game goes on from the entries that read");
+        const bool kept = KeepAside(text, why.c_str(), entries.empty() ? "a fresh save was started" : "the game goes on from the entries that read");
         for (const KeyValueEntry& e : entries) saved_.emplace(e.key, e.value);
         if (kept && !entries.empty()) {
             std::string error;
@@ -211,8 +210,8 @@ private:
     std::map<std::string, int, std::less<>> saved_;  // what the storage holds
     std::vector<Undo> undo_;                         // reused per Write
     std::string text_;                               // reused per Write
-    bool unread_ = false;  // the storage refused the read at open
-    bool stuck_ = false;   // a bad save could not be kept aside: never overwrite it
+    bool unread_ = false;                            // the storage refused the read at open
+    bool stuck_ = false;                             // a bad save could not be kept aside: never overwrite it
 };
 
 }  // namespace

@@ -38,7 +38,11 @@ class Log;
 // Named texts, each written all or nothing.
 class TextStorage {
 public:
-    enum class ReadResult { Found, Missing, Refused };
+    enum class ReadResult {
+        Found,
+        Missing,
+        Refused
+    };
     virtual ~TextStorage() = default;
     // The text under `name`; Refused (and `error`) when the storage cannot be reached at all.
     virtual ReadResult Read(const std::string& name, std::string& text, std::string& error) = 0;

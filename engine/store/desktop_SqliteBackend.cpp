@@ -75,7 +75,11 @@ enum class Access {
     Immutable,  // a write-protected folder too (no WAL index can be made); ignores a -wal file
 };
 
-enum class Outcome { Ok, Corrupt, CannotOpen };
+enum class Outcome {
+    Ok,
+    Corrupt,
+    CannotOpen
+};
 
 struct Attempt {
     Outcome outcome = Outcome::CannotOpen;
@@ -303,10 +307,11 @@ Attempt SwitchToPlayJournal(Connection& c) {
             }
             break;
     }
-    const std::string journal = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; "
-                                "PRAGMA wal_autocheckpoint=" +
-                                std::to_string(WalCheckpointPages) +
-                                "; PRAGMA journal_size_limit=" + std::to_string(WalLimitBytes);
+    const std::string journal =
+        "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; "
+        "PRAGMA wal_autocheckpoint=" +
+        std::to_string(WalCheckpointPages) +
+        "; PRAGMA journal_size_limit=" + std::to_string(WalLimitBytes);
     const int rc = Exec(c.db, journal.c_str());
     if (rc != SQLITE_OK) return FromError(c.db, rc, false);
     sqlite3_db_config(c.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
@@ -429,7 +434,11 @@ std::string MoveAside(const std::string& path, const bool (&journalsFound)[2], s
 // SQLite's included.
 class SaveLock {
 public:
-    enum class Result { Taken, InUse, NotTaken };
+    enum class Result {
+        Taken,
+        InUse,
+        NotTaken
+    };
     SaveLock() = default;
     SaveLock(const SaveLock&) = delete;
     SaveLock& operator=(const SaveLock&) = delete;
@@ -559,7 +568,8 @@ private:
         if (aside.empty()) {
             log_->Error(OneLine("KeyValueStore: the save " + path_ +
                                 " turned out damaged while the game ran, and could not be moved "
-                                "aside (" + why + "); the game runs on the values in memory"));
+                                "aside (" +
+                                why + "); the game runs on the values in memory"));
             last_.assign(label_).append(": the file is damaged");
             return;
         }
@@ -603,12 +613,12 @@ private:
     }
 
     std::string path_;
-    std::string label_;  // path_ as a log line may show it
+    std::string label_;               // path_ as a log line may show it
     std::unique_ptr<SaveLock> lock_;  // declared before c_: released only after SQLite closed
     std::unique_ptr<Connection> c_;   // null once a damaged save could not be replaced
     std::vector<KeyValueEntry> loaded_;
     bool readOnly_ = false;
-    bool needsEverything_ = false;    // a fresh save replaced a damaged one: write it everything
+    bool needsEverything_ = false;  // a fresh save replaced a damaged one: write it everything
     Log* log_;
     int untilReopen_ = 0;
     std::string last_;  // the latest error, "<path>: <message>"
@@ -617,7 +627,7 @@ private:
 }  // namespace
 
 std::unique_ptr<KeyValueBackend> OpenSqliteBackend(const std::string& path, Log& log,
-                                                  SaveRefusal& refusal) {
+                                                   SaveRefusal& refusal) {
     sqlite_save::UseOwnMemory();  // before SQLite's first use: commits then ask the heap for nothing
     auto cannotOpen = [&](const std::string& reason) -> std::unique_ptr<KeyValueBackend> {
         log.Error(OneLine("KeyValueStore: cannot open the save " + path + " (" + reason +
@@ -644,7 +654,7 @@ std::unique_ptr<KeyValueBackend> OpenSqliteBackend(const std::string& path, Log&
             refusal = SaveRefusal::NotAFile;
             log.Error(OneLine("KeyValueStore: cannot use the save " + path + ": " + path + suffix +
                               " " + why.substr(3) + "; the game keeps its saves in regular files only "
-                              "and left it as it is"));
+                                                    "and left it as it is"));
             return nullptr;
         }
     }

@@ -65,7 +65,7 @@ std::string NotASave(const std::string& path) {
                " long, too short to be a save";
     }
     static constexpr char Magic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
-                                        'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+                                       'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
     if (headBytes != sizeof head || std::memcmp(head, Magic, sizeof head) != 0) {
         return "it is not a save file";
     }

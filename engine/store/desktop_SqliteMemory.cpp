@@ -12,8 +12,8 @@ namespace {
 // 4 MiB of address space: the save's pages, its statements and the WAL's bookkeeping take a few
 // hundred kilobytes; untouched pages of the arena never become resident.
 constexpr std::size_t ArenaBytes = 4u << 20;
-constexpr int SmallestShift = 4;   // 16-byte blocks
-constexpr int LargestShift = 20;   // 1 MiB blocks; larger requests go to the heap
+constexpr int SmallestShift = 4;  // 16-byte blocks
+constexpr int LargestShift = 20;  // 1 MiB blocks; larger requests go to the heap
 constexpr int ClassCount = LargestShift - SmallestShift + 1;
 constexpr std::size_t HeaderBytes = 16;  // before each block: its class, or the heap's mark
 constexpr std::size_t HeapMark = ~std::size_t{0};

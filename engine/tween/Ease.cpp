@@ -10,7 +10,7 @@ namespace {
 Ease defaultEase = Ease::OutQuad;
 
 constexpr float Pi = 3.14159265358979f;
-constexpr float Back = 1.70158f;             // Back's overshoot (about 10 %)
+constexpr float Back = 1.70158f;  // Back's overshoot (about 10 %)
 constexpr float BackInOut = Back * 1.525f;
 constexpr float Elastic = 2.0f * Pi / 3.0f;
 constexpr float ElasticInOut = 2.0f * Pi / 4.5f;

@@ -72,7 +72,7 @@ using TweenCallback = InlineFunction<void()>;  // OnStart, OnUpdate, OnComplete
 namespace detail {
 struct TweenSlot;
 enum class TweenKind : std::uint8_t;
-}
+}  // namespace detail
 
 // ---- Ease -------------------------------------------------------------------------------------
 
@@ -80,16 +80,36 @@ enum class TweenKind : std::uint8_t;
 enum class Ease : std::uint8_t {
     Default,  // the game-wide default, TweenEngine::SetDefaultEase (OutQuad unless set)
     Linear,
-    InSine, OutSine, InOutSine,
-    InQuad, OutQuad, InOutQuad,
-    InCubic, OutCubic, InOutCubic,
-    InQuart, OutQuart, InOutQuart,
-    InQuint, OutQuint, InOutQuint,
-    InExpo, OutExpo, InOutExpo,
-    InCirc, OutCirc, InOutCirc,
-    InBack, OutBack, InOutBack,
-    InElastic, OutElastic, InOutElastic,
-    InBounce, OutBounce, InOutBounce,
+    InSine,
+    OutSine,
+    InOutSine,
+    InQuad,
+    OutQuad,
+    InOutQuad,
+    InCubic,
+    OutCubic,
+    InOutCubic,
+    InQuart,
+    OutQuart,
+    InOutQuart,
+    InQuint,
+    OutQuint,
+    InOutQuint,
+    InExpo,
+    OutExpo,
+    InOutExpo,
+    InCirc,
+    OutCirc,
+    InOutCirc,
+    InBack,
+    OutBack,
+    InOutBack,
+    InElastic,
+    OutElastic,
+    InOutElastic,
+    InBounce,
+    OutBounce,
+    InOutBounce,
 };
 
 // The eased progress at t (clamped to [0, 1]): exactly 0 at 0 and exactly 1 at 1, and may leave
@@ -121,14 +141,14 @@ class TweenHandle {
 public:
     TweenHandle() = default;
 
-    bool isActive() const;                        // running or waiting on its delay
+    bool isActive() const;  // running or waiting on its delay
     // Ends the tween. complete = true first sets its end value (the end of its last loop; the
     // end of the current loop when it loops for ever) and fires OnComplete, with OnStart before
     // if it had not begun. No OnUpdate. With its target destroyed it just ends, quietly.
     void Kill(bool complete = false) const;
 
-    TweenHandle SetDelay(float seconds) const;    // waits this long before it begins (default 0)
-    TweenHandle SetEase(Ease ease) const;         // default: Ease::Default
+    TweenHandle SetDelay(float seconds) const;  // waits this long before it begins (default 0)
+    TweenHandle SetEase(Ease ease) const;       // default: Ease::Default
     // count 1 = play once (default), -1 (any negative) = for ever; 0 reads as 1.
     TweenHandle SetLoops(int count, LoopType type = LoopType::Restart) const;
     TweenHandle OnStart(TweenCallback callback) const;     // once, when it begins
@@ -145,9 +165,9 @@ private:
     TweenHandle(std::uint32_t engine, std::uint32_t index, std::uint32_t generation)
         : engine_(engine), index_(index), generation_(generation) {}
 
-    std::uint32_t engine_ = 0;       // the engine's serial number; 0 = no tween
-    std::uint32_t index_ = 0;        // slot in the engine's pool
-    std::uint32_t generation_ = 0;   // the slot's generation when the tween was made
+    std::uint32_t engine_ = 0;      // the engine's serial number; 0 = no tween
+    std::uint32_t index_ = 0;       // slot in the engine's pool
+    std::uint32_t generation_ = 0;  // the slot's generation when the tween was made
 };
 
 // ---- TweenEngine ------------------------------------------------------------------------------
@@ -156,7 +176,7 @@ private:
 class TweenEngine final : public SceneService {
 public:
     static constexpr int framePlace = ServicePlace::Tweens;  // its place in each phase (Scene.h)
-    explicit TweenEngine(Scene& scene);  // made by the scene on first use of scene.tweens()
+    explicit TweenEngine(Scene& scene);                      // made by the scene on first use of scene.tweens()
     ~TweenEngine() override;
     TweenEngine(const TweenEngine&) = delete;
     TweenEngine& operator=(const TweenEngine&) = delete;
@@ -234,10 +254,10 @@ private:
     detail::TweenSlot& Slot(std::uint32_t index) const;
 
     Scene* scene_;
-    std::uint32_t serial_;                                  // what handles name this engine by
+    std::uint32_t serial_;                                      // what handles name this engine by
     std::vector<std::unique_ptr<detail::TweenSlot[]>> blocks_;  // the pool; a slot never moves
     std::size_t slotCount_ = 0;
     std::vector<std::uint32_t> freeSlots_;
-    std::vector<std::uint32_t> running_;                    // slots in use, in creation order
-    bool endedOutsideStep_ = false;                         // a kill since the last sweep
+    std::vector<std::uint32_t> running_;  // slots in use, in creation order
+    bool endedOutsideStep_ = false;       // a kill since the last sweep
 };

@@ -126,8 +126,8 @@ struct UiPixelRect {
     glm::vec2 min{0.0f};
     glm::vec2 max{0.0f};
 
-    glm::vec2 size() const { return max - min; }                 // width, height
-    glm::vec2 center() const { return (min + max) * 0.5f; }      // middle point
+    glm::vec2 size() const { return max - min; }             // width, height
+    glm::vec2 center() const { return (min + max) * 0.5f; }  // middle point
     // Inside, counting the left and bottom edges but not the right and top ones, so a point on
     // the edge between two neighbours hits exactly one; an empty rect contains nothing.
     bool Contains(glm::vec2 point) const {
@@ -153,10 +153,10 @@ public:
 // (see "Placement" above).
 class UiRect final : public Component {
 public:
-    glm::vec2 anchor{0.5f};       // point of the parent's rect the element hangs from, 0..1
-    glm::vec2 size{100.0f};       // reference pixels, before any scale
-    glm::vec2 pivot{0.5f};        // point of its own rect placed at anchor + offset, 0..1
-    bool blocksPointer = true;    // stops presses where it has an image or a button
+    glm::vec2 anchor{0.5f};     // point of the parent's rect the element hangs from, 0..1
+    glm::vec2 size{100.0f};     // reference pixels, before any scale
+    glm::vec2 pivot{0.5f};      // point of its own rect placed at anchor + offset, 0..1
+    bool blocksPointer = true;  // stops presses where it has an image or a button
     // A top element (its parent the canvas) hangs in the screen's safe area instead of the
     // whole screen: its anchor and offset are measured from the safe area's edges, clear of a
     // notch or rounded corners. Ignored below the top.
@@ -167,13 +167,17 @@ public:
 
 private:
     friend class UiSystem;
-    bool pagedOut_ = false;       // its layout shows another page: not drawn, not hit
+    bool pagedOut_ = false;  // its layout shows another page: not drawn, not hit
 };
 
 // ---- UiText -------------------------------------------------------------------------------------
 
 // Where a line of text sits across its rect; vertically it is centred.
-enum class UiTextAlignment : std::uint8_t { Left, Center, Right };
+enum class UiTextAlignment : std::uint8_t {
+    Left,
+    Center,
+    Right
+};
 
 // How a text meets its rect when it is too big for it.
 enum class UiTextFit : std::uint8_t {
@@ -190,10 +194,10 @@ using UiTextMeasure = glm::vec2 (*)(std::string_view text, float fontSizePixels)
 // it always lies inside the rect, however long the name or number grows.
 class UiText final : public Component {
 public:
-    std::string text;                                       // what is written; empty draws nothing
-    float fontSizePixels = 48.0f;                           // line height, reference pixels
-    glm::vec4 color{1.0f};                                  // rgba, 0..1
-    UiTextAlignment alignment = UiTextAlignment::Center;    // across the rect
+    std::string text;                                     // what is written; empty draws nothing
+    float fontSizePixels = 48.0f;                         // line height, reference pixels
+    glm::vec4 color{1.0f};                                // rgba, 0..1
+    UiTextAlignment alignment = UiTextAlignment::Center;  // across the rect
     UiTextFit fit = UiTextFit::Overflow;
 
 private:
@@ -213,11 +217,11 @@ private:
 // image (alpha 0) still blocks the pointer: an invisible hit area.
 class UiImage final : public Component {
 public:
-    glm::vec4 color{1.0f};              // rgba, 0..1; the sprite is multiplied by it
-    std::string sprite;                 // a name the renderer resolves; empty = plain rectangle
-    float cornerRadiusPixels = 0.0f;    // reference pixels; 0 = square corners
-    glm::vec4 accentColor{0.0f};        // a sprite's second colour (alpha 0: its own choice)
-    glm::vec4 spriteShape{0.0f};        // proportions for sprites drawn from them (the renderer's)
+    glm::vec4 color{1.0f};            // rgba, 0..1; the sprite is multiplied by it
+    std::string sprite;               // a name the renderer resolves; empty = plain rectangle
+    float cornerRadiusPixels = 0.0f;  // reference pixels; 0 = square corners
+    glm::vec4 accentColor{0.0f};      // a sprite's second colour (alpha 0: its own choice)
+    glm::vec4 spriteShape{0.0f};      // proportions for sprites drawn from them (the renderer's)
 };
 
 // ---- UiButton -----------------------------------------------------------------------------------
@@ -229,10 +233,10 @@ public:
 // the template still points at the template's: add such listeners to the clone after cloning.
 class UiButton final : public Component {
 public:
-    bool interactable = true;                          // false: no clicks, disabled tint
-    glm::vec4 normalColor{1.0f};                       // tint while idle
-    glm::vec4 pressedColor{0.78f, 0.78f, 0.78f, 1.0f}; // tint while held down with the pointer on it
-    glm::vec4 disabledColor{0.6f, 0.6f, 0.6f, 0.5f};   // tint while not interactable
+    bool interactable = true;                           // false: no clicks, disabled tint
+    glm::vec4 normalColor{1.0f};                        // tint while idle
+    glm::vec4 pressedColor{0.78f, 0.78f, 0.78f, 1.0f};  // tint while held down with the pointer on it
+    glm::vec4 disabledColor{0.6f, 0.6f, 0.6f, 0.5f};    // tint while not interactable
 
     UiButton();
     UiButton(const UiButton& other);  // settings and listeners; never the state of a press
@@ -243,14 +247,14 @@ public:
     void AddListener(InlineFunction<void()> listener);
     // Forgets every listener; called from a listener, the ones after it in this click do not run.
     void RemoveAllListeners();
-    int listenerCount() const;                         // listeners that would run on a click
+    int listenerCount() const;  // listeners that would run on a click
     // Runs the listeners now, as a click does (nothing when not interactable, not enabled or
     // already running them): for bots, tests and keyboard shortcuts.
     void Click();
 
     // Held down: pressed on it, the pointer still down and over it, and interactable.
     bool isPressed() const { return holdsPress_ && pointerOver_ && interactable && isActiveAndEnabled(); }
-    glm::vec4 tint() const;                            // the one of the three tints in force now
+    glm::vec4 tint() const;  // the one of the three tints in force now
 
     void OnDisable() override;
 
@@ -261,8 +265,8 @@ private:
     std::vector<InlineFunction<void()>> running_;  // the listeners of the click under way
     bool isClicking_ = false;
     bool clearedWhileClicking_ = false;
-    bool holdsPress_ = false;                     // the service's current press is on this button
-    bool pointerOver_ = false;                    // ...and the pointer was over it at the last step
+    bool holdsPress_ = false;   // the service's current press is on this button
+    bool pointerOver_ = false;  // ...and the pointer was over it at the last step
 };
 
 // ---- UiLayout -----------------------------------------------------------------------------------
@@ -297,45 +301,48 @@ struct UiPadding {
 class UiLayout final : public Component {
 public:
     UiLayoutType type = UiLayoutType::Row;
-    glm::vec2 cellSize{100.0f};    // reference pixels: each child's slot
-    glm::vec2 spacing{0.0f};       // reference pixels between slots: x across, y down
-    int columns = 1;               // Grid: slots in a row (at least 1, asserted)
-    UiPadding padding;             // reference pixels kept free inside the rect
-    glm::vec2 alignment{0.5f};     // where the block sits in the padded rect: (0, 1) top-left
-    int pageSize = 0;              // slots a page; 0: one page of every child
-    int page = 0;                  // the page shown
+    glm::vec2 cellSize{100.0f};  // reference pixels: each child's slot
+    glm::vec2 spacing{0.0f};     // reference pixels between slots: x across, y down
+    int columns = 1;             // Grid: slots in a row (at least 1, asserted)
+    UiPadding padding;           // reference pixels kept free inside the rect
+    glm::vec2 alignment{0.5f};   // where the block sits in the padded rect: (0, 1) top-left
+    int pageSize = 0;            // slots a page; 0: one page of every child
+    int page = 0;                // the page shown
 
-    int slotCount() const;         // the children that take part (on any page)
-    int pageCount() const;         // at least 1
+    int slotCount() const;                 // the children that take part (on any page)
+    int pageCount() const;                 // at least 1
     void MarkDirty() { placed_ = false; }  // place the children again at the next layout pass
     void Awake() override;
 
 private:
     friend class UiSystem;
     bool placed_ = false;
-    std::uint64_t placedSignature_ = 0;    // what the children were placed from
+    std::uint64_t placedSignature_ = 0;  // what the children were placed from
 };
 
 // ---- UiDrawItem ---------------------------------------------------------------------------------
 
 // What one draw item is.
-enum class UiDrawKind : std::uint8_t { Image, Text };
+enum class UiDrawKind : std::uint8_t {
+    Image,
+    Text
+};
 
 // One thing to draw, in screen pixels, with tints already applied. The views point into the
 // components: use the list in the frame it was collected, before the scene changes again.
 struct UiDrawItem {
     UiDrawKind kind = UiDrawKind::Image;
-    UiPixelRect rect;                     // the element's rect, screen pixels
-    glm::vec4 color{1.0f};                // rgba, the button's tint applied
-    std::string_view sprite;              // images: the sprite name; empty = plain rectangle
-    float cornerRadiusPixels = 0.0f;      // images: screen pixels
-    std::string_view text;                // texts: what is written
-    float fontSizePixels = 0.0f;          // texts: line height in screen pixels
+    UiPixelRect rect;                                     // the element's rect, screen pixels
+    glm::vec4 color{1.0f};                                // rgba, the button's tint applied
+    std::string_view sprite;                              // images: the sprite name; empty = plain rectangle
+    float cornerRadiusPixels = 0.0f;                      // images: screen pixels
+    std::string_view text;                                // texts: what is written
+    float fontSizePixels = 0.0f;                          // texts: line height in screen pixels
     UiTextAlignment alignment = UiTextAlignment::Center;  // texts: across the rect
-    float rotationDegrees = 0.0f;         // images: the picture's turn about the rect's centre (counter-clockwise)
-    glm::vec4 accentColor{0.0f};          // images: the sprite's second colour, tinted too
-    glm::vec4 spriteShape{0.0f};          // images: the sprite's proportions
-    const GameObject* object = nullptr;   // the element it comes from (for debugging and picking)
+    float rotationDegrees = 0.0f;                         // images: the picture's turn about the rect's centre (counter-clockwise)
+    glm::vec4 accentColor{0.0f};                          // images: the sprite's second colour, tinted too
+    glm::vec4 spriteShape{0.0f};                          // images: the sprite's proportions
+    const GameObject* object = nullptr;                   // the element it comes from (for debugging and picking)
 };
 
 // ---- UiSystem -----------------------------------------------------------------------------------
@@ -344,8 +351,8 @@ struct UiDrawItem {
 // wake. It steps in frame step 3: layouts, the pointer and its clicks, layouts again.
 class UiSystem final : public SceneService {
 public:
-    static constexpr int framePlace = ServicePlace::Ui;  // its place in each phase (Scene.h)
-    static constexpr int DefaultReferenceWidthPixels = 1080;   // a portrait phone
+    static constexpr int framePlace = ServicePlace::Ui;       // its place in each phase (Scene.h)
+    static constexpr int DefaultReferenceWidthPixels = 1080;  // a portrait phone
     static constexpr int DefaultReferenceHeightPixels = 1920;
 
     explicit UiSystem(Scene& scene);
@@ -357,9 +364,9 @@ public:
     glm::vec2 referenceSizePixels() const { return referenceSizePixels_; }
     // From the context's input when there is one, else the reference size.
     glm::vec2 screenSizePixels() const;
-    float scaleFactor() const;                                    // screen pixels per reference pixel
-    glm::vec2 canvasSizeReferencePixels() const;                  // the screen, in reference pixels
-    glm::vec2 ReferenceToScreen(glm::vec2 referencePixels) const; // both from the bottom-left
+    float scaleFactor() const;                                     // screen pixels per reference pixel
+    glm::vec2 canvasSizeReferencePixels() const;                   // the screen, in reference pixels
+    glm::vec2 ReferenceToScreen(glm::vec2 referencePixels) const;  // both from the bottom-left
     // The platform's safe-area insets (from the context's input; zero without one), and the
     // screen less them, in screen pixels.
     SafeAreaInsets safeAreaInsets() const;
@@ -375,7 +382,7 @@ public:
     void SetScreenPosition(UiRect& rect, glm::vec2 screenPixels);
 
     // Hit tests.
-    UiRect* HitTest(glm::vec2 screenPixels) const;       // topmost blocking element, or nullptr
+    UiRect* HitTest(glm::vec2 screenPixels) const;  // topmost blocking element, or nullptr
     bool IsPointerOverUi(glm::vec2 screenPixels) const { return HitTest(screenPixels) != nullptr; }
     // The topmost blocking element there belongs to an enabled button (interactable or not):
     // the point takes a press. A panel's background blocks but takes no press.
@@ -406,7 +413,7 @@ public:
     FittedText FitText(UiText& text, glm::vec2 boxPixels, float fontSizePixels) const;
 
     // Layouts and drawing.
-    void UpdateLayouts();                                 // places every layout that changed
+    void UpdateLayouts();  // places every layout that changed
     // Everything to draw, back to front (runs UpdateLayouts first). Clears out and reuses it.
     // Invisible items are left out: alpha 0, empty text, no area.
     void CollectDrawList(std::vector<UiDrawItem>& out);
@@ -434,12 +441,12 @@ private:
     UiTextMeasure measure_ = &EstimateText;
     glm::vec2 referenceSizePixels_{static_cast<float>(DefaultReferenceWidthPixels),
                                    static_cast<float>(DefaultReferenceHeightPixels)};
-    std::vector<Ref<UiCanvas>> canvases_;   // drawing order: sortOrder, then wake order
-    std::vector<Ref<UiLayout>> layouts_;    // wake order
+    std::vector<Ref<UiCanvas>> canvases_;  // drawing order: sortOrder, then wake order
+    std::vector<Ref<UiLayout>> layouts_;   // wake order
     Ref<UiButton> pressed_;
-    Ref<UiButton> refused_;                 // the press is on a button that takes no clicks
+    Ref<UiButton> refused_;  // the press is on a button that takes no clicks
     std::function<void(UiButton&)> refusedHandler_;
     bool pressBeganOnUi_ = false;
     bool pressBeganOnButton_ = false;
-    bool pointerWasHeld_ = false;           // at the end of the previous step
+    bool pointerWasHeld_ = false;  // at the end of the previous step
 };

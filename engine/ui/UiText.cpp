@@ -7,7 +7,7 @@ namespace {
 
 constexpr float EstimatedAdvanceEm = 0.62f;
 constexpr float EstimatedLineEm = 1.16f;
-constexpr float WrapStep = 0.9f;   // each try at wrapping is this much smaller than the last
+constexpr float WrapStep = 0.9f;  // each try at wrapping is this much smaller than the last
 constexpr int WrapTries = 12;
 
 // The largest size not above fontSizePixels at which measured (taken at fontSizePixels) fits

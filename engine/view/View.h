@@ -96,8 +96,8 @@ struct CameraPose {
 
 // A ray in world space; direction is unit length.
 struct CameraRay {
-    glm::vec3 origin{0.0f};                 // world point the ray starts from
-    glm::vec3 direction{0.0f, 0.0f, 1.0f};  // unit world direction
+    glm::vec3 origin{0.0f};                                                            // world point the ray starts from
+    glm::vec3 direction{0.0f, 0.0f, 1.0f};                                             // unit world direction
     glm::vec3 PointAt(float distance) const { return origin + direction * distance; }  // world units along
 };
 
@@ -141,10 +141,10 @@ private:
 // sits at the target's position + followOffset, looking at lookAt or else the follow target.
 class VirtualCamera final : public Component {
 public:
-    int priority = 0;                       // the highest-priority active camera is shown
-    Ref<GameObject> follow;                 // object to keep at followOffset from; none: own pose
-    glm::vec3 followOffset{0.0f};           // world units from the follow target, world axes
-    Ref<GameObject> lookAt;                 // object to face; none: the follow target
+    int priority = 0;              // the highest-priority active camera is shown
+    Ref<GameObject> follow;        // object to keep at followOffset from; none: own pose
+    glm::vec3 followOffset{0.0f};  // world units from the follow target, world axes
+    Ref<GameObject> lookAt;        // object to face; none: the follow target
 
     // Where this camera views from right now. NOTE: when the view would sit on the point it
     // looks at, it keeps its own object's rotation rather than guess one.
@@ -164,12 +164,12 @@ private:
 // transform (where the brain last left it). One per scene, reached as ViewSystem::brain().
 class CameraBrain {
 public:
-    float blendSeconds = 2.0f;                    // length of a blend; 0 or less cuts
+    float blendSeconds = 2.0f;                      // length of a blend; 0 or less cuts
     BlendCurve blendCurve = BlendCurve::EaseInOut;  // easing of every blend
 
-    VirtualCamera* activeCamera() const;  // the live camera (the blend's target), or nullptr
+    VirtualCamera* activeCamera() const;           // the live camera (the blend's target), or nullptr
     bool isBlending() const { return blending_; }  // a blend is under way
-    float blendProgress() const;          // 0..1 through the running blend (before easing); 1 if none
+    float blendProgress() const;                   // 0..1 through the running blend (before easing); 1 if none
     // Ends any blend and puts the main camera on the live camera's pose now (a cut), e.g. after
     // teleporting the target.
     void SnapNow();
@@ -194,7 +194,7 @@ private:
 // when they wake; it runs the brain in frame step 9.
 class ViewSystem final : public SceneService {
 public:
-    static constexpr int framePlace = ServicePlace::View;  // its place in each phase (Scene.h)
+    static constexpr int framePlace = ServicePlace::View;   // its place in each phase (Scene.h)
     static constexpr int DefaultScreenWidthPixels = 1080;   // a portrait phone until told
     static constexpr int DefaultScreenHeightPixels = 1920;  // (headless runs and tests)
 
@@ -202,15 +202,15 @@ public:
     ViewSystem(const ViewSystem&) = delete;
     ViewSystem& operator=(const ViewSystem&) = delete;
 
-    void SetScreenSize(int widthPixels, int heightPixels);  // both above zero (asserted)
+    void SetScreenSize(int widthPixels, int heightPixels);          // both above zero (asserted)
     int screenWidthPixels() const { return screenWidthPixels_; }    // every camera's viewport width
     int screenHeightPixels() const { return screenHeightPixels_; }  // every camera's viewport height
-    glm::vec2 screenSizePixels() const;                     // width, height
+    glm::vec2 screenSizePixels() const;                             // width, height
 
     // The first enabled camera (on an active object) marked isMain, else the first enabled
     // one, in the order they woke; nullptr when there is none.
     Camera* mainCamera() const;
-    CameraBrain& brain() { return brain_; }                 // settings and state of the blends
+    CameraBrain& brain() { return brain_; }  // settings and state of the blends
     const CameraBrain& brain() const { return brain_; }
 
     void Step(FramePhase phase) override;                    // draw phase: the brain places the camera
@@ -244,12 +244,12 @@ public:
     static constexpr int SamplesPerSegment = 32;  // arc-length samples between two waypoints
 
     const std::vector<glm::vec3>& waypoints() const { return waypoints_; }  // local points
-    void SetWaypoints(std::initializer_list<glm::vec3> localPoints);  // replaces them all
-    void SetWaypoints(const std::vector<glm::vec3>& localPoints);     // replaces them all
-    void SetWaypoint(std::size_t index, glm::vec3 localPoint);  // moves one; index below waypointCount()
-    std::size_t waypointCount() const { return waypoints_.size(); }  // N
-    bool looped() const { return looped_; }  // closed: the last waypoint leads back to the first
-    void SetLooped(bool looped);             // open (false, the default) or closed
+    void SetWaypoints(std::initializer_list<glm::vec3> localPoints);        // replaces them all
+    void SetWaypoints(const std::vector<glm::vec3>& localPoints);           // replaces them all
+    void SetWaypoint(std::size_t index, glm::vec3 localPoint);              // moves one; index below waypointCount()
+    std::size_t waypointCount() const { return waypoints_.size(); }         // N
+    bool looped() const { return looped_; }                                 // closed: the last waypoint leads back to the first
+    void SetLooped(bool looped);                                            // open (false, the default) or closed
     // Forces the curve to be measured again at the next query. The setters above and a change
     // of the object's world scale do it by themselves. NOTE: turning a path that sits under a
     // non-uniformly scaled parent changes its lengths without changing its scale: mark it then.
@@ -260,15 +260,15 @@ public:
     // The position brought into range: wrapped into [0, MaxPosition) on a looped path,
     // clamped into [0, MaxPosition] on an open one.
     float Normalize(float position, PathUnits units) const;
-    float ToNative(float distance) const;      // distance (normalized first) to native position
-    float ToDistance(float native) const;      // native (normalized first) to distance position
+    float ToNative(float distance) const;  // distance (normalized first) to native position
+    float ToDistance(float native) const;  // native (normalized first) to distance position
     // A new number each time the curve is measured again (its waypoints, looping or world scale
     // changed), never used by another path: while it reads the same, every query gives the same
     // answer for the same input.
     std::uint64_t measureCount() const;
 
-    glm::vec3 PositionAt(float position, PathUnits units) const;  // world point on the curve
-    glm::vec3 TangentAt(float position, PathUnits units) const;   // unit world direction of travel
+    glm::vec3 PositionAt(float position, PathUnits units) const;     // world point on the curve
+    glm::vec3 TangentAt(float position, PathUnits units) const;      // unit world direction of travel
     glm::quat OrientationAt(float position, PathUnits units) const;  // facing the tangent, world up
 
 private:

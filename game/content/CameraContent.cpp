@@ -12,19 +12,19 @@
 namespace {
 
 struct Shot {
-    glm::vec3 lookAt;   // the place framed
-    glm::vec3 offset;   // where the camera stands, from there
+    glm::vec3 lookAt;  // the place framed
+    glm::vec3 offset;  // where the camera stands, from there
 };
 
 // By index, as the game asks for them.
 const Shot EventShots[] = {
-    {layout::SnackBar + glm::vec3(0, 1, 0), {7.0f, 10.0f, -9.0f}},           // 0: the first building to buy
+    {layout::SnackBar + glm::vec3(0, 1, 0), {7.0f, 10.0f, -9.0f}},  // 0: the first building to buy
     // 1: the scrapyard, the opening shot: aimed a little short of the yard's middle and stood
     // further back, so the worker at the way in stands whole above the screen's bottom edge.
     {layout::YardCentre + glm::vec3(0, 0, -2.5f), {0.0f, 14.0f, -12.0f}},
-    {layout::DonutArena, {0.0f, 15.0f, -13.0f}},                            // 2: the donut arena
-    {layout::Robot + glm::vec3(0, 1, 0), {-4.0f, 7.0f, -8.0f}},              // 3: the car robot
-    {layout::DragStrip, {-12.0f, 16.0f, -20.0f}},                           // 4: the drag strip
+    {layout::DonutArena, {0.0f, 15.0f, -13.0f}},                                  // 2: the donut arena
+    {layout::Robot + glm::vec3(0, 1, 0), {-4.0f, 7.0f, -8.0f}},                   // 3: the car robot
+    {layout::DragStrip, {-12.0f, 16.0f, -20.0f}},                                 // 4: the drag strip
     {layout::DragStripMoneyStack + glm::vec3(0, 0.5f, 0), {-4.0f, 6.0f, -6.0f}},  // 5: its money stack
 };
 

@@ -78,8 +78,7 @@ std::shared_ptr<Mesh> CabinMesh(const ContentKit& kit, const Shape& s, glm::vec4
     // Pillars between the windows.
     for (const float x : {-1.0f, 1.0f}) {
         for (const float dz : {-0.5f, 0.5f}) {
-            m.Add(*kit.cube, Place({x * s.width * 0.42f, top + cabinHeight * 0.5f, z + dz * cabinLength * 0.96f}, {},
-                                   {0.08f, cabinHeight, 0.1f}),
+            m.Add(*kit.cube, Place({x * s.width * 0.42f, top + cabinHeight * 0.5f, z + dz * cabinLength * 0.96f}, {}, {0.08f, cabinHeight, 0.1f}),
                   paint);
         }
     }

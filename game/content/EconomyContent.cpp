@@ -296,10 +296,8 @@ void BuildBuildings(Scene& scene, const ContentKit& kit, const TrackObjects& tra
     WorldLabels& riders = labels.AddComponent<WorldLabels>();
 
     const ShopKind shops[] = {
-        {"Snack Bar", economy::SnackBarId, economy::SnackBarStackId, economy::SnackBarCost, economy::SnackBarBill, layout::SnackBar,
-         {0.96f, 0.42f, 0.46f, 1}, {1.0f, 0.96f, 0.90f, 1}, ShopSign::Cup, -1.0f},
-        {"Souvenirs", economy::SouvenirsId, economy::SouvenirsStackId, economy::SouvenirsCost, economy::SouvenirsBill, layout::Souvenirs,
-         {0.44f, 0.66f, 0.98f, 1}, {1.0f, 0.94f, 0.62f, 1}, ShopSign::Star, -1.0f},
+        {"Snack Bar", economy::SnackBarId, economy::SnackBarStackId, economy::SnackBarCost, economy::SnackBarBill, layout::SnackBar, {0.96f, 0.42f, 0.46f, 1}, {1.0f, 0.96f, 0.90f, 1}, ShopSign::Cup, -1.0f},
+        {"Souvenirs", economy::SouvenirsId, economy::SouvenirsStackId, economy::SouvenirsCost, economy::SouvenirsBill, layout::Souvenirs, {0.44f, 0.66f, 0.98f, 1}, {1.0f, 0.94f, 0.62f, 1}, ShopSign::Star, -1.0f},
     };
     for (const ShopKind& shop : shops) BuildShop(scene, kit, riders, shop);
     BuildTrackBuilding(scene, kit, riders, "Donut Arena", economy::DonutArenaId, economy::DonutArenaCost, economy::DonutArenaPlot,

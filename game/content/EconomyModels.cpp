@@ -100,14 +100,14 @@ std::shared_ptr<Mesh> KioskMesh(const ContentKit& kit, glm::vec4 awning, glm::ve
     if (sign == ShopSign::Cup) {
         kiosk.Add(*kit.cylinder, Place({0, 3.7f, 0.4f}, {0, 0, 0}, {1.1f, 1.3f, 1.1f}), White);
         kiosk.Add(*kit.cylinder, Place({0, 3.7f, 0.4f}, {0, 0, 0}, {1.14f, 0.45f, 1.14f}), awning);
-        kiosk.Add(*kit.cylinder, Place({0.2f, 4.7f, 0.4f}, {0, 0, 18}, {0.12f, 1.2f, 0.12f}), GateRed);  // the straw
+        kiosk.Add(*kit.cylinder, Place({0.2f, 4.7f, 0.4f}, {0, 0, 18}, {0.12f, 1.2f, 0.12f}), GateRed);       // the straw
         kiosk.Add(*kit.sphere, Place({1.7f, 3.5f, 0.4f}, {0, 0, 0}, {0.9f, 0.9f, 0.9f}), palette::GoldDeep);  // a bun
     } else {
         for (int i = 0; i < 5; ++i) {
             kiosk.Add(*kit.cube, Place({0, 3.9f, 0.2f}, {0, 0, static_cast<float>(i) * 72.0f}, {0.38f, 1.6f, 0.3f}), GateYellow);
         }
         kiosk.Add(*kit.sphere, Place({0, 3.9f, 0.1f}, {0, 0, 0}, {0.8f, 0.8f, 0.35f}), palette::GoldDeep);
-        kiosk.Add(*kit.sphere, Place({-1.6f, 3.4f, 0.4f}, {0, 0, 0}, {0.7f, 0.7f, 0.7f}), palette::EmotePink);   // balloons
+        kiosk.Add(*kit.sphere, Place({-1.6f, 3.4f, 0.4f}, {0, 0, 0}, {0.7f, 0.7f, 0.7f}), palette::EmotePink);  // balloons
         kiosk.Add(*kit.sphere, Place({1.6f, 3.5f, 0.4f}, {0, 0, 0}, {0.7f, 0.7f, 0.7f}), palette::EmoteSky);
     }
     // Goods on the counter.

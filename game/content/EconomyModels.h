@@ -28,13 +28,20 @@ std::shared_ptr<Mesh> GateMesh(const ContentKit& kit);
 
 // A shop kiosk: back wall, counter facing -z, an awning in two colours and a sign on top; the
 // sign is a big cup (snack bar) or a star (souvenirs). About 5 wide and 3 deep, its back at +z.
-enum class ShopSign { Cup, Star };
+enum class ShopSign {
+    Cup,
+    Star
+};
 std::shared_ptr<Mesh> KioskMesh(const ContentKit& kit, glm::vec4 awning, glm::vec4 awningStripe, ShopSign sign);
 
 // A plot for sale: a paved pad of size (x, z) with a striped kerb, traffic cones on its
 // corners and a "for sale" board on a post at its back, showing what comes: a coin (a shop),
 // a ring (the donut arena) or a chequered flag (the circuit).
-enum class PlotEmblem { Coin, Ring, Flag };
+enum class PlotEmblem {
+    Coin,
+    Ring,
+    Flag
+};
 std::shared_ptr<Mesh> PlotMesh(const ContentKit& kit, glm::vec2 size, glm::vec4 accent, PlotEmblem emblem);
 
 // The mat a money stack piles its bills on, size (x, z), 0.05 high.

@@ -33,14 +33,14 @@ inline constexpr int SouvenirsStackId = 3102;
 
 // The customers.
 inline constexpr int CustomerTemplates = 8;
-inline constexpr float CustomerSpeedMin = 2.6f;   // world units per second, per template
+inline constexpr float CustomerSpeedMin = 2.6f;  // world units per second, per template
 inline constexpr float CustomerSpeedMax = 3.4f;
 
 // Where things stand.
-inline constexpr glm::vec3 Entry = layout::Gate + glm::vec3(0.0f, 0.0f, 0.8f);   // just inside the arch
-inline constexpr glm::vec3 Exit = layout::Gate + glm::vec3(0.0f, 0.0f, -1.2f);   // just outside it
-inline constexpr glm::vec2 ShopPlot{5.4f, 4.4f};      // the pad, and the paying volume over it
-inline constexpr float ShopStackSide = 4.4f;          // the stack beside the kiosk, towards the lot
+inline constexpr glm::vec3 Entry = layout::Gate + glm::vec3(0.0f, 0.0f, 0.8f);  // just inside the arch
+inline constexpr glm::vec3 Exit = layout::Gate + glm::vec3(0.0f, 0.0f, -1.2f);  // just outside it
+inline constexpr glm::vec2 ShopPlot{5.4f, 4.4f};                                // the pad, and the paying volume over it
+inline constexpr float ShopStackSide = 4.4f;                                    // the stack beside the kiosk, towards the lot
 // A show's plot lies where its own pad comes up once bought: pay here, then park here.
 inline constexpr glm::vec2 TrackPlot{5.0f, 4.0f};
 inline constexpr glm::vec3 DonutArenaPlot = layout::DonutArena + show::DonutPadOffset;

@@ -44,19 +44,19 @@ private:
 class WorldLabels : public Component {
 public:
     struct Entry {
-        Ref<GameObject> anchor;   // shown while active in the hierarchy
-        Ref<UiRect> label;        // placed by its pivot
-        glm::vec3 lift{0.0f};     // above the anchor, world units
+        Ref<GameObject> anchor;  // shown while active in the hierarchy
+        Ref<UiRect> label;       // placed by its pivot
+        glm::vec3 lift{0.0f};    // above the anchor, world units
     };
     std::vector<Entry> labels;
 
     // How a pill looks: a panel with round ends and a line of text across it.
     struct PillLook {
         const char* name;
-        glm::vec2 sizePixels;      // reference pixels
-        glm::vec4 color;           // of the panel
+        glm::vec2 sizePixels;  // reference pixels
+        glm::vec4 color;       // of the panel
         float fontSizePixels;
-        glm::vec3 lift{0.0f};      // above the anchor, world units
+        glm::vec3 lift{0.0f};  // above the anchor, world units
     };
     // A pill made under this object and kept over anchor (an entry of labels); returns its text.
     UiText& AddPill(GameObject& anchor, const PillLook& look);
@@ -68,5 +68,4 @@ public:
     // Moves a label that touches one of others to the nearest spot above or below (else beside)
     // that touches none and stays inside area; left where it is when there is none.
     static void KeepApart(UiSystem& ui, UiRect& label, const UiPixelRect& area, const std::vector<UiPixelRect>& others);
-
 };

@@ -9,7 +9,13 @@
 namespace {
 
 // Faces the renderer draws, by ParticleEffect::faceIndex.
-enum Face : int { Happy = 0, Sad = 1, Angry = 2, Surprised = 3, Love = 4 };
+enum Face : int {
+    Happy = 0,
+    Sad = 1,
+    Angry = 2,
+    Surprised = 3,
+    Love = 4
+};
 
 struct Emote {
     const char* name;
@@ -19,9 +25,12 @@ struct Emote {
 
 // By ParticleType value.
 constexpr Emote Emotes[] = {
-    {"EmoteThumbsUp", Happy, palette::EmoteLime},  {"EmoteCool", Happy, palette::EmoteSky},
-    {"EmoteCute", Love, palette::EmotePink},        {"EmoteHappy", Happy, palette::EmoteYellow},
-    {"EmoteSilly", Surprised, palette::EmoteLime},  {"EmoteSmile", Happy, palette::EmoteOrange},
+    {"EmoteThumbsUp", Happy, palette::EmoteLime},
+    {"EmoteCool", Happy, palette::EmoteSky},
+    {"EmoteCute", Love, palette::EmotePink},
+    {"EmoteHappy", Happy, palette::EmoteYellow},
+    {"EmoteSilly", Surprised, palette::EmoteLime},
+    {"EmoteSmile", Happy, palette::EmoteOrange},
     {"EmoteStarStruck", Love, palette::EmoteYellow},
 };
 static_assert(sizeof(Emotes) / sizeof(Emotes[0]) == ParticleTypeCount, "one emote template per ParticleType value");

@@ -12,18 +12,18 @@
 #include "game/content/Layout.h"
 #include "game/content/ShowModels.h"
 #include "game/content/ShowPanels.h"
-#include "game/shell/SoundManager.h"
 #include "game/garage/CarInventory.h"
 #include "game/garage/CarList.h"
 #include "game/garage/CarRobot.h"
 #include "game/garage/CarRobotUI.h"
 #include "game/garage/CarUICard.h"
+#include "game/shell/SoundManager.h"
 #include "game/shell/UIManager.h"
 
 namespace {
 
-constexpr glm::vec3 ArmPivot{3.4f, 3.1f, 1.4f};      // on top of the column, robot space
-constexpr float BuildSpotYawDegrees = 205.0f;         // the car shows its nose to the camera
+constexpr glm::vec3 ArmPivot{3.4f, 3.1f, 1.4f};  // on top of the column, robot space
+constexpr float BuildSpotYawDegrees = 205.0f;    // the car shows its nose to the camera
 constexpr glm::vec2 ButtonSize{188.0f, 250.0f};
 constexpr glm::vec4 PadRim{1.0f, 0.80f, 0.12f, 1.0f};
 

@@ -4,8 +4,8 @@
 #include "engine/audio/Audio.h"
 #include "engine/render/Render.h"
 #include "engine/ui/Ui.h"
-#include "game/content/GameSounds.h"
 #include "game/content/GameSceneParts.h"
+#include "game/content/GameSounds.h"
 #include "game/content/Palette.h"
 #include "game/player/InputManager.h"
 #include "game/player/TouchGuide.h"
@@ -15,8 +15,8 @@
 namespace {
 
 constexpr glm::vec2 CounterSize{330.0f, 120.0f};
-constexpr float CounterInset = 36.0f;     // from the screen's side
-constexpr float CounterDrop = 48.0f;      // from the top of the safe area (below a phone's notch)
+constexpr float CounterInset = 36.0f;  // from the screen's side
+constexpr float CounterDrop = 48.0f;   // from the top of the safe area (below a phone's notch)
 constexpr float IconSize = 96.0f;
 constexpr float CounterFontPixels = 70.0f;
 constexpr glm::vec2 PopupSize{230.0f, 100.0f};

@@ -29,11 +29,11 @@ inline constexpr float HillRingRadius = 112.0f;
 // The scrapyard: a dirt lot with a low fence and an opening on its near side, facing the
 // worker's start, so the first screen shows the yard straight ahead.
 inline constexpr glm::vec3 YardCentre{-8.0f, 0.0f, -14.0f};
-inline constexpr glm::vec2 YardSize{18.0f, 12.0f};          // the fenced dirt lot
-inline constexpr float YardOpeningWidth = 4.0f;             // the gap in the near fence
+inline constexpr glm::vec2 YardSize{18.0f, 12.0f};  // the fenced dirt lot
+inline constexpr float YardOpeningWidth = 4.0f;     // the gap in the near fence
 inline constexpr int SpawnColumns = 4;
 inline constexpr int SpawnRows = 2;
-inline constexpr float SpawnSpacing = 4.0f;                 // between neighbouring spots
+inline constexpr float SpawnSpacing = 4.0f;  // between neighbouring spots
 
 // Spawn spot (column, row): a 4 x 2 grid centred on the yard.
 inline constexpr glm::vec3 SpawnSpot(int column, int row) {
@@ -48,8 +48,8 @@ inline constexpr glm::vec3 WorkerStart{-8.0f, 0.0f, -23.0f};
 inline constexpr float WalkwayZ = -28.0f;
 
 // The areas the event cameras frame (built by later content).
-inline constexpr glm::vec3 Robot{6.0f, 0.0f, -15.0f};             // the car robot's build spot
-inline constexpr glm::vec3 DragStrip{23.0f, 0.0f, 0.0f};          // middle of its two lanes
+inline constexpr glm::vec3 Robot{6.0f, 0.0f, -15.0f};     // the car robot's build spot
+inline constexpr glm::vec3 DragStrip{23.0f, 0.0f, 0.0f};  // middle of its two lanes
 inline constexpr glm::vec3 DragStripMoneyStack{17.5f, 0.0f, -12.0f};
 inline constexpr glm::vec3 DonutArena{-2.0f, 0.0f, 15.0f};
 inline constexpr glm::vec3 Circuit{-15.0f, 0.0f, 27.0f};

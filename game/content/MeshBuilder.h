@@ -14,7 +14,6 @@
 
 #include "engine/render/Render.h"  // Mesh, MeshVertex
 
-
 // A placement: translate, then rotate (Euler degrees, as Transform), then scale, applied to a
 // shape made around its own origin.
 glm::mat4 Place(glm::vec3 position, glm::vec3 eulerDegrees = glm::vec3(0.0f), glm::vec3 scale = glm::vec3(1.0f));

@@ -19,12 +19,12 @@ struct ContentKit {
     std::shared_ptr<Material> painted;      // white: the vertex colours show as they are
     std::shared_ptr<Material> goldPainted;  // the same, glowing gold ("_EMISSION")
 
-    std::shared_ptr<Mesh> cube;             // 1 x 1 x 1
-    std::shared_ptr<Mesh> roundedCube;      // 1 x 1 x 1, soft edges
-    std::shared_ptr<Mesh> cylinder;         // radius 0.5, height 1, along y, 10 sides
-    std::shared_ptr<Mesh> lowCylinder;      // the same with 7 sides: chunky tyres and barrels
-    std::shared_ptr<Mesh> sphere;           // radius 0.5, low-poly
-    std::shared_ptr<Mesh> capsule;          // radius 0.5, height 2, along y
+    std::shared_ptr<Mesh> cube;         // 1 x 1 x 1
+    std::shared_ptr<Mesh> roundedCube;  // 1 x 1 x 1, soft edges
+    std::shared_ptr<Mesh> cylinder;     // radius 0.5, height 1, along y, 10 sides
+    std::shared_ptr<Mesh> lowCylinder;  // the same with 7 sides: chunky tyres and barrels
+    std::shared_ptr<Mesh> sphere;       // radius 0.5, low-poly
+    std::shared_ptr<Mesh> capsule;      // radius 0.5, height 2, along y
 };
 ContentKit MakeKit();
 
@@ -44,7 +44,7 @@ std::shared_ptr<Mesh> CrushedCarsMesh(const ContentKit& kit);  // a row 16 m lon
 // breaks (listed in the order the pile frees them from the end: the last entry goes first).
 struct LoosePieceModel {
     std::shared_ptr<Mesh> mesh;
-    glm::vec3 position{0.0f};      // on the pile, local
+    glm::vec3 position{0.0f};  // on the pile, local
     glm::vec3 eulerDegrees{0.0f};
     glm::vec3 colliderSize{0.3f};  // a box around the piece, in its own space
 };

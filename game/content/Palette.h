@@ -33,7 +33,7 @@ inline constexpr glm::vec4 Tyre{0.20f, 0.20f, 0.23f, 1.0f};
 inline constexpr glm::vec4 Rim{0.82f, 0.84f, 0.87f, 1.0f};
 inline constexpr glm::vec4 Gold{1.0f, 0.80f, 0.24f, 1.0f};
 inline constexpr glm::vec4 GoldDeep{0.96f, 0.62f, 0.14f, 1.0f};
-inline constexpr glm::vec4 GoldGlow{0.30f, 0.20f, 0.02f, 1.0f};   // emission of the gold pile
+inline constexpr glm::vec4 GoldGlow{0.30f, 0.20f, 0.02f, 1.0f};  // emission of the gold pile
 inline constexpr glm::vec4 GoldSpark{1.0f, 0.93f, 0.55f, 1.0f};
 inline constexpr glm::vec4 Dust{0.78f, 0.66f, 0.52f, 0.85f};
 
@@ -63,11 +63,11 @@ inline constexpr glm::vec4 PartPopupText{0.80f, 0.95f, 1.0f, 1.0f};
 inline constexpr glm::vec4 MoneyPopupText{0.62f, 1.0f, 0.45f, 1.0f};
 inline constexpr glm::vec4 BannerPanel{0.98f, 0.76f, 0.18f, 0.97f};  // a building opens
 inline constexpr glm::vec4 BannerText{0.18f, 0.10f, 0.02f, 1.0f};
-inline constexpr glm::vec4 NotePanel{0.30f, 0.08f, 0.10f, 0.94f};    // a refused press
-inline constexpr glm::vec4 StickRing{0.05f, 0.07f, 0.14f, 0.30f};    // the floating stick: a dark see-through disc...
-inline constexpr glm::vec4 StickRim{1.0f, 1.0f, 1.0f, 0.80f};        // ...in a white rim
-inline constexpr glm::vec4 StickKnob{1.0f, 1.0f, 1.0f, 0.92f};       // the knob: white...
-inline constexpr glm::vec4 StickKnobRim{0.05f, 0.07f, 0.14f, 0.70f}; // ...ringed dark
+inline constexpr glm::vec4 NotePanel{0.30f, 0.08f, 0.10f, 0.94f};     // a refused press
+inline constexpr glm::vec4 StickRing{0.05f, 0.07f, 0.14f, 0.30f};     // the floating stick: a dark see-through disc...
+inline constexpr glm::vec4 StickRim{1.0f, 1.0f, 1.0f, 0.80f};         // ...in a white rim
+inline constexpr glm::vec4 StickKnob{1.0f, 1.0f, 1.0f, 0.92f};        // the knob: white...
+inline constexpr glm::vec4 StickKnobRim{0.05f, 0.07f, 0.14f, 0.70f};  // ...ringed dark
 
 // Emote faces.
 inline constexpr glm::vec4 EmoteYellow{1.0f, 0.86f, 0.25f, 1.0f};

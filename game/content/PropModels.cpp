@@ -70,8 +70,7 @@ std::shared_ptr<Mesh> BarrelGroupMesh(const ContentKit& kit) {
     const struct {
         glm::vec3 at;
         glm::vec4 color;
-    } standing[] = {{{0, 0.45f, 0}, palette::BarrelRed}, {{0.62f, 0.45f, 0.18f}, palette::BarrelBlue},
-                    {{0.2f, 0.45f, 0.62f}, palette::BarrelRed}};
+    } standing[] = {{{0, 0.45f, 0}, palette::BarrelRed}, {{0.62f, 0.45f, 0.18f}, palette::BarrelBlue}, {{0.2f, 0.45f, 0.62f}, palette::BarrelRed}};
     for (const auto& b : standing) {
         barrels.Add(*kit.lowCylinder, Place(b.at, {0, 0, 0}, {0.56f, 0.9f, 0.56f}), b.color);
         for (const float ring : {-0.28f, 0.28f}) {
@@ -97,8 +96,7 @@ std::shared_ptr<Mesh> TyreStackMesh(const ContentKit& kit) {
 std::shared_ptr<Mesh> DirtPatchesMesh(const ContentKit& kit) {
     // Darker soft blotches on the yard, so the dirt does not read as one flat sheet.
     MeshBuilder patches;
-    const glm::vec4 spots[] = {{-4.5f, -3.0f, 2.4f, 15.0f}, {3.5f, 2.5f, 3.0f, -20.0f}, {-1.0f, 3.8f, 1.8f, 40.0f},
-                               {6.0f, -3.5f, 2.0f, 5.0f},   {-6.5f, 2.0f, 1.6f, -35.0f}, {1.0f, -1.0f, 1.4f, 60.0f}};
+    const glm::vec4 spots[] = {{-4.5f, -3.0f, 2.4f, 15.0f}, {3.5f, 2.5f, 3.0f, -20.0f}, {-1.0f, 3.8f, 1.8f, 40.0f}, {6.0f, -3.5f, 2.0f, 5.0f}, {-6.5f, 2.0f, 1.6f, -35.0f}, {1.0f, -1.0f, 1.4f, 60.0f}};
     for (const glm::vec4& s : spots) {
         patches.Add(*kit.cylinder, Place({s.x, 0.0f, s.y}, {0, s.w, 0}, {s.z * 1.6f, 0.01f, s.z}), palette::DirtPatch);
     }

@@ -26,11 +26,9 @@ namespace {
 constexpr float Tau = 6.2831853f;
 
 constexpr glm::vec4 HedgeGreen{0.36f, 0.62f, 0.34f, 1.0f};
-constexpr glm::vec4 LeafGreens[] = {{0.42f, 0.70f, 0.36f, 1.0f}, {0.34f, 0.60f, 0.38f, 1.0f}, {0.52f, 0.74f, 0.34f, 1.0f},
-                                    {0.30f, 0.54f, 0.34f, 1.0f}};
+constexpr glm::vec4 LeafGreens[] = {{0.42f, 0.70f, 0.36f, 1.0f}, {0.34f, 0.60f, 0.38f, 1.0f}, {0.52f, 0.74f, 0.34f, 1.0f}, {0.30f, 0.54f, 0.34f, 1.0f}};
 constexpr glm::vec4 Trunk{0.50f, 0.36f, 0.24f, 1.0f};
-constexpr glm::vec4 FieldTints[] = {{0.70f, 0.80f, 0.50f, 1.0f}, {0.58f, 0.74f, 0.46f, 1.0f}, {0.86f, 0.80f, 0.50f, 1.0f},
-                                    {0.66f, 0.78f, 0.58f, 1.0f}, {0.78f, 0.84f, 0.52f, 1.0f}};
+constexpr glm::vec4 FieldTints[] = {{0.70f, 0.80f, 0.50f, 1.0f}, {0.58f, 0.74f, 0.46f, 1.0f}, {0.86f, 0.80f, 0.50f, 1.0f}, {0.66f, 0.78f, 0.58f, 1.0f}, {0.78f, 0.84f, 0.52f, 1.0f}};
 constexpr glm::vec4 HillGreens[] = {{0.48f, 0.66f, 0.46f, 1.0f}, {0.42f, 0.60f, 0.44f, 1.0f}, {0.54f, 0.70f, 0.48f, 1.0f}};
 constexpr glm::vec4 WallWhite{0.94f, 0.93f, 0.90f, 1.0f};
 constexpr glm::vec4 RoofRed{0.80f, 0.36f, 0.30f, 1.0f};
@@ -91,8 +89,7 @@ void AddTree(MeshBuilder& m, const Shapes& shapes, glm::vec2 at, float height, i
     } else {
         // A round tree: a chunky crown, a little squashed.
         const float width = height * 0.62f;
-        m.Add(*shapes.crown, Place(base + glm::vec3(0, height - width * 0.42f, 0), {0, Noise(seedA, seedB, 5) * 50.0f, 0},
-                                   {width, width * 0.85f, width}),
+        m.Add(*shapes.crown, Place(base + glm::vec3(0, height - width * 0.42f, 0), {0, Noise(seedA, seedB, 5) * 50.0f, 0}, {width, width * 0.85f, width}),
               leaf);
     }
 }
@@ -207,7 +204,7 @@ void BuildTreeBelt(const Shapes& shapes, MeshBuilder sides[4]) {
             const float dz = std::max(LotZ0 - p.y, p.y - LotZ1);
             const float out = std::max(dx, dz);
             if (out < Inner || out > Outer) continue;
-            if (p.y < LotZ0 && std::abs(p.x - layout::Gate.x) < 6.0f) continue;    // the path out
+            if (p.y < LotZ0 && std::abs(p.x - layout::Gate.x) < 6.0f) continue;  // the path out
             if (p.y < LotZ0 - 14.0f && p.y > LotZ0 - 22.5f) continue;            // the road
             const int side = SideOf(p);
             if (side == 0) {

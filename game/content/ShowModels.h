@@ -29,7 +29,7 @@ std::shared_ptr<Mesh> PadMesh(const ContentKit& kit, glm::vec2 size, glm::vec4 r
 // The drag strip's tarmac, lane paint, start line and checkered finish, along +z from the origin.
 std::shared_ptr<Mesh> DragStripMesh(const ContentKit& kit, float laneGap, float startZ, float finishZ, float endZ);
 std::shared_ptr<Mesh> LampGantryMesh(const ContentKit& kit, float width);  // the lamps' frame
-std::shared_ptr<Mesh> LampMesh(const ContentKit& kit);                       // one lamp bulb
+std::shared_ptr<Mesh> LampMesh(const ContentKit& kit);                     // one lamp bulb
 
 // A closed ribbon of tarmac through points (a ring or an oval), kerbed on both sides.
 std::shared_ptr<Mesh> LoopRoadMesh(const ContentKit& kit, const std::vector<glm::vec3>& centreLine, float width);

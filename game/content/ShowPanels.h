@@ -26,7 +26,7 @@ inline constexpr glm::vec4 CoverTrack{0.16f, 0.18f, 0.30f, 0.16f};
 inline constexpr glm::vec4 EmptyIcon{0.80f, 0.82f, 0.88f, 1.0f};  // the picture of an empty slot
 inline constexpr glm::vec2 CardSize{180.0f, 230.0f};
 inline constexpr glm::vec2 IconSize{156.0f, 88.0f};  // a model's picture on a card or a button
-inline constexpr float BottomInset = 40.0f;  // the trays' gap to the screen's bottom edge
+inline constexpr float BottomInset = 40.0f;          // the trays' gap to the screen's bottom edge
 
 // An element of the overlay under parent, placed as UiRect says (anchor, pivot, offset).
 GameObject& Element(Scene& scene, const char* name, GameObject& parent, glm::vec2 anchor, glm::vec2 pivot, glm::vec2 size,

@@ -10,27 +10,27 @@ namespace show {
 
 // Fixed identities. NOTE: a slot key is the track's id followed by the slot digit ("2010"), so
 // the tracks sit in a block of their own that no other saved number can run into.
-inline constexpr int RobotId = 100;          // the robot's object: "100carIndex", "100enginePartAmount"
-inline constexpr int DragStripId = 201;      // track components: slot keys "2010", "2011"
-inline constexpr int DonutArenaId = 202;     // "2020" .. "2022"
-inline constexpr int CircuitId = 203;        // "2030" .. "2033"
-inline constexpr int DragStackId = 301;      // money stack components: "301moneyCount"
+inline constexpr int RobotId = 100;       // the robot's object: "100carIndex", "100enginePartAmount"
+inline constexpr int DragStripId = 201;   // track components: slot keys "2010", "2011"
+inline constexpr int DonutArenaId = 202;  // "2020" .. "2022"
+inline constexpr int CircuitId = 203;     // "2030" .. "2033"
+inline constexpr int DragStackId = 301;   // money stack components: "301moneyCount"
 inline constexpr int DonutStackId = 302;
 inline constexpr int CircuitStackId = 303;
 
 // One car model of the catalogue, in catalogue order.
 struct CarModel {
-    const char* name;     // invented, shown on the cards and the robot's buttons
-    glm::vec4 paint;      // body colour
-    glm::vec4 trim;       // stripes, bumpers and spoiler
-    int price;            // engine parts at the robot
-    int moneyValue;       // gold per bill on a track
-    float speed;          // top speed on the drag strip, m/s
-    float acceleration;   // launch figure: (11.5 - figure) / 2 seconds to top speed
-    float length;         // body length, m (the look)
+    const char* name;    // invented, shown on the cards and the robot's buttons
+    glm::vec4 paint;     // body colour
+    glm::vec4 trim;      // stripes, bumpers and spoiler
+    int price;           // engine parts at the robot
+    int moneyValue;      // gold per bill on a track
+    float speed;         // top speed on the drag strip, m/s
+    float acceleration;  // launch figure: (11.5 - figure) / 2 seconds to top speed
+    float length;        // body length, m (the look)
     float width;
-    float height;         // body height above the axles
-    float cabin;          // share of the length under the cabin roof
+    float height;  // body height above the axles
+    float cabin;   // share of the length under the cabin roof
     bool spoiler;
 };
 
@@ -47,9 +47,9 @@ inline constexpr int CarCount = static_cast<int>(sizeof(Cars) / sizeof(Cars[0]))
 inline constexpr glm::vec3 RobotPadOffset{0.0f, 0.0f, -4.5f};  // from the build spot, towards the walkway
 inline constexpr glm::vec3 RobotPadSize{3.2f, 3.0f, 3.0f};
 
-inline constexpr float DragLaneGap = 3.2f;           // between the two lanes' centres
-inline constexpr float DragStartZ = -13.0f;          // world z of the start line
-inline constexpr float DragFinishZ = 13.0f;          // the finish mark: 26 m of racing
+inline constexpr float DragLaneGap = 3.2f;   // between the two lanes' centres
+inline constexpr float DragStartZ = -13.0f;  // world z of the start line
+inline constexpr float DragFinishZ = 13.0f;  // the finish mark: 26 m of racing
 // Where a lane ends. A car brakes over 2.25 s from the check that sees it past the mark (a third
 // of its speed times that under OutQuad: 12 m at 16 m/s); the first check comes 2 s after the
 // launch, when the fastest models are already past z +20, and those brake harder to stop in
@@ -65,8 +65,8 @@ inline constexpr glm::vec3 DonutStack{7.5f, 0.0f, 9.0f};
 inline constexpr glm::vec2 CircuitHalf{10.0f, 5.0f};  // the oval's half length (x) and half depth (z)
 inline constexpr glm::vec3 CircuitPadOffset{-2.0f, 0.0f, -8.5f};
 inline constexpr glm::vec3 CircuitStack{-25.5f, 0.0f, 18.0f};
-inline constexpr float CircuitSpeed = 7.0f;          // m/s, every car
-inline constexpr float CircuitSpacing = 12.0f;       // a quarter of the oval: four cars evenly round
+inline constexpr float CircuitSpeed = 7.0f;     // m/s, every car
+inline constexpr float CircuitSpacing = 12.0f;  // a quarter of the oval: four cars evenly round
 
 // Money stacks: a 2 x 1.5 m pallet, bills 0.5 apart along x, 0.3 along z, levels 0.15 apart.
 inline constexpr glm::vec3 StackAreaSize{2.0f, 0.12f, 1.5f};

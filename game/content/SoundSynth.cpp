@@ -37,7 +37,7 @@ private:
 // sin(2 pi phase) for phase in [0, 1), to about a thousandth (a parabola, then one refining
 // step): far below what these soft sounds could let anyone hear, at a fraction of sin's cost.
 float FastSine(float phase) {
-    const float x = 0.5f - phase;                      // sin(2 pi p) = sin(2 pi (0.5 - p)), x in (-0.5, 0.5]
+    const float x = 0.5f - phase;  // sin(2 pi p) = sin(2 pi (0.5 - p)), x in (-0.5, 0.5]
     const float y = 8.0f * x * (1.0f - 2.0f * std::fabs(x));
     return 0.225f * (y * std::fabs(y) - y) + y;
 }
@@ -78,7 +78,8 @@ void Tone(Sound& sound, const ToneShape& shape, const Envelope& e) {
     for (std::size_t i = first; i < last; ++i) {
         const float t = static_cast<float>(i - first) * Dt;
         float hz = glided;
-        if (t < length) glided *= glide; else glided = length > 0.0f ? shape.toHz : shape.fromHz;
+        if (t < length) glided *= glide;
+        else glided = length > 0.0f ? shape.toHz : shape.fromHz;
         if (shape.vibratoDepth > 0.0f) {
             hz *= 1.0f + shape.vibratoDepth * FastSine(vibrato);
             vibrato += shape.vibratoHz * Dt;
@@ -100,10 +101,10 @@ void Noise(Sound& sound, const NoiseShape& shape, const Envelope& e) {
     // Two poles each way (12 dB an octave): gentle enough to stay soft, steep enough that a
     // "1.5 to 7 kHz" hiss does not fizz on up to the top of hearing.
     float low1 = 0.0f;
-    float low = 0.0f;      // low-passed noise
+    float low = 0.0f;  // low-passed noise
     float lowest1 = 0.0f;
-    float lowest = 0.0f;   // what the high-pass takes away
-    float wobble = 0.0f;   // the swell's phase
+    float lowest = 0.0f;  // what the high-pass takes away
+    float wobble = 0.0f;  // the swell's phase
     EnvelopeWalk walk(e);
     for (std::size_t i = first; i < last; ++i) {
         state ^= state << 13;

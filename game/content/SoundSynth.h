@@ -30,19 +30,24 @@ struct Sound {
 // Level over time: a linear rise over attack seconds, then a hold, then an exponential fall
 // with time constant decay (0: none, the level holds to the end of length).
 struct Envelope {
-    float start = 0.0f;      // seconds into the sound
-    float length = 10.0f;    // seconds; the maker stops at the sound's end anyway
+    float start = 0.0f;    // seconds into the sound
+    float length = 10.0f;  // seconds; the maker stops at the sound's end anyway
     float attack = 0.003f;
     float hold = 0.0f;
     float decay = 0.1f;
     float release = 0.004f;  // a short fade at the end of length, so nothing stops with a click
 };
 
-enum class Wave : std::uint8_t { Sine, Triangle, Square, Saw };
+enum class Wave : std::uint8_t {
+    Sine,
+    Triangle,
+    Square,
+    Saw
+};
 
 struct ToneShape {
     float fromHz = 440.0f;
-    float toHz = 440.0f;     // glides exponentially from fromHz over the envelope's length
+    float toHz = 440.0f;  // glides exponentially from fromHz over the envelope's length
     float level = 0.5f;
     Wave wave = Wave::Sine;
     float vibratoHz = 0.0f;
@@ -54,7 +59,7 @@ struct NoiseShape {
     float highHz = 20000.0f;  // low-pass corner
     float level = 0.5f;
     std::uint32_t seed = 1;
-    float wobbleHz = 0.0f;    // a slow swell of the level, for crowds and tyres
+    float wobbleHz = 0.0f;  // a slow swell of the level, for crowds and tyres
     float wobbleDepth = 0.0f;
 };
 

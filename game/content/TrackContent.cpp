@@ -179,7 +179,8 @@ GameObject& TrackRoot(Scene& scene, const ContentKit& kit, const char* name, glm
     volume.size = show::PadSize;
     GameObject& pad = Child(scene, root, "Pad", padOffset);
     if (inBuilding) {
-        AddOpenLook(pad, [kit] { return PadMesh(kit, {show::PadSize.x, show::PadSize.z}, PadRim); }, kit.painted);
+        AddOpenLook(
+            pad, [kit] { return PadMesh(kit, {show::PadSize.x, show::PadSize.z}, PadRim); }, kit.painted);
     } else {
         AddLook(pad, PadMesh(kit, {show::PadSize.x, show::PadSize.z}, PadRim), kit.painted);
     }
@@ -284,8 +285,7 @@ GameObject& BuildDragStrip(Scene& scene, const ContentKit& kit, GameObject& canv
     GameObject& root = TrackRoot(scene, kit, "Drag Strip", at, show::DragPad - at);
     DragTrack& strip = root.AddComponent<DragTrack>();
     strip.SetFixedId(show::DragStripId);
-    AddLook(Child(scene, root, "Tarmac", {}), DragStripMesh(kit, show::DragLaneGap, show::DragStartZ - at.z, show::DragFinishZ - at.z,
-                                                           show::DragRunOffZ + 4.0f - at.z),
+    AddLook(Child(scene, root, "Tarmac", {}), DragStripMesh(kit, show::DragLaneGap, show::DragStartZ - at.z, show::DragFinishZ - at.z, show::DragRunOffZ + 4.0f - at.z),
             kit.painted);
 
     // One straight path per lane: the start, the finish mark (the race's second waypoint) and
@@ -333,7 +333,8 @@ GameObject& BuildDonutArena(Scene& scene, const ContentKit& kit, GameObject& can
     arena.SetFixedId(show::DonutArenaId);
 
     const std::vector<glm::vec3> ring = Ellipse({show::DonutRadius, show::DonutRadius}, 16);
-    AddOpenLook(Child(scene, root, "Road", {}), [kit, ring] { return LoopRoadMesh(kit, ring, RoadWidth); }, kit.painted);
+    AddOpenLook(
+        Child(scene, root, "Road", {}), [kit, ring] { return LoopRoadMesh(kit, ring, RoadWidth); }, kit.painted);
     MeshBuilder middle;
     middle.Add(*kit.cylinder, Place({0, 0.03f, 0}, {}, {2.0f * show::DonutRadius - RoadWidth, 0.06f, 2.0f * show::DonutRadius - RoadWidth}),
                Infield);
@@ -344,7 +345,8 @@ GameObject& BuildDonutArena(Scene& scene, const ContentKit& kit, GameObject& can
     for (const glm::vec3& p : Ellipse({9.0f, 9.0f}, 28)) {
         if (p.z > -4.0f) wall.push_back(p);
     }
-    AddOpenLook(Child(scene, root, "Tyre Wall", {}), [kit, wall] { return TyreWallMesh(kit, wall); }, kit.painted);
+    AddOpenLook(
+        Child(scene, root, "Tyre Wall", {}), [kit, wall] { return TyreWallMesh(kit, wall); }, kit.painted);
 
     Path& path = Child(scene, root, "Ring", {0.0f, 0.04f, 0.0f}).AddComponent<Path>();
     path.SetWaypoints(ring);
@@ -371,7 +373,8 @@ GameObject& BuildCircuit(Scene& scene, const ContentKit& kit, GameObject& canvas
     circuit.SetFixedId(show::CircuitId);
 
     const std::vector<glm::vec3> oval = Ellipse(show::CircuitHalf, 24);
-    AddOpenLook(Child(scene, root, "Road", {}), [kit, oval] { return LoopRoadMesh(kit, oval, RoadWidth); }, kit.painted);
+    AddOpenLook(
+        Child(scene, root, "Road", {}), [kit, oval] { return LoopRoadMesh(kit, oval, RoadWidth); }, kit.painted);
     MeshBuilder middle;
     const glm::vec2 inner = show::CircuitHalf * 2.0f - glm::vec2(RoadWidth);
     middle.Add(*kit.cylinder, Place({0, 0.03f, 0}, {}, {inner.x, 0.06f, inner.y}), Infield);
@@ -386,7 +389,8 @@ GameObject& BuildCircuit(Scene& scene, const ContentKit& kit, GameObject& canvas
     for (const glm::vec3& p : Ellipse(show::CircuitHalf + glm::vec2(3.2f), 36)) {
         if (p.z > 0.0f) wall.push_back(p);
     }
-    AddOpenLook(Child(scene, root, "Tyre Wall", {}), [kit, wall] { return TyreWallMesh(kit, wall); }, kit.painted);
+    AddOpenLook(
+        Child(scene, root, "Tyre Wall", {}), [kit, wall] { return TyreWallMesh(kit, wall); }, kit.painted);
 
     Path& path = Child(scene, root, "Oval", {0.0f, 0.04f, 0.0f}).AddComponent<Path>();
     path.SetWaypoints(oval);

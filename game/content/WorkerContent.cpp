@@ -14,9 +14,9 @@
 #include "game/content/WorkerPose.h"
 #include "game/player/InteractableDetection.h"
 #include "game/player/PlayerController.h"
-#include "game/shell/Worker.h"
 #include "game/scrapyard/Interactable.h"
 #include "game/scrapyard/Stack.h"
+#include "game/shell/Worker.h"
 
 namespace {
 

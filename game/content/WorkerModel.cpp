@@ -37,7 +37,7 @@ std::shared_ptr<Mesh> Head(const ContentKit& kit) {
     head.Add(*kit.sphere, Place({0, 0.21f, 0.29f}, {0, 0, 0}, {0.09f, 0.07f, 0.06f}), palette::Skin);  // nose
     head.Add(*kit.sphere, Place({0, 0.46f, 0}, {0, 0, 0}, {0.64f, 0.42f, 0.64f}), palette::HardHat);
     head.Add(*kit.cylinder, Place({0, 0.46f, 0.05f}, {0, 0, 0}, {0.74f, 0.05f, 0.76f}), palette::HardHat);  // brim
-    head.Add(*kit.cube, Place({0, 0.62f, 0}, {0, 0, 0}, {0.08f, 0.08f, 0.5f}), palette::Shirt);            // ridge
+    head.Add(*kit.cube, Place({0, 0.62f, 0}, {0, 0, 0}, {0.08f, 0.08f, 0.5f}), palette::Shirt);             // ridge
     return head.Build();
 }
 

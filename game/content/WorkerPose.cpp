@@ -16,8 +16,8 @@ float EaseIn(float t) { return t * t; }
 float Smooth(float t) { return t * t * (3.0f - 2.0f * t); }
 
 WorkerPose::Pose Mix(const WorkerPose::Pose& a, const WorkerPose::Pose& b, float t) {
-    return {Lerp(a.lift, b.lift, t),         Lerp(a.lean, b.lean, t),         Lerp(a.nod, b.nod, t),
-            Lerp(a.leftArm, b.leftArm, t),   Lerp(a.rightArm, b.rightArm, t), Lerp(a.leftLeg, b.leftLeg, t),
+    return {Lerp(a.lift, b.lift, t), Lerp(a.lean, b.lean, t), Lerp(a.nod, b.nod, t),
+            Lerp(a.leftArm, b.leftArm, t), Lerp(a.rightArm, b.rightArm, t), Lerp(a.leftLeg, b.leftLeg, t),
             Lerp(a.rightLeg, b.rightLeg, t), Lerp(a.armSpread, b.armSpread, t)};
 }
 
@@ -89,7 +89,8 @@ void WorkerPose::LateUpdate() {
     const int state = anim->currentStateIndex();
     const float phase = anim->normalizedTime();
     const std::string_view name = anim->currentState();
-    const Pose target = name == "Run" ? RunPose(phase) : name == "Work" ? WorkPose(phase) : IdlePose(phase);
+    const Pose target = name == "Run" ? RunPose(phase) : name == "Work" ? WorkPose(phase)
+                                                                        : IdlePose(phase);
 
     if (state != lastState_) {
         // From wherever the figure is now, even in the middle of another fade.

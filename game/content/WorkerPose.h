@@ -14,8 +14,8 @@ public:
     static constexpr float FadeSeconds = 0.12f;
 
     Ref<Animator> animator;
-    Ref<GameObject> body;      // the whole figure: rises and falls
-    Ref<GameObject> torso;     // leans
+    Ref<GameObject> body;   // the whole figure: rises and falls
+    Ref<GameObject> torso;  // leans
     Ref<GameObject> head;
     Ref<GameObject> leftArm;
     Ref<GameObject> rightArm;  // the hammer arm
@@ -34,7 +34,7 @@ public:
         float rightArm = 0.0f;
         float leftLeg = 0.0f;
         float rightLeg = 0.0f;
-        float armSpread = 6.0f;   // arms held a little away from the body
+        float armSpread = 6.0f;  // arms held a little away from the body
     };
     static Pose IdlePose(float phase);
     static Pose RunPose(float phase);

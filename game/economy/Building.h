@@ -60,7 +60,7 @@ public:
     bool isOpened() const;
     void SetIsOpened(bool value);
 
-    void Open();       // the opening sequence (with the HUD's banner of its name); once per run
+    void Open();                      // the opening sequence (with the HUD's banner of its name); once per run
     void SetCostText(int remaining);  // "Cost:<paid>/<cost>"
 
     int shownRemaining() const { return shownRemaining_; }  // what the label counts down

@@ -42,37 +42,37 @@ class Point;
 
 class Customer : public Component {
 public:
-    static constexpr float ArrivalDistance = 0.5f;  // path left below this counts as there
-    static constexpr float StuckSeconds = 5.0f;     // no headway this long: give up the walk
-    static constexpr float HeadwayDistance = 0.1f;  // what counts as headway
-    static constexpr float CheerVolume = 0.8f;      // many cheer: each a little under the other sounds
-    static constexpr float CutOffSeconds = 0.5f;    // a partial path this long: the point is out of reach
-    static constexpr float RetargetDistance = 0.25f; // the point moved this far: walk to where it is now
+    static constexpr float ArrivalDistance = 0.5f;       // path left below this counts as there
+    static constexpr float StuckSeconds = 5.0f;          // no headway this long: give up the walk
+    static constexpr float HeadwayDistance = 0.1f;       // what counts as headway
+    static constexpr float CheerVolume = 0.8f;           // many cheer: each a little under the other sounds
+    static constexpr float CutOffSeconds = 0.5f;         // a partial path this long: the point is out of reach
+    static constexpr float RetargetDistance = 0.25f;     // the point moved this far: walk to where it is now
     static constexpr float SidestepAfterSeconds = 1.0f;  // no headway this long: step aside
     static constexpr float SidestepDistance = 1.0f;      // how far to the right
     static constexpr float SidestepOnShare = 0.8f;       // ...and this share of it on, past whoever is in the way
     static constexpr float SidestepSeconds = 1.2f;       // the step (or the wait) lasts at most this
-    static constexpr int LateFrames = 4;            // frame ends before the first pick
-    static constexpr int PaymentsPerVisit = 3;      // payments before a first-time customer leaves
-    static constexpr int RefusedRevisits = 3;       // visited stacks refused in a row before one is taken
+    static constexpr int LateFrames = 4;                 // frame ends before the first pick
+    static constexpr int PaymentsPerVisit = 3;           // payments before a first-time customer leaves
+    static constexpr int RefusedRevisits = 3;            // visited stacks refused in a row before one is taken
     static constexpr float EmoteScale = 3.0f;
 
-    Ref<NavAgent> agent;                          // fetched on every enable
-    Ref<Animator> anim;                           // fetched on every enable
+    Ref<NavAgent> agent;                              // fetched on every enable
+    Ref<Animator> anim;                               // fetched on every enable
     std::vector<Ref<MoneySpawner>> interactedPoints;  // stacks visited, each once, never reset
-    int interactionCount = 0;                     // payments made, never reset
-    int pointTries = 0;                           // visited picks refused in this search
+    int interactionCount = 0;                         // payments made, never reset
+    int pointTries = 0;                               // visited picks refused in this search
     Ref<Point> moveTarget;
     bool isMovingToPoint = false;
     bool isArrivedToPoint = false;
     bool isExiting = false;
     bool isSidestepping() const { return sidestepSeconds_ > 0.0f; }
 
-    void GetPoint();                  // picks and claims the next point, or leaves
-    void GetMoveTarget(Point& point); // claims point and walks to it
-    void Exit();                      // walks to the exit
-    void Release();                   // pays at moveTarget and moves on
-    void QueueRelease();              // Release at the end of this frame (the point's hand-over)
+    void GetPoint();                   // picks and claims the next point, or leaves
+    void GetMoveTarget(Point& point);  // claims point and walks to it
+    void Exit();                       // walks to the exit
+    void Release();                    // pays at moveTarget and moves on
+    void QueueRelease();               // Release at the end of this frame (the point's hand-over)
     Sequence GetPointLate();
 
     bool HasVisited(const MoneySpawner* stack) const;
@@ -85,13 +85,13 @@ private:
     void WalkTo(glm::vec3 destination);
     bool MadeNoHeadway(float remaining);  // the give-up clock; starts a sidestep on the way
     void StartSidestep(NavAgent& walker);
-    bool Sidestep(NavAgent& walker);      // one frame of a sidestep: true when the walk is to be given up
+    bool Sidestep(NavAgent& walker);  // one frame of a sidestep: true when the walk is to be given up
     void GiveUpPoint();
     Sequence ReleaseAtEndOfFrame();
-    glm::vec3 walkTarget_{0.0f};          // where this walk goes: the point or the exit
+    glm::vec3 walkTarget_{0.0f};  // where this walk goes: the point or the exit
     float bestRemaining_ = -1.0f;
-    float stuckSeconds_ = 0.0f;           // without headway, for giving up
-    float sinceSidestep_ = 0.0f;          // without headway since the walk began or the last sidestep
-    float sidestepSeconds_ = 0.0f;        // left of the sidestep under way; 0 when none
-    float cutOffSeconds_ = 0.0f;          // the path to the point has ended short of it this long
+    float stuckSeconds_ = 0.0f;     // without headway, for giving up
+    float sinceSidestep_ = 0.0f;    // without headway since the walk began or the last sidestep
+    float sidestepSeconds_ = 0.0f;  // left of the sidestep under way; 0 when none
+    float cutOffSeconds_ = 0.0f;    // the path to the point has ended short of it this long
 };

@@ -6,7 +6,7 @@
 
 void CustomerManager::Awake() {
     instance = this;
-    customerPool.reserve(32);    // more than a few waves out at once: steady play does not grow it
+    customerPool.reserve(32);  // more than a few waves out at once: steady play does not grow it
     customerPoints.reserve(32);
 }
 

@@ -25,19 +25,19 @@
 
 class CustomerManager : public Component {
 public:
-    static constexpr int FirstWaveMin = 5;          // inclusive
-    static constexpr int FirstWaveMax = 9;          // inclusive
-    static constexpr float WaveWaitMin = 5.0f;      // seconds
-    static constexpr float WaveWaitMax = 9.0f;      // seconds
+    static constexpr int FirstWaveMin = 5;      // inclusive
+    static constexpr int FirstWaveMax = 9;      // inclusive
+    static constexpr float WaveWaitMin = 5.0f;  // seconds
+    static constexpr float WaveWaitMax = 9.0f;  // seconds
     static constexpr int PointsPerExtraCustomer = 5;
-    static constexpr float SpawnJitter = 1.0f;      // new clones: random x offset, either way
-    static constexpr int EmoteRoom = 4;             // effects that may hang on a customer at once
+    static constexpr float SpawnJitter = 1.0f;  // new clones: random x offset, either way
+    static constexpr int EmoteRoom = 4;         // effects that may hang on a customer at once
 
     static inline SingleInstance<CustomerManager> instance;  // set when it wakes
 
     std::vector<Ref<GameObject>> customerPrefabs;
-    std::vector<Ref<Customer>> customerPool;   // every customer made, creation order
-    std::vector<Ref<Point>> customerPoints;    // every registered point, registration order
+    std::vector<Ref<Customer>> customerPool;  // every customer made, creation order
+    std::vector<Ref<Point>> customerPoints;   // every registered point, registration order
     Ref<GameObject> entryPoint;
     Ref<GameObject> exitPoint;
     // What the crowd did since the scene started, for the balance figures (not saved): points
@@ -45,11 +45,11 @@ public:
     long long claimCount = 0;
     long long giveUpCount = 0;
 
-    Point* GetCustomerPoint();          // a free point from a random start, or nullptr
+    Point* GetCustomerPoint();  // a free point from a random start, or nullptr
     void SpawnCustomer(int count);
-    void SpawnCustomer();               // switches on GetCustomer()
-    GameObject* GetCustomer();          // a switched-off customer, reused or new; null without templates
-    void InitiateCustomers();           // one switched-off customer per template
+    void SpawnCustomer();       // switches on GetCustomer()
+    GameObject* GetCustomer();  // a switched-off customer, reused or new; null without templates
+    void InitiateCustomers();   // one switched-off customer per template
     // Clones switched-off customers, templates in turn, until the pool holds PoolCapacity().
     // The emote pools too (ParticleManager): a tenth of the customers cheer at any moment.
     void WarmPool();

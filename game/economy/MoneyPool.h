@@ -24,8 +24,8 @@ public:
     static constexpr float RootScale = 0.25f;
     static inline SingleInstance<MoneyPool> instance;  // set when it wakes
 
-    Ref<GameObject> moneyPrefab;            // the bill template
-    std::vector<Ref<GameObject>> moneyPool; // every bill made so far, in creation order
+    Ref<GameObject> moneyPrefab;             // the bill template
+    std::vector<Ref<GameObject>> moneyPool;  // every bill made so far, in creation order
 
     // The first bill whose own active flag is off (its old tweens ended), or a new clone of the
     // template, as cloned. Changes neither the scale, the position nor the active flag of a

@@ -13,8 +13,8 @@
 #include "game/shell/CameraController.h"
 #include "game/shell/Inventory.h"
 #include "game/shell/SaveKeys.h"
-#include "game/shell/UIManager.h"
 #include "game/shell/SoundManager.h"
+#include "game/shell/UIManager.h"
 #include "game/shell/Worker.h"
 
 namespace {

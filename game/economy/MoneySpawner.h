@@ -35,7 +35,7 @@ public:
     static constexpr float PayJumpSeconds = 0.5f;
     static constexpr float CollectJumpHeight = 2.5f;
     static constexpr float CollectJumpSeconds = 0.26f;
-    static constexpr float CollectStagger = 0.25f;      // seconds between bill 0 and bill `capacity`
+    static constexpr float CollectStagger = 0.25f;  // seconds between bill 0 and bill `capacity`
     static constexpr float CollectScaleSeconds = 0.125f;
     static constexpr float CollectPopScale = 1.2f;
     static constexpr float SpawnIntervalSeconds = 0.25f;
@@ -43,28 +43,28 @@ public:
     static constexpr int CollectCameraIndex = 0;
     static constexpr float CollectCameraDelay = 3.0f;
 
-    Ref<GameObject> spawnArea;      // its world position anchors the grid
-    Ref<MeshRenderer> spawnMesh;    // its world box gives the size of the area
+    Ref<GameObject> spawnArea;            // its world position anchors the grid
+    Ref<MeshRenderer> spawnMesh;          // its world box gives the size of the area
     glm::vec3 spacing{0.5f, 0.2f, 0.5f};  // between bills along x, levels along y, rows along z
     int capacity = 50;
-    int moneyMult = 1;              // gold per bill at collection
+    int moneyMult = 1;                    // gold per bill at collection
     std::vector<Ref<GameObject>> moneys;  // the bills on the stack, in the order placed
-    bool isWorking = false;         // written by the owning track; not read here
+    bool isWorking = false;               // written by the owning track; not read here
 
     // Saved bill count (no copy in memory).
-    int moneyCount() const;                 // 0 .. capacity + 1, whatever the save holds
+    int moneyCount() const;  // 0 .. capacity + 1, whatever the save holds
     void SetMoneyCount(int value);
 
     void CalculateRowsAndColumns();
-    void InitializeMoney(int index);        // one saved bill at its slot (the rebuild)
-    void SpawnMoney(glm::vec3 position);    // a payment: a bill hops from position to its slot
-    void SpawnMoney();                      // a bill straight at its slot: no hop, no camera cut
-    Sequence Spawn();                       // SpawnMoney() every 0.25 s, for ever
+    void InitializeMoney(int index);      // one saved bill at its slot (the rebuild)
+    void SpawnMoney(glm::vec3 position);  // a payment: a bill hops from position to its slot
+    void SpawnMoney();                    // a bill straight at its slot: no hop, no camera cut
+    Sequence Spawn();                     // SpawnMoney() every 0.25 s, for ever
 
-    glm::vec3 SlotPosition(int index);      // world position of bill number index
+    glm::vec3 SlotPosition(int index);  // world position of bill number index
 
-    void Awake() override;   // reserves the pile and the pool
-    void Start() override;   // the rebuild after 0.75 s
+    void Awake() override;                          // reserves the pile and the pool
+    void Start() override;                          // the rebuild after 0.75 s
     void OnTriggerEnter(Collider& other) override;  // collection by the player
 
 private:

@@ -26,12 +26,12 @@ public:
     static constexpr float CheerSeconds = 3.0f;
 
     Ref<MoneySpawner> moneySpawner;
-    Ref<Customer> customer;          // the claimant, or none
+    Ref<Customer> customer;  // the claimant, or none
     std::string animName = "isCheering";
 
-    bool isAvailable() const;               // no customer has claimed it
+    bool isAvailable() const;  // no customer has claimed it
 
     void SetCustomer(Customer& _customer);  // claims the point and starts the visit
     Sequence UseCustomer();
-    void ReleaseCustomer();                 // frees the point and ends the visit; nothing when free
+    void ReleaseCustomer();  // frees the point and ends the visit; nothing when free
 };

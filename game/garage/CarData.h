@@ -31,11 +31,11 @@ public:
     CarData(const CarData& other) = default;
     ~CarData() override;
 
-    float speed = 1.0f;           // top speed on the drag strip
-    float acceleration = 2.0f;    // acceleration figure of the drag race
-    int moneyCount = 1;           // money value: "+N" on the cards, summed into a track's bill value
+    float speed = 1.0f;               // top speed on the drag strip
+    float acceleration = 2.0f;        // acceleration figure of the drag race
+    int moneyCount = 1;               // money value: "+N" on the cards, summed into a track's bill value
     std::string _name = "Undefined";  // display name on the cards
-    std::string icon;             // sprite name of the picture on the cards; empty for none
+    std::string icon;                 // sprite name of the picture on the cards; empty for none
     // The picture's look, the same on every card and button: its body colour (the paint), its
     // second colour (the trim) and its proportions (UiImage::spriteShape), all from the model.
     glm::vec4 iconColor{1.0f};
@@ -48,7 +48,7 @@ public:
     Ref<GameObject> wheel_FR;
     Ref<GameObject> wheel_RL;
     Ref<GameObject> wheel_RR;
-    Ref<GameObject> chassis;      // the body, tilted in the drag race
+    Ref<GameObject> chassis;                     // the body, tilted in the drag race
     std::vector<Ref<GameObject>> exhaustPoints;  // exhaust anchors
     std::vector<Ref<GameObject>> parts;          // model pieces, in reveal order
     std::function<void(CarData&)> makeLook;      // fills the pieces' meshes; empty once made

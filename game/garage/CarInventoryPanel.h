@@ -32,21 +32,21 @@ class UiText;
 
 class CarInventoryPanel : public Component {
 public:
-    Ref<CarUICard> cardPrefab;     // the owned-car card template
-    Ref<GameObject> cardsParent;   // the layout parent of the cards
+    Ref<CarUICard> cardPrefab;          // the owned-car card template
+    Ref<GameObject> cardsParent;        // the layout parent of the cards
     std::vector<Ref<CarUICard>> cards;  // card i stands for entry i of the owned-car list
     // When set before the cards are made: a click on a card made here calls it with that card.
     std::function<void(CarUICard&)> onCardClicked;
-    Ref<UiLayout> layout;              // places the cards; pages them
+    Ref<UiLayout> layout;  // places the cards; pages them
     Ref<UiButton> previousPageButton;
     Ref<UiButton> nextPageButton;
-    Ref<UiText> pageText;              // "page/pages"
-    int cardsOnOnePage = 5;            // all of them, no page buttons
-    int cardsPerPage = 4;              // a page's, beside the page buttons
+    Ref<UiText> pageText;    // "page/pages"
+    int cardsOnOnePage = 5;  // all of them, no page buttons
+    int cardsPerPage = 4;    // a page's, beside the page buttons
 
     void SetUI();  // rebuilds the cards from the owned-car list
 
-    void ShowPage(int page);           // kept in range
+    void ShowPage(int page);  // kept in range
     int page() const;
     int pageCount() const;
 

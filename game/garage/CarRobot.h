@@ -36,49 +36,49 @@ class CarRobotUI;
 
 class CarRobot : public Component {
 public:
-    static constexpr float PiecePopSeconds = 0.25f;   // each half of a piece's pop, and the gap between pops
+    static constexpr float PiecePopSeconds = 0.25f;  // each half of a piece's pop, and the gap between pops
     static constexpr float PiecePopScale = 1.5f;
-    static constexpr float GrowSeconds = 0.5f;        // the finished car grows, then shrinks as long
+    static constexpr float GrowSeconds = 0.5f;  // the finished car grows, then shrinks as long
     static constexpr float GrowScale = 1.2f;
-    static constexpr int PopCheckFrames = 5;          // frames between checks that the pops have ended
+    static constexpr int PopCheckFrames = 5;  // frames between checks that the pops have ended
     static constexpr float DoneBuzzSeconds = 0.06f;
 
     Ref<CarRobotUI> ui;
     Ref<Animator> anim;
-    int totalEnginePartAmount = 0;   // price of the car under construction: the fill display
-    int totalPartCount = 0;          // the same price: the reveal of pieces
-    Ref<CarData> car;                // the clone under construction; none when idle
+    int totalEnginePartAmount = 0;  // price of the car under construction: the fill display
+    int totalPartCount = 0;         // the same price: the reveal of pieces
+    Ref<CarData> car;               // the clone under construction; none when idle
     Ref<GameObject> carSpawnPosition;
     std::vector<Ref<GameObject>> carParts;  // the clone's model pieces
-    bool isWorking = false;          // a car is under construction (or completing)
-    bool isDone = true;              // no car is waiting to be completed
-    SequenceHandle doneCoroutine;    // the completion, from its start until the reset
+    bool isWorking = false;                 // a car is under construction (or completing)
+    bool isDone = true;                     // no car is waiting to be completed
+    SequenceHandle doneCoroutine;           // the completion, from its start until the reset
 
     // Saved progress (no copy in memory).
-    int carIndex() const;                   // -1 when idle
+    int carIndex() const;  // -1 when idle
     void SetCarIndex(int value);
-    int enginePartAmount() const;           // parts still needed, 0 when absent
+    int enginePartAmount() const;  // parts still needed, 0 when absent
     void SetEnginePartAmount(int value);
 
-    void SetCar(int index);                 // a car button
-    void InitializeCar(int index);          // the relaunch: the saved car, no delivery
+    void SetCar(int index);         // a car button
+    void InitializeCar(int index);  // the relaunch: the saved car, no delivery
     // Starts (isInitial: restores) building the template _car. Nothing happens for a model that
     // is not in the catalogue, while a car is already under construction, or (a new car) while
     // the owned-car list is full.
     void SetCar(CarData* _car, bool isInitial = false);
-    void SetCarParts();                     // shows exactly the earned pieces, no animation
-    void GetParts();                        // a delivery from the player
-    void Done();                            // starts the completion once per car
-    void ResetMachine();                    // back to idle
+    void SetCarParts();   // shows exactly the earned pieces, no animation
+    void GetParts();      // a delivery from the player
+    void Done();          // starts the completion once per car
+    void ResetMachine();  // back to idle
 
-    void Start() override;                  // restores the saved progress
+    void Start() override;  // restores the saved progress
     void OnTriggerEnter(Collider& other) override;
     void OnTriggerExit(Collider& other) override;
 
 private:
     Sequence DoneCoroutine();
     void ReportCarBuilt(int index, bool sendEvent);  // the log line, and the analytics event if sendEvent
-    void FinishCar();                         // the end of a completion
+    void FinishCar();                                // the end of a completion
     void SetWorkingAnimation(bool working);
     bool IsEarned(int pieceIndex, int remaining) const;
     bool PiecesSettled() const;

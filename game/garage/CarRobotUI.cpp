@@ -7,13 +7,13 @@
 #include "engine/store/KeyValueStore.h"
 #include "engine/tween/Tween.h"
 #include "game/garage/CarData.h"
+#include "game/garage/CarInventory.h"
 #include "game/garage/CarList.h"
+#include "game/garage/CarRobot.h"
 #include "game/shell/Inventory.h"
 #include "game/shell/SaveKeys.h"
 #include "game/shell/SoundManager.h"
 #include "game/shell/UIManager.h"
-#include "game/garage/CarInventory.h"
-#include "game/garage/CarRobot.h"
 
 void CarRobotUI::OpenCarUI() { Open(carPanel.Get(), carPop_); }
 void CarRobotUI::CloseCarUI() { Close(carPanel.Get(), carPop_, CarCloseStepSeconds); }

@@ -36,10 +36,10 @@ class CarRobot;
 
 class CarRobotUI : public Component {
 public:
-    static constexpr float OpenStepSeconds = 0.5f;      // each of the two opening tweens
-    static constexpr std::size_t CoverHintRoom = 96;    // characters: more than the longest hint
-    static constexpr float CarCloseStepSeconds = 0.15f; // each closing tween of the car panel
-    static constexpr float FillCloseStepSeconds = 0.5f; // each closing tween of the fill panel
+    static constexpr float OpenStepSeconds = 0.5f;       // each of the two opening tweens
+    static constexpr std::size_t CoverHintRoom = 96;     // characters: more than the longest hint
+    static constexpr float CarCloseStepSeconds = 0.15f;  // each closing tween of the car panel
+    static constexpr float FillCloseStepSeconds = 0.5f;  // each closing tween of the fill panel
     static constexpr float PopScale = 1.2f;
     static constexpr float FillSeconds = 0.2f;
 
@@ -51,10 +51,10 @@ public:
     Ref<GameObject> suspensionFill;
     Ref<UiText> engineAmountText;
     Ref<UiText> suspensionAmountText;
-    std::vector<Ref<GameObject>> coverFills;   // entry i: button i's coverage bar
-    std::vector<Ref<GameObject>> coveredMarks; // entry i: shown while the parts carried cover model i
-    Ref<UiText> coverHint;                     // what the parts carried buy
-    Ref<UiText> fillHint;                      // the fill panel's word on what is still to bring
+    std::vector<Ref<GameObject>> coverFills;    // entry i: button i's coverage bar
+    std::vector<Ref<GameObject>> coveredMarks;  // entry i: shown while the parts carried cover model i
+    Ref<UiText> coverHint;                      // what the parts carried buy
+    Ref<UiText> fillHint;                       // the fill panel's word on what is still to bring
 
     void OpenCarUI();
     void CloseCarUI();
@@ -63,7 +63,7 @@ public:
     // enginePartAmount: parts still needed; totalEnginePartAmount: the price.
     void SetFill(int enginePartAmount, int totalEnginePartAmount);
 
-    void Start() override;   // room for the coverage's prices and hint, made before play
+    void Start() override;  // room for the coverage's prices and hint, made before play
     // A press on car button index: the robot starts that car, or the HUD says why it does not
     // (a car already on the turntable, no room left among the owned cars).
     bool PressCar(int index);
@@ -79,7 +79,7 @@ public:
 
 private:
     void ShowCoverage();
-    int shownCarried_ = -1;   // the parts the coverage was last drawn for
+    int shownCarried_ = -1;  // the parts the coverage was last drawn for
     std::vector<int> prices_;
     struct PopState {
         std::uint32_t chain = 0;  // the open / close chain that may still take its next step

@@ -20,10 +20,10 @@ public:
     Ref<UiText> enginePartCostText;
     Ref<UiText> suspensionPartCostText;
     Ref<UiText> moneyAmountText;
-    Ref<UiImage> icon;               // its sprite is the car's picture
-    Ref<GameObject> moneyIcon;       // the bill beside "+N": shown once the card has a value
-    Ref<GameObject> selectedImage;   // the selection highlight of slot cards
-    int carIndex = 0;                // catalogue index of the car (owned-car cards)
+    Ref<UiImage> icon;              // its sprite is the car's picture
+    Ref<GameObject> moneyIcon;      // the bill beside "+N": shown once the card has a value
+    Ref<GameObject> selectedImage;  // the selection highlight of slot cards
+    int carIndex = 0;               // catalogue index of the car (owned-car cards)
     Ref<UiButton> button;
 
     void SetCard(std::string_view _name, std::string_view _icon);
@@ -32,5 +32,5 @@ public:
     // The model's picture as every card shows it: sprite, colours, proportions.
     void SetIcon(const CarData& model);
     static void ShowIcon(UiImage& picture, const CarData& model);  // the same on any image
-    void Use();  // no effect
+    void Use();                                                    // no effect
 };

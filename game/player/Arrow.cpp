@@ -31,8 +31,7 @@ void Arrow::OnEnable() {
     UiSystem& ui = scene().Service<UiSystem>();
     const float screenPixels = static_cast<float>(view.screenWidthPixels()) * BobPixels / 1080.0f;
     const float scale = ui.scaleFactor() > 0.0f ? ui.scaleFactor() : 1.0f;
-    moveCoroutine = scene().tweens().MoveLocalY(self.children().front()->gameObject(), screenPixels / scale, BobSeconds)
-                        .SetLoops(-1, LoopType::Yoyo);
+    moveCoroutine = scene().tweens().MoveLocalY(self.children().front()->gameObject(), screenPixels / scale, BobSeconds).SetLoops(-1, LoopType::Yoyo);
 }
 
 void Arrow::Start() {

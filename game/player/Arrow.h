@@ -34,10 +34,10 @@ class UiImage;
 class Arrow : public Component {
 public:
     static constexpr int TargetFrameRate = 60;
-    static constexpr int RobotPartCount = 20;       // engine parts that send the player to the robot
-    static constexpr float Margin = 0.1f;           // of the screen, each side
-    static constexpr float FollowRate = 20.0f;      // t = min(dt * this, 1)
-    static constexpr float BobPixels = -30.0f;      // on a 1080-pixel-wide screen
+    static constexpr int RobotPartCount = 20;   // engine parts that send the player to the robot
+    static constexpr float Margin = 0.1f;       // of the screen, each side
+    static constexpr float FollowRate = 20.0f;  // t = min(dt * this, 1)
+    static constexpr float BobPixels = -30.0f;  // on a 1080-pixel-wide screen
     static constexpr float BobSeconds = 0.35f;
     static constexpr int ScrapCam = 1;
     static constexpr float ScrapCamDelay = 1.0f;
@@ -60,8 +60,8 @@ public:
     void ChooseTarget();
     void PlaceArrow(float deltaSeconds);
 
-    void OnEnable() override;   // the endless bobbing of the first child
-    void Start() override;      // the frame rate; the picture
+    void OnEnable() override;  // the endless bobbing of the first child
+    void Start() override;     // the frame rate; the picture
     void LateUpdate() override;
 
 private:

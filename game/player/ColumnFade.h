@@ -22,10 +22,10 @@ class Stack;
 
 class ColumnFade : public Component {
 public:
-    static constexpr int TallItems = 10;          // parts on the column from which it can hide him
-    static constexpr float AwayFacing = 0.3f;     // cosine between his facing and the camera's
+    static constexpr int TallItems = 10;       // parts on the column from which it can hide him
+    static constexpr float AwayFacing = 0.3f;  // cosine between his facing and the camera's
     static constexpr float FadedAlpha = 0.3f;
-    static constexpr float FadeSeconds = 0.2f;    // from solid to faded, and back
+    static constexpr float FadeSeconds = 0.2f;  // from solid to faded, and back
 
     Ref<Stack> stack;
     Ref<GameObject> worker;
@@ -38,7 +38,7 @@ public:
 private:
     struct Swap {
         Ref<MeshRenderer> renderer;
-        std::size_t index;                   // of the column item it belongs to
+        std::size_t index;  // of the column item it belongs to
         std::shared_ptr<Material> original;
     };
     struct Copy {

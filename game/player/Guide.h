@@ -44,14 +44,22 @@ class UiRect;
 
 class Guide : public Component {
 public:
-    static constexpr int BillsWorthAWalk = 8;     // gold, at the least
-    static constexpr float PartShare = 0.5f;      // of a building's price: gold worth paying in
-    static constexpr float StackShare = 0.25f;    // of a building's remaining price: bills worth fetching
-    static constexpr float StackFill = 0.75f;     // of a stack's capacity: fetched before it turns bills away
-    static constexpr float MarkerInset = 24.0f;   // reference pixels between the marker and the free area's edge
-    static constexpr float MarkerSide = 120.0f;   // reference pixels: the marker's square
+    static constexpr int BillsWorthAWalk = 8;    // gold, at the least
+    static constexpr float PartShare = 0.5f;     // of a building's price: gold worth paying in
+    static constexpr float StackShare = 0.25f;   // of a building's remaining price: bills worth fetching
+    static constexpr float StackFill = 0.75f;    // of a stack's capacity: fetched before it turns bills away
+    static constexpr float MarkerInset = 24.0f;  // reference pixels between the marker and the free area's edge
+    static constexpr float MarkerSide = 120.0f;  // reference pixels: the marker's square
 
-    enum class Reason { None, FullStack, Lane, Robot, Building, Stack, Pile };
+    enum class Reason {
+        None,
+        FullStack,
+        Lane,
+        Robot,
+        Building,
+        Stack,
+        Pile
+    };
 
     struct LaneGoal {
         Ref<TrackBase> track;

@@ -26,23 +26,23 @@ class Guide;
 
 class GuideTrail : public Component {
 public:
-    static constexpr float DotSpacing = 1.2f;      // world units between dots along the way
-    static constexpr float FlowSpeed = 0.9f;       // world units a second the dots drift forward
-    static constexpr float StartGap = 1.0f;        // first dot this far along the way
-    static constexpr float EndGap = 1.2f;          // last dot this far before the target
-    static constexpr float TaperLength = 2.5f;     // dots grow over this much at each end
-    static constexpr float RefreshSeconds = 0.25f; // how often the way is searched again
-    static constexpr float Height = 0.07f;         // above the ground, over dirt and paint
+    static constexpr float DotSpacing = 1.2f;       // world units between dots along the way
+    static constexpr float FlowSpeed = 0.9f;        // world units a second the dots drift forward
+    static constexpr float StartGap = 1.0f;         // first dot this far along the way
+    static constexpr float EndGap = 1.2f;           // last dot this far before the target
+    static constexpr float TaperLength = 2.5f;      // dots grow over this much at each end
+    static constexpr float RefreshSeconds = 0.25f;  // how often the way is searched again
+    static constexpr float Height = 0.07f;          // above the ground, over dirt and paint
 
     Ref<Arrow> arrow;
-    Ref<Guide> guide;                   // once the arrow has gone: the quiet guide's goal
+    Ref<Guide> guide;  // once the arrow has gone: the quiet guide's goal
     Ref<GameObject> worker;
     std::vector<Ref<GameObject>> dots;  // the pool of dots, in order along the way
     glm::vec2 yardMin{0.0f};            // the yard's box on the ground (x, z)
     glm::vec2 yardMax{0.0f};
-    glm::vec3 doorInside{0.0f};         // just inside the yard's opening
-    glm::vec3 doorOutside{0.0f};        // just outside it, on the walkable lot
-    float doorwayHalfWidth = 2.0f;      // half the opening's width
+    glm::vec3 doorInside{0.0f};     // just inside the yard's opening
+    glm::vec3 doorOutside{0.0f};    // just outside it, on the walkable lot
+    float doorwayHalfWidth = 2.0f;  // half the opening's width
 
     const std::vector<glm::vec3>& way() const { return way_; }  // corners of the last way found
     int shownDots() const { return shown_; }                    // dots placed this frame

@@ -29,7 +29,11 @@ public:
     // First in every frame's Update step: the worker's Update reads this frame's steering.
     static constexpr int updatePlace = -100;
 
-    enum class ControlMode { Drag = 0, Swerve = 1, Swipe = 2 };
+    enum class ControlMode {
+        Drag = 0,
+        Swerve = 1,
+        Swipe = 2
+    };
 
     // A class-wide event without arguments. Handlers run on the main thread from the frame step,
     // in the order added. Adding or removing handlers from inside a handler is safe: one added
@@ -37,10 +41,10 @@ public:
     class Event {
     public:
         using Handler = std::function<void()>;
-        int Add(Handler handler);     // returns the token that Remove takes
-        void Remove(int token);       // unknown or already removed tokens are ignored
-        void Raise();                 // calls every handler; none registered: nothing happens
-        int handlerCount() const;     // handlers registered now
+        int Add(Handler handler);  // returns the token that Remove takes
+        void Remove(int token);    // unknown or already removed tokens are ignored
+        void Raise();              // calls every handler; none registered: nothing happens
+        int handlerCount() const;  // handlers registered now
 
     private:
         struct Entry {
@@ -49,8 +53,8 @@ public:
         };
         std::vector<Entry> entries_;
         int nextToken_ = 1;
-        int raising_ = 0;            // nesting depth of Raise; removals only blank entries then
-        bool holes_ = false;         // blanked entries wait to be swept after the raise
+        int raising_ = 0;     // nesting depth of Raise; removals only blank entries then
+        bool holes_ = false;  // blanked entries wait to be swept after the raise
     };
 
     static inline SingleInstance<InputManager> instance;

@@ -30,9 +30,10 @@ public:
     static constexpr float TurnRate = 8.0f;                   // share of the turn per second (t = dt * 8)
 
     static inline SingleInstance<PlayerController> instance;
+
 private:
-    Ref<Animator> anim;                           // on the worker's own object
-    Ref<Rigidbody> rb;                            // on the worker's own object
+    Ref<Animator> anim;                                // on the worker's own object
+    Ref<Rigidbody> rb;                                 // on the worker's own object
     Ref<InteractableDetection> interactableDetection;  // the detection's instance, at start
 public:
     float hitDamage = 1.0f;  // health taken from a pile per blow

@@ -29,18 +29,18 @@ public:
 
 class MoveHint : public Component {
 public:
-    static constexpr float MovedMetres = 1.2f;   // this far from where it stood: the player has it
+    static constexpr float MovedMetres = 1.2f;  // this far from where it stood: the player has it
     static constexpr float FadeSeconds = 0.6f;
-    static constexpr float GapPixels = 20.0f;    // reference pixels over the worker's head
+    static constexpr float GapPixels = 20.0f;  // reference pixels over the worker's head
 
-    Ref<GameObject> hint;          // the pill, on from the start
-    Ref<UiImage> panel;            // faded with the text
+    Ref<GameObject> hint;  // the pill, on from the start
+    Ref<UiImage> panel;    // faded with the text
     Ref<UiText> text;
 
     bool isFading() const { return fading_; }
 
-    void Start() override;    // hides the hint for a player who has built a car
-    void Update() override;   // watches the worker; fades the hint once it has moved
+    void Start() override;   // hides the hint for a player who has built a car
+    void Update() override;  // watches the worker; fades the hint once it has moved
 
 private:
     void FollowWorker(GameObject& shown);
@@ -49,7 +49,7 @@ private:
     glm::vec3 from_{0.0f};
     bool started_ = false;
     bool fading_ = false;
-    float fade_ = 0.0f;       // seconds into the fade
+    float fade_ = 0.0f;  // seconds into the fade
     glm::vec4 panelColor_{0.0f};
     glm::vec4 textColor_{0.0f};
 };

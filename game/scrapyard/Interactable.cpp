@@ -56,8 +56,5 @@ void Interactable::Die() {
 
     GameObject* pile = &gameObject();
     // The pile is the tween's target: the callback runs only while it exists.
-    scene().tweens()
-        .MoveY(*pile, position.y - SinkDepth, SinkSeconds)
-        .SetDelay(SinkDelaySeconds)
-        .OnComplete([pile] { pile->scene().Destroy(*pile); });
+    scene().tweens().MoveY(*pile, position.y - SinkDepth, SinkSeconds).SetDelay(SinkDelaySeconds).OnComplete([pile] { pile->scene().Destroy(*pile); });
 }

@@ -20,25 +20,25 @@
 
 class ScrapyardSpawner : public Component {
 public:
-    static constexpr float PassSeconds = 5.0f;     // between two top-ups
-    static constexpr float PopSeconds = 0.25f;     // a new pile growing from nothing
+    static constexpr float PassSeconds = 5.0f;  // between two top-ups
+    static constexpr float PopSeconds = 0.25f;  // a new pile growing from nothing
     static constexpr int DrawsPerAttempt = 5;
 
     static inline SingleInstance<ScrapyardSpawner> instance;
 
-    std::vector<Ref<GameObject>> spawnPositions;   // a pile takes the position and rotation
-    std::vector<Ref<GameObject>> scraps;           // entry i: the pile on spawn position i, or none
-    std::vector<Ref<GameObject>> scrapPrefabs;     // 0, 1: ordinary kinds; 2: the gold pile
-    int scrapCount = 5;                            // piles the yard keeps standing
+    std::vector<Ref<GameObject>> spawnPositions;  // a pile takes the position and rotation
+    std::vector<Ref<GameObject>> scraps;          // entry i: the pile on spawn position i, or none
+    std::vector<Ref<GameObject>> scrapPrefabs;    // 0, 1: ordinary kinds; 2: the gold pile
+    int scrapCount = 5;                           // piles the yard keeps standing
 private:
-    int spawnCount = -10;                          // counts attempts towards the next gold pile
+    int spawnCount = -10;  // counts attempts towards the next gold pile
 public:
-    int goldScrapSpawnCount = 10;                  // spawnCount at which the gold pile comes
+    int goldScrapSpawnCount = 10;  // spawnCount at which the gold pile comes
 
     // Entries of scraps holding a pile that still exists (broken ones until destroyed).
     int GetSpawnedScrapCount() const;
-    void SpawnScrap();             // one attempt
-    void SpawnScrap(int count);    // count attempts
+    void SpawnScrap();           // one attempt
+    void SpawnScrap(int count);  // count attempts
     // A standing, unbroken pile, searched from a random entry onwards (wrapping round); nullptr
     // when there is none. Valid for the current call only.
     GameObject* GetRandomScrap();

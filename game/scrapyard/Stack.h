@@ -29,20 +29,20 @@
 
 class Stack : public Component {
 public:
-    static constexpr float FlightSeconds = 2.0f;      // a collected part's way onto the column
+    static constexpr float FlightSeconds = 2.0f;  // a collected part's way onto the column
     static constexpr float FlightArcHeight = 2.0f;
-    static constexpr float ScatterSeconds = 0.25f;    // a part bursting out of a pile
+    static constexpr float ScatterSeconds = 0.25f;  // a part bursting out of a pile
     static constexpr float ScatterRadius = 2.0f;
-    static constexpr float GiveSeconds = 0.25f;       // a part leaping into the robot
+    static constexpr float GiveSeconds = 0.25f;  // a part leaping into the robot
     static constexpr int MaxSurplusItems = 100;
 
     static inline SingleInstance<Stack> instance;
 
-    Ref<GameObject> stackObjectPrefab;  // the part object the pool clones
-    Ref<GameObject> parent;             // the carrier: the column lives in its local space
+    Ref<GameObject> stackObjectPrefab;    // the part object the pool clones
+    Ref<GameObject> parent;               // the carrier: the column lives in its local space
     glm::vec3 spacing{0.0f, 0.3f, 0.3f};  // world units: y between levels, z between columns
-    int stackHeight = 50;               // most items on the column
-    std::string stackName;              // the pool of part objects
+    int stackHeight = 50;                 // most items on the column
+    std::string stackName;                // the pool of part objects
 
     // Local position (in parent's space) of stack index `index`, in world-unit spacing whatever
     // the carrier's scale. Index -1 is one spacing below the base.
@@ -69,8 +69,8 @@ public:
     void GiveItems(glm::vec3 position, int amount);
 
     int ItemCount() const { return static_cast<int>(stackPool.size()); }  // items on the column
-    GameObject* ItemAt(int index) const;  // stack index 0 is the bottom; nullptr out of range
-    bool Contains(const GameObject& object) const;  // the object is on the column
+    GameObject* ItemAt(int index) const;                                  // stack index 0 is the bottom; nullptr out of range
+    bool Contains(const GameObject& object) const;                        // the object is on the column
 
     void Awake() override;  // registers the instance
     void Start() override;  // creates the pool

@@ -28,7 +28,7 @@ public:
 
     static inline SingleInstance<CameraController> instance;
 
-    Ref<VirtualCamera> gameplayCam;    // the camera that follows the worker; nothing here touches it
+    Ref<VirtualCamera> gameplayCam;        // the camera that follows the worker; nothing here touches it
     std::vector<Ref<VirtualCamera>> cams;  // the event cameras, by index
 
     // Shows cams[index] after delay seconds unless it was shown before. An index with no camera

@@ -23,8 +23,8 @@ class ParticleManager : public Component {
 public:
     static inline SingleInstance<ParticleManager> instance;
 
-    std::vector<Ref<GameObject>> particlePrefabs;          // entry k: the template of type value k
-    std::map<int, std::vector<Ref<GameObject>>> pools;     // type value -> its effects, creation order
+    std::vector<Ref<GameObject>> particlePrefabs;       // entry k: the template of type value k
+    std::map<int, std::vector<Ref<GameObject>>> pools;  // type value -> its effects, creation order
 
     // A free effect of the type, or a new clone of its template (placed where the template is,
     // at the root, switched on as cloned); nullptr when the type has no pool or no template.

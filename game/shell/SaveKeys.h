@@ -71,9 +71,9 @@ public:
     static constexpr std::string_view IsOpenedSuffix = "isOpened";
 
     static Key ForObject(int objectId, std::string_view suffix);  // "-12" + "carIndex"
-    static Key ForSlot(int objectId, int slotIndex);               // "-37" + "1" = "-371"
-    static Key OwnedCar(int position);                             // "Car0", "Car1", ...
-    static Key CamActivated(int cameraIndex);                      // "Cam4Activated", "Cam-1Activated"
+    static Key ForSlot(int objectId, int slotIndex);              // "-37" + "1" = "-371"
+    static Key OwnedCar(int position);                            // "Car0", "Car1", ...
+    static Key CamActivated(int cameraIndex);                     // "Cam4Activated", "Cam-1Activated"
 
     // A saved flag (a milestone, a camera shown, a building open): the game writes 0 and 1 only,
     // and reads any other value as set, so every reader of a flag agrees on an edited save.

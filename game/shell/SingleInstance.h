@@ -26,8 +26,8 @@ public:
         return *this;
     }
 
-    T* Get() const { return live_.Get(); }       // the instance, or nullptr
-    operator T*() const { return Get(); }        // NOLINT: reads like the plain pointer it replaces
+    T* Get() const { return live_.Get(); }  // the instance, or nullptr
+    operator T*() const { return Get(); }   // NOLINT: reads like the plain pointer it replaces
     T* operator->() const {
         assert(Get() != nullptr && "a single instance used where none is alive");
         return Get();

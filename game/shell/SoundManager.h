@@ -42,20 +42,20 @@ class UiImage;
 class SoundManager : public Component {
 public:
     static constexpr float StreakGapSeconds = 0.6f;
-    static constexpr int StreakSteps = 12;            // semitones up at most
+    static constexpr int StreakSteps = 12;  // semitones up at most
     static constexpr float StreakBuzzSeconds = 0.015f;
     static constexpr float TickGapSeconds = 0.09f;
     static constexpr float AmbienceVolume = 1.0f;
 
     static inline SingleInstance<SoundManager> instance;
 
-    Ref<UiImage> soundIcon;  // the button's picture: its sprite shows the setting
-    bool ambience = false;   // plays the yard's air
+    Ref<UiImage> soundIcon;                   // the button's picture: its sprite shows the setting
+    bool ambience = false;                    // plays the yard's air
     bool (*makeNextSound)(Audio&) = nullptr;  // makes one more sound; false when all are made
 
-    bool isSoundOn() const;          // the saved setting
-    void SetSoundOn(bool on);        // saves it and applies it to the audio and the haptics
-    void ToggleSound();              // the button
+    bool isSoundOn() const;    // the saved setting
+    void SetSoundOn(bool on);  // saves it and applies it to the audio and the haptics
+    void ToggleSound();        // the button
 
     VoiceHandle Play(SoundType type, float volume = 1.0f, float pitch = 1.0f);
     VoiceHandle PlayAt(SoundType type, glm::vec3 position, float volume = 1.0f, float pitch = 1.0f);

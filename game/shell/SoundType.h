@@ -29,8 +29,24 @@ enum class SoundType : std::uint8_t {
 inline constexpr int SoundTypeCount = 19;
 
 inline constexpr std::string_view SoundNames[SoundTypeCount] = {
-    "blow",  "pileBreak", "partsBurst", "pickup",   "partsLeap",    "piecePop",  "carDone",      "lampBeep",  "lampGo",
-    "engine", "tyres",    "cheer",      "billLand", "billsCollect", "priceTick", "buildingOpen", "panelOpen", "buttonTap",
+    "blow",
+    "pileBreak",
+    "partsBurst",
+    "pickup",
+    "partsLeap",
+    "piecePop",
+    "carDone",
+    "lampBeep",
+    "lampGo",
+    "engine",
+    "tyres",
+    "cheer",
+    "billLand",
+    "billsCollect",
+    "priceTick",
+    "buildingOpen",
+    "panelOpen",
+    "buttonTap",
     "ambience",
 };
 

@@ -53,54 +53,54 @@ public:
 
 // What a popup shows and where it rises from.
 struct PopupState {
-    glm::vec3 anchor{0.0f};     // the world point it rises over
-    float risenPixels = 0.0f;   // above the anchor's screen point
-    float riseEndPixels = 0.0f; // where the rise ends
-    int amount = 0;             // the "+N" it reads
-    bool isRising = false;      // rising (not yet flying to its counter)
+    glm::vec3 anchor{0.0f};      // the world point it rises over
+    float risenPixels = 0.0f;    // above the anchor's screen point
+    float riseEndPixels = 0.0f;  // where the rise ends
+    int amount = 0;              // the "+N" it reads
+    bool isRising = false;       // rising (not yet flying to its counter)
 };
 
 class UIManager : public Component {
 public:
-    static constexpr float RiseSeconds = 0.75f;      // popup floating up
-    static constexpr float RisePixels = 50.0f;       // screen pixels
-    static constexpr float FlightSeconds = 0.75f;    // popup flying into its counter
-    static constexpr float HoldSeconds = 0.5f;       // landed beside it, before it hides
+    static constexpr float RiseSeconds = 0.75f;    // popup floating up
+    static constexpr float RisePixels = 50.0f;     // screen pixels
+    static constexpr float FlightSeconds = 0.75f;  // popup flying into its counter
+    static constexpr float HoldSeconds = 0.5f;     // landed beside it, before it hides
 
     static inline SingleInstance<UIManager> instance;
 
-    Ref<UiText> goldText;             // the gold counter; money popups fly to it
-    Ref<UiText> enginePartText;       // the engine-part counter; part popups fly to it
-    Ref<UiText> suspensionPartText;   // a third counter; nothing sets it yet
+    Ref<UiText> goldText;            // the gold counter; money popups fly to it
+    Ref<UiText> enginePartText;      // the engine-part counter; part popups fly to it
+    Ref<UiText> suspensionPartText;  // a third counter; nothing sets it yet
     Ref<GameObject> partGainedPrefab;
     Ref<GameObject> partGainedParent;
-    std::vector<Ref<GameObject>> partGainedPool;   // the part popups made so far
-    std::vector<Ref<UiText>> partGainedTexts;      // entry i: the label of partGainedPool[i]
+    std::vector<Ref<GameObject>> partGainedPool;  // the part popups made so far
+    std::vector<Ref<UiText>> partGainedTexts;     // entry i: the label of partGainedPool[i]
     Ref<GameObject> moneyGainedPrefab;
     Ref<GameObject> moneyGainedParent;
     std::vector<Ref<GameObject>> moneyGainedPool;
     std::vector<Ref<UiText>> moneyGainedTexts;
-    std::vector<Ref<UiRect>> bandElements;   // the counters and their neighbours along the top
-    std::vector<Ref<UiRect>> keepClearOf;    // panels: while shown, FreeArea stays off them
+    std::vector<Ref<UiRect>> bandElements;  // the counters and their neighbours along the top
+    std::vector<Ref<UiRect>> keepClearOf;   // panels: while shown, FreeArea stays off them
 
-    static constexpr float BandGapPixels = 24.0f;  // reference pixels kept between the band and the rest
-    static constexpr float LandingGapPixels = 24.0f;   // reference pixels between a counter (at the top of its pulse) and a popup landed by it
+    static constexpr float BandGapPixels = 24.0f;          // reference pixels kept between the band and the rest
+    static constexpr float LandingGapPixels = 24.0f;       // reference pixels between a counter (at the top of its pulse) and a popup landed by it
     static constexpr float LabelSideMarginPixels = 24.0f;  // world labels keep this far from the screen's sides
-    static constexpr float NoteSeconds = 1.6f;         // a refusal's word stays this long
-    static constexpr float ShakeSeconds = 0.06f;       // one swing of a refused element's shake...
-    static constexpr int ShakeSwings = 6;              // ...and how many (even: it ends where it began)
-    static constexpr float ShakePixels = 14.0f;        // reference pixels each side
-    static constexpr float BannerSeconds = 2.6f;       // a banner shows this long, pop included
+    static constexpr float NoteSeconds = 1.6f;             // a refusal's word stays this long
+    static constexpr float ShakeSeconds = 0.06f;           // one swing of a refused element's shake...
+    static constexpr int ShakeSwings = 6;                  // ...and how many (even: it ends where it began)
+    static constexpr float ShakePixels = 14.0f;            // reference pixels each side
+    static constexpr float BannerSeconds = 2.6f;           // a banner shows this long, pop included
     static constexpr int BurstCoins = 8;
-    static constexpr float PulseScale = 1.1f;          // the gold counter's pulse when money lands
+    static constexpr float PulseScale = 1.1f;  // the gold counter's pulse when money lands
 
-    Ref<GameObject> noteBox;           // the refusal's pill (a top element of the HUD, off while unused)
+    Ref<GameObject> noteBox;  // the refusal's pill (a top element of the HUD, off while unused)
     Ref<UiText> noteText;
-    Ref<GameObject> bannerBox;         // the banner's pill
+    Ref<GameObject> bannerBox;  // the banner's pill
     Ref<UiText> bannerText;
     std::vector<Ref<GameObject>> burstCoins;  // top elements; flown out of the gold counter
-    std::string lastRefusal;           // the word of the latest refusal (empty: none yet)
-    int refusalCount = 0;              // refusals answered in this run
+    std::string lastRefusal;                  // the word of the latest refusal (empty: none yet)
+    int refusalCount = 0;                     // refusals answered in this run
 
     void UpdateGold();         // goldText <- the wallet's gold
     void UpdateEngineParts();  // enginePartText <- the wallet's engine parts
@@ -141,9 +141,9 @@ public:
     static void AnswerRefusedPress(UiButton& button);
     void ShowBanner(std::string_view title);
 
-    void Awake() override;  // registers the instance
-    void Start() override;  // shows the wallet
-    void Update() override; // keeps the developer panel under the band
+    void Awake() override;       // registers the instance
+    void Start() override;       // shows the wallet
+    void Update() override;      // keeps the developer panel under the band
     void LateUpdate() override;  // rising popups follow their world point, or hide
 
 private:
@@ -167,18 +167,18 @@ private:
     void EndRise(bool isMoney, std::size_t index);
     GameObject* TakePopup(const PopupKind& kind, int& index);
     void FlyToCounter(GameObject& popup, bool isMoney);
-    void Cheer();  // the gold counter pulses, coins burst out of it
+    void Cheer();                                  // the gold counter pulses, coins burst out of it
     glm::vec3 AnchorPoint(glm::vec3 callerPoint);  // one unit above the worker (or the caller's point)
-    glm::vec3 StartPoint(glm::vec3 above);          // screen pixels, depth in z
+    glm::vec3 StartPoint(glm::vec3 above);         // screen pixels, depth in z
     static float RisenPixels(bool isMoney, std::size_t slot);
     GameObject* FindWorker();
     glm::vec3 LocalPositionAt(GameObject& element, glm::vec2 screenPixels, float depth) const;
     glm::vec2 ScreenPoint(GameObject& element) const;
 
-    std::vector<PopupState> partStates_;   // entry i: popup i of partGainedPool
+    std::vector<PopupState> partStates_;  // entry i: popup i of partGainedPool
     std::vector<PopupState> moneyStates_;
     Ref<GameObject> worker_;
-    std::vector<Component*> search_;   // reused while looking for the worker
-    std::uint32_t noteChain_ = 0;      // the latest refusal's word: older hide timers do nothing
+    std::vector<Component*> search_;  // reused while looking for the worker
+    std::uint32_t noteChain_ = 0;     // the latest refusal's word: older hide timers do nothing
     std::uint32_t bannerChain_ = 0;
 };

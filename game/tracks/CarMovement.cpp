@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-
 #include "engine/view/View.h"
 #include "game/garage/CarData.h"
 
@@ -28,8 +27,8 @@ void CarMovement::Update() {
     // The cart has just worked out its native position on this path: it is read back, not
     // converted again.
     const float cartNative = dolly->positionUnits == PathUnits::Native ? dolly->position
-                             : dolly->path.Get() == path.Get()           ? dolly->NativePosition()
-                                                                         : path->ToNative(dolly->position);
+                             : dolly->path.Get() == path.Get()         ? dolly->NativePosition()
+                                                                       : path->ToNative(dolly->position);
     // NOTE: native positions added as plain numbers: the look-ahead is the native position of a
     // point 1.5 units from the path's start, so it is 1.5 units only where waypoints are even.
     // It only changes when the path is measured again.

@@ -23,7 +23,7 @@ public:
     static constexpr float FrontWheelSteerDegrees = 30.0f;
     static constexpr float WheelTurnSeconds = 0.5f;  // one whole turn
 
-    Ref<GameObject> frontLeftWheel;   // wheels of the car parked last
+    Ref<GameObject> frontLeftWheel;  // wheels of the car parked last
     Ref<GameObject> frontRightWheel;
     Ref<GameObject> rearLeftWheel;
     Ref<GameObject> rearRightWheel;
@@ -38,7 +38,7 @@ public:
     void SetDollies();    // logs "Dolly"; every cart back to its spaced start at speed 8
     void ResetMachine();  // empties selectedSlot, the car back to the owned-car list
 
-    void Update() override;     // the track's update, and the tyres' squeal while cars drift
+    void Update() override;  // the track's update, and the tyres' squeal while cars drift
     void OnDisable() override;
 
 private:

@@ -6,20 +6,20 @@
 #include "engine/tween/Tween.h"
 #include "engine/view/View.h"
 #include "game/garage/CarData.h"
-#include "game/tracks/CarMovement.h"
 #include "game/shell/SoundManager.h"
+#include "game/tracks/CarMovement.h"
 
 namespace {
 
-constexpr float CountdownSeconds = 3.0f;     // then 1 s more before red
+constexpr float CountdownSeconds = 3.0f;  // then 1 s more before red
 constexpr float LampStepSeconds = 1.0f;
-constexpr float FirstCheckSeconds = 2.0f;    // after the launch
-constexpr float PauseSeconds = 2.0f;         // after both carts stand still
-constexpr int FramesBetweenChecks = 4;       // end-of-frame waits between two looks
+constexpr float FirstCheckSeconds = 2.0f;  // after the launch
+constexpr float PauseSeconds = 2.0f;       // after both carts stand still
+constexpr int FramesBetweenChecks = 4;     // end-of-frame waits between two looks
 constexpr float TiltBackSeconds = 0.5f;
 constexpr float LevelDelaySeconds = 0.5f;
 constexpr float FinishTiltDegrees = 4.0f;
-constexpr float StopMarginMetres = 1.0f;     // kept free before a lane's end
+constexpr float StopMarginMetres = 1.0f;  // kept free before a lane's end
 constexpr int EaseSamples = 32;
 
 // The share of speed x time a brake to 0 covers under the game's default ease: the integral of

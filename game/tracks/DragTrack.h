@@ -33,14 +33,14 @@ class Material;
 class DragTrack : public TrackBase {
 public:
     static constexpr int LaneCount = 2;
-    static constexpr int SmokeCount = 4;            // two per lane
+    static constexpr int SmokeCount = 4;                   // two per lane
     static constexpr float TopAccelerationFigure = 11.5f;  // figure of a car that launches at once
-    static constexpr float BrakeSeconds = 2.25f;    // from the mark to a stop, given the room
+    static constexpr float BrakeSeconds = 2.25f;           // from the mark to a stop, given the room
 
-    std::vector<bool> isFinished;                   // per lane: passed the mark in this race
-    Ref<GameObject> carLaunchSmokePrefab;           // one launch smoke
-    std::vector<Ref<GameObject>> carLaunchSmokes;   // the four smokes, two per lane
-    std::shared_ptr<Material> red;                  // start lamp materials, lit by "_EMISSION"
+    std::vector<bool> isFinished;                  // per lane: passed the mark in this race
+    Ref<GameObject> carLaunchSmokePrefab;          // one launch smoke
+    std::vector<Ref<GameObject>> carLaunchSmokes;  // the four smokes, two per lane
+    std::shared_ptr<Material> red;                 // start lamp materials, lit by "_EMISSION"
     std::shared_ptr<Material> yellow;
     std::shared_ptr<Material> green;
 
@@ -48,7 +48,7 @@ public:
     void SetCar(GameObject& _car) override;  // parks, then dresses the car and restarts the race
     // Stages two templates on the lanes for a show, touching no saved or owned car; see the .cpp.
     void SetCars(GameObject& car1, GameObject& car2);
-    Sequence Race();                         // the endless race sequence
+    Sequence Race();  // the endless race sequence
 
     // Seconds to top speed for an acceleration figure (never below zero).
     static float AccelerationSeconds(float acceleration);
@@ -64,8 +64,8 @@ private:
     void PlaceSmokes(int lane, CarData& car);
     void AttachMovement(CarData& car, int lane);
     void StartRace();
-    bool Launch(int lane);     // false when the lane has no car (or no cart) to launch
-    void PuffSmokes(int lane); // the lane's two smokes play
+    bool Launch(int lane);      // false when the lane has no car (or no cart) to launch
+    void PuffSmokes(int lane);  // the lane's two smokes play
     bool CheckFinish();
     bool LanesMoving() const;
     void SetLamps(bool lit);

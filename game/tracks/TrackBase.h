@@ -39,16 +39,16 @@ class TrackUI;
 
 class TrackBase : public Component {
 public:
-    Ref<MoneySpawner> moneyStack;          // fed every frame with the bill value
-    int slotCount = 0;                     // number of slots
-    int selectedSlot = 0;                  // where the next parking goes
-    std::vector<Ref<DollyCart>> dollies;   // entry i: the cart of slot i
-    std::vector<Ref<CarData>> cars;        // entry i: the car parked in slot i, or none
-    std::vector<int> carIndexes;           // entry i: catalogue index in slot i, -1 when empty
-    std::vector<Ref<Point>> points;        // the track's viewing points
-    std::vector<bool> isPointAvailable;    // one flag per viewing point
-    Ref<TrackUI> ui;                       // the track's panel
-    Ref<CarInventoryPanel> inventoryPanel; // the owned-car cards inside the panel
+    Ref<MoneySpawner> moneyStack;           // fed every frame with the bill value
+    int slotCount = 0;                      // number of slots
+    int selectedSlot = 0;                   // where the next parking goes
+    std::vector<Ref<DollyCart>> dollies;    // entry i: the cart of slot i
+    std::vector<Ref<CarData>> cars;         // entry i: the car parked in slot i, or none
+    std::vector<int> carIndexes;            // entry i: catalogue index in slot i, -1 when empty
+    std::vector<Ref<Point>> points;         // the track's viewing points
+    std::vector<bool> isPointAvailable;     // one flag per viewing point
+    Ref<TrackUI> ui;                        // the track's panel
+    Ref<CarInventoryPanel> inventoryPanel;  // the owned-car cards inside the panel
 
     // The restore path (no owned-car list change): parks the model `index` in selectedSlot.
     virtual void SetCar(int index);
@@ -60,18 +60,18 @@ public:
     // the player meant. A tap that parks nothing is answered by the HUD (UIManager::Refuse on
     // the card) with its reason. Returns whether a car was parked.
     bool SetCar(CarUICard& card);
-    int FirstEmptySlot() const;            // -1 when every slot holds a car
-    bool slotChosen = false;               // a slot card was tapped since the panel opened
+    int FirstEmptySlot() const;  // -1 when every slot holds a car
+    bool slotChosen = false;     // a slot card was tapped since the panel opened
 
     // A slot card tap: the player chose where the next car goes (a full slot included: its car
     // is then swapped out). Unchecked; a parking into a bad slot does nothing.
     void SelectSlot(int slotIndex);
-    void SaveCars();                       // every slot's index under its key
-    void LoadCars();                       // carIndexes from the keys, -1 when absent
-    int GetActiveCarCount() const;         // summed moneyCount of the parked cars (a money sum)
-    Ref<Point> GetPoint();                 // first free viewing point, now taken; none when all are
+    void SaveCars();                // every slot's index under its key
+    void LoadCars();                // carIndexes from the keys, -1 when absent
+    int GetActiveCarCount() const;  // summed moneyCount of the parked cars (a money sum)
+    Ref<Point> GetPoint();          // first free viewing point, now taken; none when all are
 
-    bool IsValidSlot(int slot) const;      // 0 <= slot < slotCount, with a cart and a car entry
+    bool IsValidSlot(int slot) const;  // 0 <= slot < slotCount, with a cart and a car entry
 
     void Start() override;
     void Update() override;     // the stack's bill value and working flag; the engines' sound

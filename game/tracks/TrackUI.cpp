@@ -5,8 +5,8 @@
 #include "game/garage/CarData.h"
 #include "game/garage/CarList.h"
 #include "game/garage/CarUICard.h"
-#include "game/tracks/TrackBase.h"
 #include "game/shell/SoundManager.h"
+#include "game/tracks/TrackBase.h"
 
 void TrackUI::SetUI(int slotCount) {
     if (!selectedCardPrefab) return;

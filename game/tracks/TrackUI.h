@@ -30,15 +30,15 @@ public:
     static constexpr float CloseStepSeconds = 0.15f;  // 1 -> 1.2, then 1.2 -> 0
     static constexpr float PopScale = 1.2f;
 
-    Ref<GameObject> panel;                    // root; scaled and shown through its active flag
-    std::string emptyIcon;                    // picture of an empty slot (scene data, unused)
-    Ref<CarUICard> selectedCardPrefab;        // template of a slot card
-    Ref<GameObject> selectedCardParent;       // where slot cards are made
+    Ref<GameObject> panel;                      // root; scaled and shown through its active flag
+    std::string emptyIcon;                      // picture of an empty slot (scene data, unused)
+    Ref<CarUICard> selectedCardPrefab;          // template of a slot card
+    Ref<GameObject> selectedCardParent;         // where slot cards are made
     std::vector<Ref<CarUICard>> selectedCards;  // entry i: slot card of slot i
-    Ref<TrackBase> track;                     // the track that owns the panel
+    Ref<TrackBase> track;                       // the track that owns the panel
 
-    void SetUI(int slotCount);                // makes the slot cards, highlights card 0
-    void SelectCard(int index);               // highlights card index only (none if invalid)
+    void SetUI(int slotCount);   // makes the slot cards, highlights card 0
+    void SelectCard(int index);  // highlights card index only (none if invalid)
     // Slot card slotIndex shows model index; a model that does not exist leaves the card as is.
     void SetSelectedCar(int index, int slotIndex = 0);
     // Slot card slotIndex shows an empty slot again, as the slot card template looks.

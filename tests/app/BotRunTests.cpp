@@ -2,6 +2,8 @@
 // first car at the robot and parks it on the drag strip within a short headless run.
 #include <doctest/doctest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <array>
 #include <climits>
 #include <cstdio>
@@ -11,8 +13,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "engine/core/Core.h"
 #include "engine/store/KeyValueStore.h"

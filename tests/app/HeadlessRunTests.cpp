@@ -1,6 +1,13 @@
 // Runs the real executable headless, the way a player's script or CI would.
 #include <doctest/doctest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -9,13 +16,6 @@
 #include <iterator>
 #include <memory>
 #include <string>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/mount.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -170,7 +170,7 @@ TEST_CASE("headless run: --sound streams into the file, refuses what is not a fi
         const std::string bytes = readAll(wav);
         REQUIRE(bytes.size() > 44);
         CHECK(word(bytes, 4) == bytes.size() - 8);  // RIFF: the whole file
-        CHECK(word(bytes, 40) == 3 * 8000 * 2);      // data: three seconds of 16-bit mono
+        CHECK(word(bytes, 40) == 3 * 8000 * 2);     // data: three seconds of 16-bit mono
         const std::size_t cue = 44 + word(bytes, 40);
         REQUIRE(bytes.size() > cue + 12);
         CHECK(bytes.substr(cue, 4) == "cue ");
@@ -246,8 +246,8 @@ TEST_CASE("headless run: a device, FIFO, socket or folder where the game writes 
     const std::string save = dir.path + "/save.db";
     struct Case {
         const char* what;
-        std::string node;       // made before the run
-        bool device;            // a character device (needs root) rather than a FIFO
+        std::string node;  // made before the run
+        bool device;       // a character device (needs root) rather than a FIFO
         std::string arguments;
         std::string says;
     };
@@ -266,7 +266,7 @@ TEST_CASE("headless run: a device, FIFO, socket or folder where the game writes 
     for (const Case& c : cases) {
         CAPTURE(c.what);
         const bool folder = std::string(c.what).find("folder") != std::string::npos;
-        const int made = folder ? mkdir(c.node.c_str(), 0755)
+        const int made = folder     ? mkdir(c.node.c_str(), 0755)
                          : c.device ? mknod(c.node.c_str(), S_IFCHR | 0666, makedev(1, 3))
                                     : mkfifo(c.node.c_str(), 0644);
         if (made != 0) {
@@ -281,7 +281,8 @@ TEST_CASE("headless run: a device, FIFO, socket or folder where the game writes 
         CHECK(r.out.find("Screenshot written") == std::string::npos);
         struct stat node {};
         REQUIRE(lstat(c.node.c_str(), &node) == 0);  // still there, still what it was
-        CHECK((folder ? S_ISDIR(node.st_mode) : c.device ? S_ISCHR(node.st_mode) : S_ISFIFO(node.st_mode)));
+        CHECK((folder ? S_ISDIR(node.st_mode) : c.device ? S_ISCHR(node.st_mode)
+                                                         : S_ISFIFO(node.st_mode)));
         for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {
             CHECK(entry.path().filename().string().find(".corrupt-") == std::string::npos);  // nothing renamed
         }

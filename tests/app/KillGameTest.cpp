@@ -246,7 +246,8 @@ TEST_CASE("the real game killed at random instants keeps a whole save and never 
         // Every third launch waits for a car paid in full at the robot, and is killed then. The
         // same state is also written into the save once, so that it is met on any machine.
         const bool atPaidInFull = run % 3 == 2;
-        const int delayMs = atPaidInFull ? kLongestRunMs : run % 6 == 0 ? early(rng) : anyTime(rng);
+        const int delayMs = atPaidInFull ? kLongestRunMs : run % 6 == 0 ? early(rng)
+                                                                        : anyTime(rng);
         CAPTURE(run);
         CAPTURE(delayMs);
         if (run == kKills / 2 && !PaidInFullAtRobot(last)) PayRobotInFull(save, last);

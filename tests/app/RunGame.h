@@ -2,13 +2,13 @@
 // Runs the real game executable with arguments and captures what it printed.
 #include <doctest/doctest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <array>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 struct GameRun {
     int exitCode;

@@ -43,7 +43,7 @@ TEST_CASE("the heap counter sees every call of the malloc family and of operator
     callFree(a);
     callFree(b);
     callFree(c);
-    callFree(nullptr);  // not a heap call
+    callFree(nullptr);                   // not a heap call
     auto* d = new std::string(64, 'x');  // the object and its characters
     delete d;
     const HeapCount made = CountHeap() - before;

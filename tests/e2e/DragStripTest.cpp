@@ -45,8 +45,8 @@ TEST_CASE("drag strip: every model brakes to a stop before the end of its lane")
         CHECK_FALSE(rodeIntoEnd);
         for (int lane = 0; lane < 2; ++lane) {
             const DollyCart& cart = *strip.dollies[static_cast<std::size_t>(lane)];
-            CHECK(furthest[lane] > cart.path->ToDistance(1.0f));      // it did race past the mark
-            CHECK(cart.position < cart.path->length() - 0.5f);        // and stopped with room to spare
+            CHECK(furthest[lane] > cart.path->ToDistance(1.0f));  // it did race past the mark
+            CHECK(cart.position < cart.path->length() - 0.5f);    // and stopped with room to spare
         }
     }
 }

@@ -121,9 +121,13 @@ TEST_CASE_FIXTURE(Dressed, "dressing: no path across the lot cuts through a barr
     const glm::vec3 yardWayIn = layout::WorkerStart;
     const glm::vec3 robotPad = layout::Robot + show::RobotPadOffset;
     std::vector<std::array<glm::vec3, 2>> trips = {
-        {yardWayIn, robotPad},          {robotPad, yardWayIn},          {yardWayIn, show::DragPad},
-        {yardWayIn, layout::SnackBar},  {layout::Gate + glm::vec3(0, 0, 1), layout::DonutArena},
-        {robotPad, show::DragPad},      {layout::Souvenirs, layout::Circuit + glm::vec3(0, 0, -6)},
+        {yardWayIn, robotPad},
+        {robotPad, yardWayIn},
+        {yardWayIn, show::DragPad},
+        {yardWayIn, layout::SnackBar},
+        {layout::Gate + glm::vec3(0, 0, 1), layout::DonutArena},
+        {robotPad, show::DragPad},
+        {layout::Souvenirs, layout::Circuit + glm::vec3(0, 0, -6)},
     };
     Random random(77);
     for (int i = 0; i < 60; ++i) {

@@ -70,7 +70,7 @@ TEST_CASE("first loop: break a pile by hand, pick up its parts, and find them ag
         CHECK(pickups < target->maxPartCount);
         CHECK(Stack::instance->ItemCount() == 0);  // parts thrown out are not carried yet
         CHECK(Inventory::enginePartCount() == 0);
-        game.Frames(20);                           // they land; some may land on the worker
+        game.Frames(20);  // they land; some may land on the worker
         CHECK(static_cast<int>(yard_view::LooseEngineParts().size()) + Inventory::enginePartCount() / 2 == pickups);
 
         // Walk over every part; those that fell under the heap are reachable once it has sunk away.

@@ -56,9 +56,9 @@ TEST_CASE("the floating stick: a ring where the drag began, the knob on the fing
         glm::vec2 knobAt;  // where the knob shows, from there
     };
     const Move moves[] = {
-        {{40.0f, 0.0f}, {40.0f, 0.0f}},                      // inside the ring: on the finger
+        {{40.0f, 0.0f}, {40.0f, 0.0f}},  // inside the ring: on the finger
         {{0.0f, -60.0f}, {0.0f, -60.0f}},
-        {{600.0f, 0.0f}, {reach, 0.0f}},                     // beyond it: on its rim, that way
+        {{600.0f, 0.0f}, {reach, 0.0f}},  // beyond it: on its rim, that way
         {{-300.0f, 400.0f}, glm::vec2(-0.6f, 0.8f) * reach},
     };
     for (const Move& move : moves) {

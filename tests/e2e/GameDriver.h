@@ -18,12 +18,13 @@
 #include <doctest/doctest.h>
 #include <glm/glm.hpp>
 
-#include "engine/core/Core.h"
 #include "app/scrapworks/YardView.h"
+#include "engine/core/Core.h"
 #include "engine/platform/Runtime.h"
+#include "engine/ui/Ui.h"
 #include "game/content/Layout.h"
-#include "game/content/Tuning.h"
 #include "game/content/Scenes.h"
+#include "game/content/Tuning.h"
 #include "game/player/InteractableDetection.h"
 #include "game/player/PlayerController.h"
 #include "game/scrapyard/Gear.h"
@@ -32,7 +33,6 @@
 #include "game/scrapyard/Stack.h"
 #include "game/shell/Inventory.h"
 #include "game/shell/PoolingSystem.h"
-#include "engine/ui/Ui.h"
 
 // A folder of its own under /tmp, removed with everything in it.
 struct TempDir {
@@ -54,7 +54,7 @@ struct GameDriver {
     static constexpr double Dt = 1.0 / 60.0;
     static constexpr std::uint64_t Seed = 424242;
     static constexpr glm::vec2 FingerDown{540.0f, 760.0f};  // mid-screen, clear of the counters
-    static constexpr float DragPixels = 230.0f;              // most of full speed
+    static constexpr float DragPixels = 230.0f;             // most of full speed
 
     Runtime runtime;
 

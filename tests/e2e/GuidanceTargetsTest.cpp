@@ -141,14 +141,12 @@ TEST_CASE("every place the arrow and the quiet guide lead to: walking the trail 
          [](GameDriver& game) { return TrackPanelOpen(game, show::DragStripId); },
          false},
         {"quiet guide: a car waiting, an empty lane in the donut arena",
-         With({{drag + "0", 2}, {drag + "1", 2}, {KeyOf(economy::DonutArenaId, "isOpened"), 1}, {KeyOf(economy::DonutArenaId, "remainingCost"), 0},
-               {"CarCount", 1}, {"Car0", 1}}),
+         With({{drag + "0", 2}, {drag + "1", 2}, {KeyOf(economy::DonutArenaId, "isOpened"), 1}, {KeyOf(economy::DonutArenaId, "remainingCost"), 0}, {"CarCount", 1}, {"Car0", 1}}),
          [](GameDriver& game) { return PadOf(game, show::DonutArenaId); },
          [](GameDriver& game) { return TrackPanelOpen(game, show::DonutArenaId); },
          false},
         {"quiet guide: a car waiting, an empty lane on the circuit",
-         With({{drag + "0", 2}, {drag + "1", 2}, {KeyOf(economy::CircuitId, "isOpened"), 1}, {KeyOf(economy::CircuitId, "remainingCost"), 0},
-               {"CarCount", 1}, {"Car0", 1}}),
+         With({{drag + "0", 2}, {drag + "1", 2}, {KeyOf(economy::CircuitId, "isOpened"), 1}, {KeyOf(economy::CircuitId, "remainingCost"), 0}, {"CarCount", 1}, {"Car0", 1}}),
          [](GameDriver& game) { return PadOf(game, show::CircuitId); },
          [](GameDriver& game) { return TrackPanelOpen(game, show::CircuitId); },
          false,
@@ -174,20 +172,12 @@ TEST_CASE("every place the arrow and the quiet guide lead to: walking the trail 
          [](GameDriver& game) { return BuildingWithId(game, economy::SnackBarId).remainingCost() < economy::SnackBarCost; },
          false},
         {"quiet guide: gold for the donut arena, its plot takes it",
-         With({{drag + "0", 0}, {KeyOf(economy::SnackBarId, "isOpened"), 1}, {KeyOf(economy::SnackBarId, "remainingCost"), 0},
-               {KeyOf(economy::SouvenirsId, "isOpened"), 1}, {KeyOf(economy::SouvenirsId, "remainingCost"), 0},
-               {"gold", static_cast<int>(economy::DonutArenaCost * Guide::PartShare) + 10}}),
+         With({{drag + "0", 0}, {KeyOf(economy::SnackBarId, "isOpened"), 1}, {KeyOf(economy::SnackBarId, "remainingCost"), 0}, {KeyOf(economy::SouvenirsId, "isOpened"), 1}, {KeyOf(economy::SouvenirsId, "remainingCost"), 0}, {"gold", static_cast<int>(economy::DonutArenaCost * Guide::PartShare) + 10}}),
          [](GameDriver& game) { return &BuildingWithId(game, economy::DonutArenaId).gameObject(); },
          [](GameDriver& game) { return BuildingWithId(game, economy::DonutArenaId).remainingCost() < economy::DonutArenaCost; },
          false},
         {"quiet guide: everything bought, the strip's stack half full, which pays out",
-         With({{drag + "0", 4}, {drag + "1", 4}, {KeyOf(show::DragStackId, "moneyCount"), show::StackCapacity / 2},
-               {KeyOf(economy::SnackBarId, "isOpened"), 1}, {KeyOf(economy::SnackBarId, "remainingCost"), 0},
-               {KeyOf(economy::SouvenirsId, "isOpened"), 1}, {KeyOf(economy::SouvenirsId, "remainingCost"), 0},
-               {KeyOf(economy::DonutArenaId, "isOpened"), 1}, {KeyOf(economy::DonutArenaId, "remainingCost"), 0},
-               {"2020", 4}, {"2021", 4}, {"2022", 4},
-               {KeyOf(economy::CircuitId, "isOpened"), 1}, {KeyOf(economy::CircuitId, "remainingCost"), 0},
-               {"2030", 4}, {"2031", 4}, {"2032", 4}, {"2033", 4}}),
+         With({{drag + "0", 4}, {drag + "1", 4}, {KeyOf(show::DragStackId, "moneyCount"), show::StackCapacity / 2}, {KeyOf(economy::SnackBarId, "isOpened"), 1}, {KeyOf(economy::SnackBarId, "remainingCost"), 0}, {KeyOf(economy::SouvenirsId, "isOpened"), 1}, {KeyOf(economy::SouvenirsId, "remainingCost"), 0}, {KeyOf(economy::DonutArenaId, "isOpened"), 1}, {KeyOf(economy::DonutArenaId, "remainingCost"), 0}, {"2020", 4}, {"2021", 4}, {"2022", 4}, {KeyOf(economy::CircuitId, "isOpened"), 1}, {KeyOf(economy::CircuitId, "remainingCost"), 0}, {"2030", 4}, {"2031", 4}, {"2032", 4}, {"2033", 4}}),
          DragStack,
          [](GameDriver&) { return Inventory::gold() > 0; },
          false},
@@ -215,7 +205,8 @@ TEST_CASE("every place the arrow and the quiet guide lead to: walking the trail 
             CHECK(guide.goal() == expected);
         }
         REQUIRE(trail.shownDots() > 0);
-        const bool reached = FollowTrail(game, trail, [&] { return place.happened(game); }, 30.0);
+        const bool reached = FollowTrail(
+            game, trail, [&] { return place.happened(game); }, 30.0);
         const glm::vec3 at = game.WorkerPosition();
         CAPTURE(at.x);
         CAPTURE(at.z);

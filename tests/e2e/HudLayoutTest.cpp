@@ -11,14 +11,14 @@
 #include "engine/ui/Ui.h"
 #include "engine/view/View.h"
 #include "game/content/EconomyViews.h"
+#include "game/content/Layout.h"
+#include "game/content/ShowTuning.h"
 #include "game/garage/CarData.h"
 #include "game/garage/CarInventory.h"
+#include "game/garage/CarInventoryPanel.h"
 #include "game/garage/CarList.h"
 #include "game/garage/CarRobotUI.h"
-#include "game/garage/CarInventoryPanel.h"
 #include "game/garage/CarUICard.h"
-#include "game/content/ShowTuning.h"
-#include "game/content/Layout.h"
 #include "game/player/Arrow.h"
 #include "game/player/Guide.h"
 #include "game/player/Hints.h"
@@ -174,8 +174,10 @@ TEST_CASE("the HUD never collides: counters, price labels at every edge, the arr
         const float inset = 4.0f;
         const glm::vec2 edgePoints[] = {
             {screen.max.x * 0.5f, screen.max.y - inset}, {screen.max.x * 0.5f, inset},  // top, bottom
-            {inset, screen.max.y * 0.5f},                {screen.max.x - inset, screen.max.y * 0.5f},  // left, right
-            {inset, screen.max.y - inset},               {screen.max.x - inset, inset},  // corners
+            {inset, screen.max.y * 0.5f},
+            {screen.max.x - inset, screen.max.y * 0.5f},  // left, right
+            {inset, screen.max.y - inset},
+            {screen.max.x - inset, inset},  // corners
         };
         GameObject& anchor = h.scene->CreateObject("Edge Anchor");
         std::vector<WorldLabels::Entry> saved = riders.labels;

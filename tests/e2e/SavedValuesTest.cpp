@@ -28,7 +28,14 @@
 namespace {
 
 // Where the worker goes after the start: the trigger volume that reads the key.
-enum class Visit { Nowhere, Robot, DragStrip, DonutArena, Stack, Building };
+enum class Visit {
+    Nowhere,
+    Robot,
+    DragStrip,
+    DonutArena,
+    Stack,
+    Building
+};
 
 struct Edit {
     std::string key;
@@ -40,8 +47,8 @@ struct KeyCase {
     std::string key;
     int past;
     Visit visit;
-    int objectId = 0;            // the stack or building visited
-    std::vector<Edit> with = {}; // what else the save holds for the key to matter
+    int objectId = 0;             // the stack or building visited
+    std::vector<Edit> with = {};  // what else the save holds for the key to matter
 };
 
 std::string Key(int id, std::string_view suffix) { return std::string(SaveKeys::ForObject(id, suffix).view()); }
@@ -69,15 +76,13 @@ std::vector<KeyCase> Keys() {
         {"CarCount", CarInventory::MaxCars + 1, Visit::DragStrip, 0, FullGarage()},  // the strip's panel shows the cards
         {"Car0", catalogue, Visit::DragStrip, 0, {{"CarCount", 1}}},
         {Key(show::RobotId, SaveKeys::CarIndexSuffix), catalogue, Visit::Robot, 0, {{Key(show::RobotId, SaveKeys::EnginePartAmountSuffix), 5}}},
-        {Key(show::RobotId, SaveKeys::EnginePartAmountSuffix), price + 1, Visit::Robot, 0,
-         {{Key(show::RobotId, SaveKeys::CarIndexSuffix), 0}, {"enginePartCount", 6}}},
+        {Key(show::RobotId, SaveKeys::EnginePartAmountSuffix), price + 1, Visit::Robot, 0, {{Key(show::RobotId, SaveKeys::CarIndexSuffix), 0}, {"enginePartCount", 6}}},
         {Slot(show::DragStripId, 1), catalogue, Visit::DragStrip, 0, {{"CarCount", 1}, {"Car0", 1}}},
         {Slot(show::DonutArenaId, 2), catalogue, Visit::DonutArena, 0, {ArenaOpen, {"CarCount", 1}, {"Car0", 2}}},
         {Slot(show::CircuitId, 3), catalogue, Visit::Nowhere, 0, {CircuitOpen}},
         {Key(show::DragStackId, SaveKeys::MoneyCountSuffix), bills, Visit::Stack, show::DragStackId, {ParkedTinCan}},
         {Key(economy::SnackBarStackId, SaveKeys::MoneyCountSuffix), bills, Visit::Stack, economy::SnackBarStackId, {ShopOpen}},
-        {Key(economy::SnackBarId, SaveKeys::RemainingCostSuffix), economy::SnackBarCost + 1, Visit::Building, economy::SnackBarId,
-         {{"gold", 100}}},
+        {Key(economy::SnackBarId, SaveKeys::RemainingCostSuffix), economy::SnackBarCost + 1, Visit::Building, economy::SnackBarId, {{"gold", 100}}},
         {Key(economy::SnackBarId, SaveKeys::IsOpenedSuffix), 2, Visit::Building, economy::SnackBarId, {{"gold", 100}}},
         {std::string(SaveKeys::CamActivated(1).view()), 2, Visit::Nowhere},
         {std::string(SaveKeys::FirstCarBuilt), 2, Visit::Robot},
@@ -266,8 +271,8 @@ TEST_CASE("saved values: the owned-car list reads what its keys hold, up to its 
     struct Row {
         const char* name;
         int carCount;
-        int keys;             // "Car0" .. "Car<keys - 1>" hold model 1
-        std::size_t owned;    // the list after the start
+        int keys;           // "Car0" .. "Car<keys - 1>" hold model 1
+        std::size_t owned;  // the list after the start
     };
     const Row rows[] = {
         {"a count with no keys behind it owns nothing", 100000000, 0, 0},

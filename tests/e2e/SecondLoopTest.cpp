@@ -57,7 +57,7 @@ constexpr glm::vec3 RobotPad = layout::Robot + show::RobotPadOffset;
 TEST_CASE("second loop: build a car at the robot, race it on the drag strip, and find it all again after a relaunch") {
     TempDir dir;
     const std::string save = dir.File("save.db");
-    const int tinCan = show::Cars[0].price;       // the first model's price
+    const int tinCan = show::Cars[0].price;  // the first model's price
     const int pipsqueak = show::Cars[1].price;
     int carried = 0;  // engine parts collected in the yard: the first car and some for the second
     int handed = 0;   // of those, the parts the second car gets

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/scrapworks/Bot.h"
 #include "engine/audio/Audio.h"
 #include "engine/haptics/Haptics.h"
 #include "engine/store/KeyValueStore.h"
@@ -16,7 +17,6 @@
 #include "game/garage/CarRobotUI.h"
 #include "game/shell/SaveKeys.h"
 #include "game/shell/SoundManager.h"
-#include "app/scrapworks/Bot.h"
 #include "tests/e2e/GameDriver.h"
 
 namespace {

@@ -85,8 +85,8 @@ TEST_CASE("steady frames of the late worlds make no heap call, while money lands
         }
         CHECK(calls == 0);
         CHECK(worstFrame == 0);
-        CHECK(arrivals > 5);    // the steady state is a busy one: waves came in...
-        CHECK(departures > 5);  // ...and customers left
+        CHECK(arrivals > 5);                   // the steady state is a busy one: waves came in...
+        CHECK(departures > 5);                 // ...and customers left
         CHECK(crowd.size() == wasOut.size());  // no customer was cloned in play either
         if (played) {
             CHECK(landed > 5);     // customers paid onto the stacks (and the save committed it)...

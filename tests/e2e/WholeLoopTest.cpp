@@ -72,8 +72,9 @@ TEST_CASE("whole loop: from a fresh save to the first building, closed and launc
         CHECK(Saved(game, SaveKeys::FirstCarBuilt) == -99);
 
         // Two cars on the strip, bills on its stack and parts carried for the next car.
-        REQUIRE(Play(game, bot,
-                     [&] { return strip.cars[1] && stripStack.moneys.size() >= 3 && Inventory::enginePartCount() >= 10; }, 360.0));
+        REQUIRE(Play(
+            game, bot,
+            [&] { return strip.cars[1] && stripStack.moneys.size() >= 3 && Inventory::enginePartCount() >= 10; }, 360.0));
         // The tutorial milestones, in order, the first car about a minute in.
         CHECK(bot.firstCarSeconds > 0.0);
         CHECK(bot.firstCarSeconds < 120.0);
@@ -121,7 +122,8 @@ TEST_CASE("whole loop: from a fresh save to the first building, closed and launc
 
     // A new player on this save goes on: better cars, the bills, and the snack bar.
     Bot bot;
-    REQUIRE(Play(game, bot, [&] { return snackBar.isOpened(); }, FirstBuildingLimitSeconds - before.seconds));
+    REQUIRE(Play(
+        game, bot, [&] { return snackBar.isOpened(); }, FirstBuildingLimitSeconds - before.seconds));
     REQUIRE(bot.buildingsOpened.size() == 1);
     CHECK(bot.buildingsOpened[0].first == "Snack Bar");
     // What it reports at the end of a run: the milestones of the first launch as earlier ones.

@@ -19,9 +19,9 @@
 #include <string>
 #include <utility>
 
+#include "SaveFolder.h"
 #include "engine/platform/Runtime.h"
 #include "engine/store/KeyValueStore.h"
-#include "SaveFolder.h"
 
 struct GameFixture {
     static constexpr double Dt = 1.0 / 60.0;

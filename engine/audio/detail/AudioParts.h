@@ -14,7 +14,7 @@ struct Audio::Sound {
     // 16-bit samples (full scale 32767) and one guard sample past the end: the start again for
     // a sound that loops, silence otherwise, so interpolation never reads past the buffer.
     std::vector<std::int16_t> samples;
-    std::size_t length = 0;        // samples without the guard
+    std::size_t length = 0;  // samples without the guard
     int sampleRate = 44100;
     int maxInstances = 4;
     int priority = 0;
@@ -25,27 +25,27 @@ struct Audio::Voice {
     std::uint16_t generation = 0;  // moves on at every start, so old handles go stale
     bool loop = false;
     bool positional = false;
-    bool stopping = false;         // stopped: glides to silence, then ends
-    bool audible = false;          // holds one of the mixed voices; a loop without one is parked
+    bool stopping = false;  // stopped: glides to silence, then ends
+    bool audible = false;   // holds one of the mixed voices; a loop without one is parked
     glm::vec3 position{0.0f};
     float volume = 1.0f;
     float pitch = 1.0f;
-    float gain = 0.0f;             // applied at the end of the last block
-    int attack = 0;                // mix samples left of a one-shot's attack ramp
-    double cursor = 0.0;           // position in the sound, in its samples
-    std::uint64_t order = 0;       // start order: lower is older
+    float gain = 0.0f;        // applied at the end of the last block
+    int attack = 0;           // mix samples left of a one-shot's attack ramp
+    double cursor = 0.0;      // position in the sound, in its samples
+    std::uint64_t order = 0;  // start order: lower is older
 };
 
 // A voice that lost its place mid-sound, fading to silence over a few milliseconds so the cut
 // never clicks.
 struct Audio::Tail {
-    std::uint16_t sound = 0;       // 0: none
+    std::uint16_t sound = 0;  // 0: none
     bool loop = false;
     float gain = 0.0f;
-    float step = 0.0f;             // gain change a sample (negative)
-    int left = 0;                  // mix samples to go
+    float step = 0.0f;  // gain change a sample (negative)
+    int left = 0;       // mix samples to go
     double cursor = 0.0;
-    double rate = 1.0;             // sound samples per mix sample
+    double rate = 1.0;  // sound samples per mix sample
 };
 
 namespace audio_detail {

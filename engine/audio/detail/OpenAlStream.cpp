@@ -79,7 +79,7 @@ private:
     int sampleRate_;
     int bufferSamples_;
     std::vector<ALuint> buffers_;
-    std::vector<ALuint> free_;          // reserved to hold every buffer: never grows
+    std::vector<ALuint> free_;  // reserved to hold every buffer: never grows
     std::vector<std::int16_t> pending_;
     int filled_ = 0;
 };

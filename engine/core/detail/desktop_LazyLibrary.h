@@ -69,10 +69,9 @@ inline bool LoadLazyLibrary(std::initializer_list<const char*> sonames, std::spa
 #error "lazy library functions need a jump written for this processor"
 #endif
 
-#define SCRAPWORKS_LAZY_FUNCTION(name)                                                                                   \
-    extern "C" __attribute__((visibility("hidden"))) void* lazy_slot_##name;                                             \
-    void* lazy_slot_##name = reinterpret_cast<void*>(&LazyFunctionNotLoaded);                                            \
-    asm(".pushsection .text\n\t.globl " #name "\n\t.type " #name ", @function\n" #name ":\n" SCRAPWORKS_LAZY_JUMP(name) \
-        "\t.size " #name ", .-" #name "\n\t.popsection\n");
+#define SCRAPWORKS_LAZY_FUNCTION(name)                                        \
+    extern "C" __attribute__((visibility("hidden"))) void* lazy_slot_##name;  \
+    void* lazy_slot_##name = reinterpret_cast<void*>(&LazyFunctionNotLoaded); \
+    asm(".pushsection .text\n\t.globl " #name "\n\t.type " #name ", @function\n" #name ":\n" SCRAPWORKS_LAZY_JUMP(name) "\t.size " #name ", .-" #name "\n\t.popsection\n");
 
 #define SCRAPWORKS_LAZY_ENTRY(name) LazyFunction{#name, &lazy_slot_##name},

@@ -41,7 +41,9 @@ void CornerGraph::Build(const NavGrid& grid) {
             if (tips == 0 && !mouth) continue;
             const int cell = grid.Cell(x, z);
             const bool single = tips != 0 && !mouth && (tips & (tips - 1)) == 0;
-            const int bit = tips == 1 ? 0 : tips == 2 ? 1 : tips == 4 ? 2 : 3;
+            const int bit = tips == 1 ? 0 : tips == 2 ? 1
+                                        : tips == 4   ? 2
+                                                      : 3;
             const glm::vec2 tip = single ? TipDirection(bit) : glm::vec2(0.0f);
             corners.push_back({grid.CellCenter(cell), cell, grid.Region(cell), tip, tips});
         }

@@ -21,19 +21,19 @@ public:
     // What a search reads of a corner is kept in arrays of their own (point, tip, region), so a
     // pass over every corner, or a hop along an edge, touches only what it asks for.
     struct Corner {
-        glm::vec2 point{0.0f};      // world xz
+        glm::vec2 point{0.0f};  // world xz
         std::int32_t cell = -1;
         std::int32_t region = -1;
         // The one blocked diagonal (a unit step each way), or zero when there are more or the
         // corner is a lane's mouth: such a corner is never ruled out.
         glm::vec2 tip{0.0f};
-        std::uint8_t tips = 0;      // bit per blocked diagonal, see TipDirection
+        std::uint8_t tips = 0;  // bit per blocked diagonal, see TipDirection
     };
     // A corner seen from another: where it is and how far, next to its number, so following an
     // edge reads one small record.
     struct Edge {
-        glm::vec2 point{0.0f};      // the target's point
-        float length = 0.0f;        // world units
+        glm::vec2 point{0.0f};  // the target's point
+        float length = 0.0f;    // world units
         std::int32_t target = 0;
     };
 
@@ -89,7 +89,7 @@ private:
     std::vector<std::int32_t> regions_;
     std::vector<std::int32_t> cells_;
     std::vector<std::uint8_t> tipBits_;
-    std::vector<std::int32_t> firstEdge_;   // per corner, and one past the last
+    std::vector<std::int32_t> firstEdge_;  // per corner, and one past the last
     std::vector<Edge> edges_;
 };
 

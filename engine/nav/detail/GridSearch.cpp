@@ -138,8 +138,8 @@ void GridSearch::BeginCorners(const NavGrid& grid, int region, int& work) {
     const float sx = start_.x, sz = start_.y, ex = end_.x, ez = end_.y;
     for (int i = 0; i < count; ++i) {
         const float px = points[i].x, pz = points[i].y;
-        const float dx = sx - px, dz = sz - pz;           // towards the start
-        const float fx = ex - px, fz = ez - pz;           // towards the end
+        const float dx = sx - px, dz = sz - pz;  // towards the start
+        const float fx = ex - px, fz = ez - pz;  // towards the end
         const float g = std::sqrt(dx * dx + dz * dz);
         const float h = std::sqrt(fx * fx + fz * fz);
         const int away = static_cast<int>(dx * tips[i].x < 0.0f) & static_cast<int>(dz * tips[i].y < 0.0f);  // !CanWrap

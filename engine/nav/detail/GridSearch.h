@@ -30,20 +30,24 @@ public:
     void Corners(const NavGrid& grid, std::vector<glm::vec3>& out, int& work);
     void Cancel() { state_ = State::Idle; }
 
-    bool active() const { return state_ != State::Idle; }   // begun and not cancelled
+    bool active() const { return state_ != State::Idle; }  // begun and not cancelled
     bool done() const { return state_ == State::Done; }
     NavPathStatus status() const { return status_; }
 
 private:
-    enum class State : std::uint8_t { Idle, Searching, Done };
+    enum class State : std::uint8_t {
+        Idle,
+        Searching,
+        Done
+    };
 
     // An open cell with its keys, kept in the heap itself so ordering reads no other memory.
     struct Open {
-        float f;          // cost so far plus estimate
-        float g;          // cost so far
+        float f;  // cost so far plus estimate
+        float g;  // cost so far
         std::int32_t cell;
     };
-    static bool Before(const Open& a, const Open& b) {   // heap order: lower f, then deeper
+    static bool Before(const Open& a, const Open& b) {  // heap order: lower f, then deeper
         return a.f != b.f ? a.f < b.f : a.g > b.g;
     }
 
@@ -118,16 +122,16 @@ private:
     std::vector<float> g_;
     std::vector<float> h_;
     std::vector<std::int32_t> parent_;
-    std::vector<std::int32_t> heapIndex_;   // where the cell sits in heap_, -1 when not there
-    std::vector<Open> heap_;                // open cells, a binary min-heap
-    std::vector<std::int32_t> cells_;       // the finished cell path, start to goal
+    std::vector<std::int32_t> heapIndex_;  // where the cell sits in heap_, -1 when not there
+    std::vector<Open> heap_;               // open cells, a binary min-heap
+    std::vector<std::int32_t> cells_;      // the finished cell path, start to goal
 
     // Per corner of the graph, what this search knows of it: one record, so a look at a corner
     // reads one small piece of memory. Valid where stamp equals search_.
     struct CornerState {
         std::uint32_t stamp = 0;
-        float g = 0.0f;                // shortest length offered over seen legs
-        std::int32_t from = StartNode;    // the corner before it once closed, or StartNode
+        float g = 0.0f;                 // shortest length offered over seen legs
+        std::int32_t from = StartNode;  // the corner before it once closed, or StartNode
         std::uint8_t closed = 0;
     };
     std::vector<CornerState> cornerState_;
@@ -136,12 +140,12 @@ private:
     std::vector<float> toEnd_;
     std::vector<float> fromStart_;
     std::vector<float> key_;
-    std::vector<Leg> legs_;                 // open legs, a binary heap by LegAfter, in [0, legCount_)
-    std::vector<Leg> waiting_;              // legs from the start longer than reach_, once listed
-    bool waitingListed_ = false;            // waiting_ holds them (else waitingCount_ only counts them)
+    std::vector<Leg> legs_;       // open legs, a binary heap by LegAfter, in [0, legCount_)
+    std::vector<Leg> waiting_;    // legs from the start longer than reach_, once listed
+    bool waitingListed_ = false;  // waiting_ holds them (else waitingCount_ only counts them)
     std::ptrdiff_t legCount_ = 0;
     std::ptrdiff_t waitingCount_ = 0;
-    float reach_ = 0.0f;                    // legs no longer than this are in legs_
+    float reach_ = 0.0f;  // legs no longer than this are in legs_
 };
 
 }  // namespace detail

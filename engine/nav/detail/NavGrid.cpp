@@ -277,11 +277,15 @@ int NavGrid::NearestWalkable(glm::vec2 point, int region, int& work) const {
             continue;
         }
         const int xa = std::max(0, ox - k), xb = std::min(width_ - 1, ox + k);
-        if (oz - k >= 0) for (int x = xa; x <= xb; ++x) consider(x, oz - k);
-        if (oz + k < depth_) for (int x = xa; x <= xb; ++x) consider(x, oz + k);
+        if (oz - k >= 0)
+            for (int x = xa; x <= xb; ++x) consider(x, oz - k);
+        if (oz + k < depth_)
+            for (int x = xa; x <= xb; ++x) consider(x, oz + k);
         const int za = std::max(0, oz - k + 1), zb = std::min(depth_ - 1, oz + k - 1);
-        if (ox - k >= 0) for (int z = za; z <= zb; ++z) consider(ox - k, z);
-        if (ox + k < width_) for (int z = za; z <= zb; ++z) consider(ox + k, z);
+        if (ox - k >= 0)
+            for (int z = za; z <= zb; ++z) consider(ox - k, z);
+        if (ox + k < width_)
+            for (int z = za; z <= zb; ++z) consider(ox + k, z);
     }
     return best;
 }

@@ -13,7 +13,7 @@ namespace detail {
 struct SurfaceShape {
     glm::vec2 center{0.0f};
     glm::vec2 halfSize{0.0f};
-    float height = 0.0f;      // world y of the ground
+    float height = 0.0f;  // world y of the ground
     float cellSize = 0.5f;
 };
 
@@ -49,11 +49,11 @@ public:
     int Cell(int x, int z) const { return z * width_ + x; }
     int CellX(int cell) const { return cell % width_; }
     int CellZ(int cell) const { return cell / width_; }
-    int CellAt(glm::vec2 point) const;             // the cell under point, None off the grid
+    int CellAt(glm::vec2 point) const;  // the cell under point, None off the grid
     glm::vec2 CellCenter(int cell) const;
     float Height(int cell) const { return height_[cell]; }
-    float HeightAt(glm::vec2 point) const;         // of the nearest cell on the grid
-    int Region(int cell) const { return region_[cell]; } // cells joined by walkable ground share one
+    float HeightAt(glm::vec2 point) const;                // of the nearest cell on the grid
+    int Region(int cell) const { return region_[cell]; }  // cells joined by walkable ground share one
     int RegionCells(int region) const { return regionCells_[static_cast<std::size_t>(region)]; }
     // How far open ground reaches round a cell: every cell within Chebyshev distance
     // Clearance - 1 is walkable (0 for a blocked cell, 1 beside a blocked cell or the edge).
@@ -73,22 +73,22 @@ public:
     bool LineOfSight(glm::vec2 from, glm::vec2 to, int& work) const;
 
 private:
-    int Label();                      // regions numbered from 0; returns how many
+    int Label();  // regions numbered from 0; returns how many
     void DropIslands(int minRegionCells);
     void MeasureClearance();
 
-    glm::vec2 origin_{0.0f};   // world xz of the grid's low corner
+    glm::vec2 origin_{0.0f};  // world xz of the grid's low corner
     float cellSize_ = 1.0f;
     float inverseCellSize_ = 1.0f;
-    int width_ = 0;            // cells along x
-    int depth_ = 0;            // cells along z
+    int width_ = 0;  // cells along x
+    int depth_ = 0;  // cells along z
     int walkableCount_ = 0;
     std::vector<std::uint8_t> walkable_;
     std::vector<float> height_;
     std::vector<std::int32_t> region_;
-    std::vector<std::int32_t> regionCells_;   // cells in each region
-    std::vector<std::uint16_t> clearance_;    // see Clearance()
-    std::vector<std::int32_t> fill_;   // flood-fill stack, kept for the next build
+    std::vector<std::int32_t> regionCells_;  // cells in each region
+    std::vector<std::uint16_t> clearance_;   // see Clearance()
+    std::vector<std::int32_t> fill_;         // flood-fill stack, kept for the next build
     CornerGraph corners_;
 };
 

@@ -94,9 +94,9 @@ private:
 
     float inverseCellSize_;
     std::vector<KnownCells> knownCells_;  // by id
-    std::vector<Item> moving_;       // this round's moving boxes
-    std::vector<Item> still_;        // this round's still boxes
-    std::vector<Item> keptStill_;    // the still boxes filed in stillGrid_
+    std::vector<Item> moving_;            // this round's moving boxes
+    std::vector<Item> still_;             // this round's still boxes
+    std::vector<Item> keptStill_;         // the still boxes filed in stillGrid_
     Grid movingGrid_;
     Grid stillGrid_;
     int stillRebuilds_ = 0;

@@ -9,7 +9,11 @@
 
 namespace detail {
 
-enum class ShapeKind : std::uint8_t { Box, Sphere, Capsule };
+enum class ShapeKind : std::uint8_t {
+    Box,
+    Sphere,
+    Capsule
+};
 
 // One collider's shape, placed. A capsule is the segment center ± axis[1] * half.y, inflated by
 // radius; a box has unit axes and half extents.
@@ -31,8 +35,8 @@ float SmallestHalfExtent(const Shape& shape);  // how thin it is: the guard agai
 
 struct ContactPoint {
     glm::vec3 position{0.0f};
-    glm::vec3 normal{0.0f};   // unit, pointing from b into a: a leaves along +normal
-    float depth = 0.0f;       // metres of overlap along normal (slightly negative: touching)
+    glm::vec3 normal{0.0f};  // unit, pointing from b into a: a leaves along +normal
+    float depth = 0.0f;      // metres of overlap along normal (slightly negative: touching)
 };
 
 // The contact points of one pair of shapes.

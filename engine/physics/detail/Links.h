@@ -25,9 +25,9 @@ struct BodyLink {
     WorldState* world = nullptr;  // set while registered
     int index = -1;               // slot in the world's body states
     bool sleeping = false;
-    float restingSeconds = 0.0f;  // how long it has been slow enough to sleep
-    float wedgedSeconds = 0.0f;   // how long it has touched something without leaving wedgedAt
-    glm::vec3 wedgedAt{0.0f};     // centre of mass when that began
+    float restingSeconds = 0.0f;            // how long it has been slow enough to sleep
+    float wedgedSeconds = 0.0f;             // how long it has touched something without leaving wedgedAt
+    glm::vec3 wedgedAt{0.0f};               // centre of mass when that began
     glm::vec3 pendingForce{0.0f};           // newtons, spread over the next step
     glm::vec3 pendingImpulse{0.0f};         // newton-seconds
     glm::vec3 pendingVelocityChange{0.0f};  // metres per second

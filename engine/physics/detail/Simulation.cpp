@@ -15,15 +15,15 @@ namespace detail {
 
 namespace {
 
-constexpr float kSlopMetres = 0.005f;            // overlap left alone, so resting contacts persist
-constexpr float kContactMarginMetres = 0.02f;    // grid boxes grow by this, to keep touching pairs
+constexpr float kSlopMetres = 0.005f;          // overlap left alone, so resting contacts persist
+constexpr float kContactMarginMetres = 0.02f;  // grid boxes grow by this, to keep touching pairs
 constexpr int VelocityIterations = 8;
 constexpr int PushIterations = 3;
-constexpr float BounceSpeed = 1.0f;             // slower impacts do not bounce: resting never hops
-constexpr float PushAgainstStill = 1.0f;        // share of the overlap removed per substep...
-constexpr float PushBetweenMoving = 0.8f;       // ...less between two moving bodies, to avoid ringing
-constexpr float SleepSpeed = 0.1f;              // metres per second
-constexpr float SleepSpin = 0.25f;              // radians per second
+constexpr float BounceSpeed = 1.0f;        // slower impacts do not bounce: resting never hops
+constexpr float PushAgainstStill = 1.0f;   // share of the overlap removed per substep...
+constexpr float PushBetweenMoving = 0.8f;  // ...less between two moving bodies, to avoid ringing
+constexpr float SleepSpeed = 0.1f;         // metres per second
+constexpr float SleepSpin = 0.25f;         // radians per second
 constexpr float SleepDelaySeconds = 0.5f;
 // NOTE: a body wedged between others can hold still while its velocities never settle (the
 // solver fights the wedge every substep): one that touches something and has not left a small
@@ -32,11 +32,11 @@ constexpr float kWedgedMetres = 0.02f;
 constexpr float WedgedSeconds = 2.0f;
 constexpr float WedgedSpeed = 1.0f;
 constexpr float WedgedSpin = 2.0f;
-constexpr float WakeSpeed = 0.3f;               // a nudge slower than this leaves a sleeper asleep
+constexpr float WakeSpeed = 0.3f;  // a nudge slower than this leaves a sleeper asleep
 constexpr float kWakeDepthMetres = 0.02f;
-constexpr float MaxSpeed = 60.0f;               // NOTE: clamps runaway explosions, too
+constexpr float MaxSpeed = 60.0f;  // NOTE: clamps runaway explosions, too
 constexpr float MaxSpin = 40.0f;
-constexpr float ExplosionSpinShare = 0.5f;      // off-centre explosions spin bodies, but gently
+constexpr float ExplosionSpinShare = 0.5f;  // off-centre explosions spin bodies, but gently
 // Spin damping per second while touching something: rolling resistance, without which a ball
 // (or a capsule on its side) rolls on for ever and tumbling boxes take long to settle.
 constexpr float TouchingSpinDamping = 2.0f;

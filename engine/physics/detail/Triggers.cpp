@@ -101,7 +101,7 @@ void WorldState::FindCurrentOverlaps() {
         const ColliderRecord& ra = records_[pair.a];
         const ColliderRecord& rb = records_[pair.b];
         if (ra.body < 0 && rb.body < 0) continue;  // static with static: never an event
-        if (ra.body == rb.body) continue;           // one body's own parts
+        if (ra.body == rb.body) continue;          // one body's own parts
         const bool aFirst = ra.serial < rb.serial;
         const std::uint64_t low = aFirst ? ra.serial : rb.serial;
         const std::uint64_t high = aFirst ? rb.serial : ra.serial;

@@ -22,10 +22,10 @@ struct ColliderRecord {
     std::uint32_t serial = 0;  // registration order: fixes the order of pairs and events
     int body = -1;             // index into bodies this step, or -1: static
     bool isTrigger = false;
-    bool fresh = true;         // joined since the last step: queries read its pose on demand
-    Shape shape;               // world
-    Shape relative;            // in its body's frame (centre of mass, rotation), for substeps
-    Bounds bounds;             // of shape
+    bool fresh = true;  // joined since the last step: queries read its pose on demand
+    Shape shape;        // world
+    Shape relative;     // in its body's frame (centre of mass, rotation), for substeps
+    Bounds bounds;      // of shape
     // What shape was last built from: while the transform's pose version, center and measures
     // are as they were, building it again would give the very same shape (a static or sleeping
     // collider costs a compare per step). Substeps move shapes of moving bodies: not known then.
@@ -33,7 +33,7 @@ struct ColliderRecord {
     std::uint32_t builtPoseVersion = 0;
     glm::vec3 builtCenter{0.0f};
     glm::vec3 builtMeasures{0.0f};
-    int nextOfBody = -1;       // the next record of the same body, this step
+    int nextOfBody = -1;  // the next record of the same body, this step
     // What relative was last worked out from: while shape is unwritten and the body frame is
     // the same (bit for bit), working it out again would give the very same relative shape.
     bool relativeKnown = false;
@@ -42,14 +42,18 @@ struct ColliderRecord {
     // What the last trigger pass saw: a pair of colliders none of which changed since then
     // overlaps as it did, without testing again.
     bool changed = true;
-    bool shapeWritten = true;   // shape written since the last trigger pass copied it
+    bool shapeWritten = true;       // shape written since the last trigger pass copied it
     bool lastShapeUnequal = false;  // lastShape compares unequal to itself (it holds a NaN)
     Shape lastShape;
     bool lastIsTrigger = false;
     const Rigidbody* lastBody = nullptr;
 };
 
-enum class Motion : std::uint8_t { Dynamic, Sleeping, Kinematic };
+enum class Motion : std::uint8_t {
+    Dynamic,
+    Sleeping,
+    Kinematic
+};
 
 struct BodyState {
     Rigidbody* body = nullptr;
@@ -63,10 +67,10 @@ struct BodyState {
     glm::vec3 pivotOffset{0.0f};     // the object's origin, in the body frame
     glm::vec3 startPivot{0.0f};      // the object's position when the step began
     glm::vec3 velocity{0.0f};
-    glm::vec3 spin{0.0f};            // radians per second, world
+    glm::vec3 spin{0.0f};  // radians per second, world
     float inverseMass = 0.0f;
-    float inverseInertia = 0.0f;     // one value for every axis: the toy world needs no more
-    glm::vec3 linearMask{1.0f};      // 0 on frozen axes
+    float inverseInertia = 0.0f;  // one value for every axis: the toy world needs no more
+    glm::vec3 linearMask{1.0f};   // 0 on frozen axes
     glm::vec3 angularMask{1.0f};
     float thinness = 0.0f;           // smallest half extent of its solid colliders
     Bounds bounds;                   // around its solid colliders when the step began
@@ -121,27 +125,27 @@ struct PendingExplosion {
 // One contact point, with what the solver needs worked out once per substep: how each side's
 // velocity and spin answer a unit push along the normal and the two surface directions.
 struct SolverPoint {
-    int manifold;               // index into manifolds
-    glm::vec3 normal;           // from b into a
-    float depth;                // below zero: a gap still to close
-    glm::vec3 armA;             // from a's centre of mass to the point
+    int manifold;      // index into manifolds
+    glm::vec3 normal;  // from b into a
+    float depth;       // below zero: a gap still to close
+    glm::vec3 armA;    // from a's centre of mass to the point
     glm::vec3 armB;
-    BodyState* a;               // the world's still body when static or asleep
+    BodyState* a;  // the world's still body when static or asleep
     BodyState* b;
-    glm::vec3 tangent[2];       // unit, across the surface
-    glm::vec3 linearA;          // velocity change per unit impulse, per axis (0: cannot move)
+    glm::vec3 tangent[2];  // unit, across the surface
+    glm::vec3 linearA;     // velocity change per unit impulse, per axis (0: cannot move)
     glm::vec3 linearB;
-    glm::vec3 turnA[3];         // spin change per unit impulse along normal, tangent[0], tangent[1]
+    glm::vec3 turnA[3];  // spin change per unit impulse along normal, tangent[0], tangent[1]
     glm::vec3 turnB[3];
-    float mass[3];              // effective mass along the same three; 0: neither side answers
-    float targetSpeed;          // normal separating speed wanted (bounce, or closing a gap)
+    float mass[3];      // effective mass along the same three; 0: neither side answers
+    float targetSpeed;  // normal separating speed wanted (bounce, or closing a gap)
     float friction;
-    float normalImpulse;        // accumulated, never negative
-    float tangentImpulse[2];    // accumulated, within friction * normalImpulse together
+    float normalImpulse;      // accumulated, never negative
+    float tangentImpulse[2];  // accumulated, within friction * normalImpulse together
 };
 
 struct ContactManifold {
-    int bodyA;                  // -1: static
+    int bodyA;  // -1: static
     int bodyB;
     float friction;
     float bounciness;
@@ -213,10 +217,10 @@ private:
     std::uint32_t nextSerial_ = 1;
     std::vector<ColliderRecord> records_;
     std::vector<BodyState> bodies_;
-    std::vector<BodySlot> bodyTable_;   // object -> body, open addressing
+    std::vector<BodySlot> bodyTable_;  // object -> body, open addressing
     bool bodyTableDirty_ = true;
-    std::vector<int> staticSolids_;     // records without a body that push
-    std::vector<Bounds> wakeRegions_;   // where solid colliders left: sleepers there wake
+    std::vector<int> staticSolids_;    // records without a body that push
+    std::vector<Bounds> wakeRegions_;  // where solid colliders left: sleepers there wake
     std::vector<PendingExplosion> explosions_;
     float stepSeconds_ = 0.0f;
 
@@ -225,10 +229,10 @@ private:
     std::vector<BroadPhase::Pair> pairs_;
     std::vector<ContactManifold> manifolds_;
     std::vector<SolverPoint> points_;
-    BodyState still_;                   // stands in for static and sleeping sides in the solver
+    BodyState still_;  // stands in for static and sleeping sides in the solver
 
-    std::vector<TriggerPair> overlaps_;   // as of the last step, sorted by key
-    std::vector<TriggerPair> current_;    // being found this step
+    std::vector<TriggerPair> overlaps_;  // as of the last step, sorted by key
+    std::vector<TriggerPair> current_;   // being found this step
     std::vector<PendingExit> pendingExits_;
     std::vector<TriggerEvent> events_;
     std::vector<TriggerEvent> delivering_;

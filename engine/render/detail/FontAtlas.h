@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include <glm/glm.hpp>
 #include <stb/stb_truetype.h>
+#include <glm/glm.hpp>
 
 #include "engine/render/Render.h"
 
@@ -50,11 +50,11 @@ public:
 
 private:
     struct Glyph {
-        int index = 0;            // in the font; 0 when the font lacks it
-        float advance = 0.0f;     // font units
-        bool baked = false;       // has ink in the atlas
-        glm::vec2 offset{0.0f};   // atlas pixels from the pen on the baseline to the bitmap's top-left (y down)
-        glm::vec2 size{0.0f};     // atlas pixels
+        int index = 0;           // in the font; 0 when the font lacks it
+        float advance = 0.0f;    // font units
+        bool baked = false;      // has ink in the atlas
+        glm::vec2 offset{0.0f};  // atlas pixels from the pen on the baseline to the bitmap's top-left (y down)
+        glm::vec2 size{0.0f};    // atlas pixels
         glm::vec2 uvTopLeft{0.0f};
         glm::vec2 uvBottomRight{0.0f};
     };

@@ -29,12 +29,12 @@ struct GpuMesh {
 struct ParticleInstance {
     glm::vec4 centerSize;  // world centre, world size
     glm::vec4 color;
-    glm::vec4 look;        // look, rotation (radians), unused, unused
+    glm::vec4 look;  // look, rotation (radians), unused, unused
 };
 
 struct OverlayInstance {
-    glm::vec4 rect;     // min xy, max xy (pixels)
-    glm::vec4 uv;       // atlas uv at min, at max
+    glm::vec4 rect;  // min xy, max xy (pixels)
+    glm::vec4 uv;    // atlas uv at min, at max
     glm::vec4 color;
     glm::vec4 outline;  // outline colour
     glm::vec4 params;   // mode, then per mode (OverlayShaders.cpp)

@@ -16,10 +16,10 @@ namespace coro = std;
 namespace detail {
 namespace coro = std::experimental;
 }  // namespace detail
-// NOTE: clang 14 warns at every co_await that it found coroutine_traits in std::experimental.
-// The web check builds with -Werror, so a game file with a sequence in it would fail. The
-// warning is only about where the library lives, so it is turned off for the rest of any
-// file that includes this one, and only in this fallback branch.
+   // NOTE: clang 14 warns at every co_await that it found coroutine_traits in std::experimental.
+   // The web check builds with -Werror, so a game file with a sequence in it would fail. The
+   // warning is only about where the library lives, so it is turned off for the rest of any
+   // file that includes this one, and only in this fallback branch.
 #if defined(__clang__) && defined(__has_warning)
 #if __has_warning("-Wdeprecated-experimental-coroutine")
 #pragma clang diagnostic ignored "-Wdeprecated-experimental-coroutine"

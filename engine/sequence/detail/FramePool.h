@@ -18,8 +18,8 @@ void FreeSequenceFrame(void* frame, std::size_t sizeBytes) noexcept;
 
 // What the pool holds, for tests and benchmarks.
 struct SequenceFramePoolStats {
-    std::size_t blocks = 0;        // blocks taken from the heap so far
-    std::size_t framesInUse = 0;   // frames handed out and not given back
+    std::size_t blocks = 0;       // blocks taken from the heap so far
+    std::size_t framesInUse = 0;  // frames handed out and not given back
 };
 SequenceFramePoolStats SequenceFramePoolState();
 

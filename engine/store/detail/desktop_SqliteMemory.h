@@ -15,8 +15,8 @@ namespace sqlite_save {
 bool UseOwnMemory();
 
 struct ArenaUse {
-    std::size_t arenaBytes = 0;    // handed out from the arena so far (its high-water mark)
-    std::size_t heapFallbacks = 0; // requests the arena had no room for
+    std::size_t arenaBytes = 0;     // handed out from the arena so far (its high-water mark)
+    std::size_t heapFallbacks = 0;  // requests the arena had no room for
 };
 ArenaUse OwnMemoryUse();
 

@@ -51,7 +51,11 @@ std::string NotASave(const std::string& path);
 // reason to log ("its prefs table refuses writes: <SQLite's message>", or that it does not keep
 // what is written). MachineError (a lock, a full disk, ...): `why` is SQLite's message and
 // `failedRc` its code.
-enum class Trial { Ok, Refused, MachineError };
+enum class Trial {
+    Ok,
+    Refused,
+    MachineError
+};
 Trial TrialWrite(Connection& c, std::string& why, int& failedRc);
 
 }  // namespace sqlite_save

@@ -12,17 +12,17 @@
 namespace detail {
 
 enum class TweenKind : std::uint8_t {
-    Position,          // world position
+    Position,  // world position
     LocalPosition,
-    PositionAxis,      // one axis (axis) of the world position
+    PositionAxis,  // one axis (axis) of the world position
     LocalPositionAxis,
-    Rotation,          // world rotation, mode
+    Rotation,  // world rotation, mode
     LocalRotation,
-    AroundLocalAxis,   // localRotation = start * angleAxis(angle * e, axis)
-    Scale,             // local scale
+    AroundLocalAxis,  // localRotation = start * angleAxis(angle * e, axis)
+    Scale,            // local scale
     FloatValue,
     IntValue,
-    Jump,              // world position plus hops
+    Jump,  // world position plus hops
 };
 
 enum class TweenState : std::uint8_t {
@@ -35,23 +35,23 @@ enum class TweenState : std::uint8_t {
 // the flags, the clock, its target, from / to, and a value tween's setter; the rest is read when
 // it begins or ends, by rotations and jumps, or never.
 struct alignas(64) TweenSlot {
-    std::uint32_t generation = 1;      // moves on each time the slot is freed
+    std::uint32_t generation = 1;  // moves on each time the slot is freed
     TweenState state = TweenState::Free;
     TweenKind kind = TweenKind::Position;
     Ease ease = Ease::Default;
     LoopType loopType = LoopType::Restart;
     bool hasTarget = false;
-    bool started = false;              // the delay has passed, start values captured
-    bool backward = false;             // a yoyo's backward leg
-    bool hasOnUpdate = false;          // onUpdate is set (read every step; the callback is not)
+    bool started = false;      // the delay has passed, start values captured
+    bool backward = false;     // a yoyo's backward leg
+    bool hasOnUpdate = false;  // onUpdate is set (read every step; the callback is not)
 
     // Clock. Times add up in double so that 60 steps of 1/60 s land within 1e-6 s of 1 s.
     float delaySeconds = 0.0f;
     float durationSeconds = 0.0f;
     double delayElapsed = 0.0;
     double loopElapsed = 0.0;
-    int loops = 1;                     // < 0: for ever
-    int loopsDone = 0;                 // counted only when loops > 0
+    int loops = 1;      // < 0: for ever
+    int loopsDone = 0;  // counted only when loops > 0
 
     // What it belongs to. target: what KillAll matches. owner: the object whose destruction
     // ends it (the object of a transform tween; the target, or a target component's object).
@@ -71,7 +71,7 @@ struct alignas(64) TweenSlot {
     float angleDegrees = 0.0f;         // AroundLocalAxis
     float jumpHeight = 0.0f;
     int hopCount = 0;
-    int axisIndex = 0;                 // PositionAxis / LocalPositionAxis: 0 x, 1 y, 2 z
+    int axisIndex = 0;  // PositionAxis / LocalPositionAxis: 0 x, 1 y, 2 z
     RotateMode rotateMode = RotateMode::Shortest;
 
     InlineFunction<void(int)> setInt;

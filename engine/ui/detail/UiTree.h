@@ -24,9 +24,9 @@ UiParts FindUiParts(const GameObject& object);
 // Where a rect's local space lands on the screen: local point q (reference pixels from the
 // rect's bottom-left corner, 0..size) is at origin + q * scale in screen pixels.
 struct UiFrame {
-    glm::vec2 origin{0.0f};   // screen pixels of the local (0, 0) corner
-    glm::vec2 size{0.0f};     // reference pixels, before scale
-    glm::vec2 scale{1.0f};    // screen pixels per local reference pixel; may be zero or negative
+    glm::vec2 origin{0.0f};  // screen pixels of the local (0, 0) corner
+    glm::vec2 size{0.0f};    // reference pixels, before scale
+    glm::vec2 scale{1.0f};   // screen pixels per local reference pixel; may be zero or negative
     // The whole screen (a canvas's frame): its safe area, in reference pixels in from the
     // left / bottom and right / top edges, is what an insideSafeArea child hangs in.
     bool isScreen = false;

@@ -16,7 +16,7 @@ struct Driver : Component {
     void Update() override {
         ++frame;
         Animator& animator = *gameObject().GetComponent<Animator>();
-        const int phase = frame % 90;   // idle, then moving, then busy, half a second each
+        const int phase = frame % 90;  // idle, then moving, then busy, half a second each
         animator.SetBool("moving", phase >= 30 && phase < 60);
         animator.SetBool("busy", phase >= 60 && !animator.GetBool("moving"));
     }
@@ -44,8 +44,8 @@ TEST_CASE_FIXTURE(AnimatorFixture, "animating allocates nothing in a steady fram
 
     const std::int64_t before = AllocationsSoFar();
     RunFrames(600);
-    RunFrameOf(5.0);   // a long one, crossing many loops
+    RunFrameOf(5.0);  // a long one, crossing many loops
     CHECK(AllocationsSoFar() - before == 0);
     CHECK(calls > 0);
-    CHECK(counter.hits == 0);   // the fixture's rig has no states
+    CHECK(counter.hits == 0);  // the fixture's rig has no states
 }

@@ -11,12 +11,12 @@ TEST_CASE("an event fires once per loop at 1/60 s frames") {
         float lengthSeconds;
         float eventSeconds;
         int frames;
-        int expected;   // events fired, and loops begun
+        int expected;  // events fired, and loops begun
     };
     const Row rows[] = {
-        {1.0f, 0.0f, 300, 5},    // at the start: loop 6 begins with frame 301
+        {1.0f, 0.0f, 300, 5},  // at the start: loop 6 begins with frame 301
         {1.0f, 0.5f, 300, 5},
-        {1.0f, 1.0f, 300, 5},    // at the end: every loop reaches it, in frames 60, 120, ...
+        {1.0f, 1.0f, 300, 5},  // at the end: every loop reaches it, in frames 60, 120, ...
         {0.5f, 0.0f, 60, 2},
         {0.5f, 0.5f, 60, 2},
         {0.7f, 0.35f, 420, 10},  // 42 frames a loop
@@ -37,15 +37,20 @@ TEST_CASE("an event fires once per loop at 1/60 s frames") {
 
 TEST_CASE("a long frame fires an event once for every loop it crosses") {
     struct Row {
-        float eventFraction;   // of the clip's length
-        double frameLengths;   // the one frame, in clip lengths
+        float eventFraction;  // of the clip's length
+        double frameLengths;  // the one frame, in clip lengths
         int expected;
     };
     const Row rows[] = {
-        {0.0f, 2.5, 3}, {0.25f, 2.5, 3}, {0.5f, 2.5, 3}, {0.75f, 2.5, 2}, {1.0f, 2.5, 2},
-        {0.0f, 3.0, 3},   // the fourth loop begins with the next frame
+        {0.0f, 2.5, 3},
+        {0.25f, 2.5, 3},
+        {0.5f, 2.5, 3},
+        {0.75f, 2.5, 2},
+        {1.0f, 2.5, 2},
+        {0.0f, 3.0, 3},  // the fourth loop begins with the next frame
         {1.0f, 3.0, 3},
-        {0.5f, 0.4, 0}, {0.5f, 0.5, 1},
+        {0.5f, 0.4, 0},
+        {0.5f, 0.5, 1},
     };
     for (const Row& row : rows) {
         CAPTURE(row.eventFraction);
@@ -64,7 +69,7 @@ TEST_CASE_FIXTURE(AnimatorFixture, "events of a long frame fire in clip order, l
     animator.AddState("Swing", {"Swing", 1.0f, true});
     animator.AddEvent("Swing", 0.75f, Record(fired, "late"));
     animator.AddEvent("Swing", 0.25f, Record(fired, "early"));
-    animator.AddEvent("Swing", 0.25f, Record(fired, "early too"));   // same moment: order added
+    animator.AddEvent("Swing", 0.25f, Record(fired, "early too"));  // same moment: order added
     Begin();
     RunFrameOf(2.5);
     const std::vector<std::string> expected = {"early", "early too", "late", "early", "early too", "late",
@@ -85,11 +90,11 @@ TEST_CASE_FIXTURE(AnimatorFixture, "nothing fires twice at a loop boundary") {
 
     SUBCASE("frames that land on the boundaries") {
         frameSeconds = 0.125;
-        RunFrames(2);   // lands on the middle event exactly: it fires now, and not again next frame
+        RunFrames(2);  // lands on the middle event exactly: it fires now, and not again next frame
         CHECK(fired == std::vector<std::string>{"start", "middle"});
         RunFrames(1);
         CHECK(fired.size() == 2);
-        RunFrames(1);   // lands on the end: the loop closes; the next opens with the next frame
+        RunFrames(1);  // lands on the end: the loop closes; the next opens with the next frame
         CHECK(fired == std::vector<std::string>{"start", "middle", "end"});
         CHECK(animator.loopCount() == 1);
         CHECK(animator.normalizedTime() == 0.0f);
@@ -107,7 +112,8 @@ TEST_CASE_FIXTURE(AnimatorFixture, "nothing fires twice at a loop boundary") {
     SUBCASE("1/60 s frames over many loops") {
         RunFrames(30 * 20);
         CHECK(fired.size() == 60);
-        for (std::size_t i = 0; i < fired.size(); ++i) CHECK(fired[i] == (i % 3 == 0 ? "start" : i % 3 == 1 ? "middle" : "end"));
+        for (std::size_t i = 0; i < fired.size(); ++i) CHECK(fired[i] == (i % 3 == 0 ? "start" : i % 3 == 1 ? "middle"
+                                                                                                            : "end"));
     }
     SUBCASE("a frame of zero moves nothing and fires nothing") {
         RunFrameOf(0.0);
@@ -132,7 +138,7 @@ TEST_CASE_FIXTURE(AnimatorFixture, "a clone's events call the clone's own compon
 
     GameObject& first = scene.Clone(rigTemplate);
     GameObject& second = scene.Clone(rigTemplate);
-    second.GetComponent<Animator>()->SetBool("busy", false);   // parameters are each clone's own
+    second.GetComponent<Animator>()->SetBool("busy", false);  // parameters are each clone's own
     RunFrames(60);
 
     CHECK(first.GetComponent<HitCounter>()->hits == 2);
@@ -140,13 +146,13 @@ TEST_CASE_FIXTURE(AnimatorFixture, "a clone's events call the clone's own compon
     CHECK(first.GetComponent<Animator>()->currentState() == "Swing");
     CHECK(second.GetComponent<Animator>()->currentState() == "Idle");
     CHECK(templateCounter.hits == 0);
-    CHECK(templateAnimator.currentStateIndex() == -1);   // a template never plays
+    CHECK(templateAnimator.currentStateIndex() == -1);  // a template never plays
     CHECK(reached == std::vector<GameObject*>{&first, &first});
 
     SUBCASE("a component missing from the clone: the event does nothing") {
         scene.Destroy(*first.GetComponent<HitCounter>());
         RunFrames(1);
         RunFrames(60);
-        CHECK(reached.size() == 4);   // the function form still fires
+        CHECK(reached.size() == 4);  // the function form still fires
     }
 }

@@ -56,14 +56,14 @@ TEST_CASE_FIXTURE(AnimatorFixture, "an event that deactivates its own object end
     Other other = MakeOther(scene, "Other");
     Begin();
 
-    RunFrameOf(3.0);   // would cross three loops; the first event switches it off
+    RunFrameOf(3.0);  // would cross three loops; the first event switches it off
     CHECK_FALSE(rig.activeInHierarchy());
     CHECK(counter.hits == 0);
-    CHECK(other.counter.hits == 3);   // the next animator in the step went on as usual
+    CHECK(other.counter.hits == 3);  // the next animator in the step went on as usual
     RunFrames(60);
     CHECK(counter.hits == 0);
 
-    rig.SetActive(true);   // back at phase 0, and the clip's events fire again
+    rig.SetActive(true);  // back at phase 0, and the clip's events fire again
     CHECK(animator.normalizedTime() == 0.0f);
     RunFrames(14);
     CHECK(rig.activeInHierarchy());
@@ -86,7 +86,7 @@ TEST_CASE_FIXTURE(AnimatorFixture, "an event that destroys its own object or oth
     after.object.SetActive(true);
 
     SUBCASE("its own: no more of its events, gone at the end of the frame") {
-        int laterEvents = 0;   // NOTE: counter goes with the rig, so count here
+        int laterEvents = 0;  // NOTE: counter goes with the rig, so count here
         animator.AddEvent("Swing", 0.25f, [](GameObject& self) { self.scene().Destroy(self); });
         animator.AddEvent("Swing", 0.75f, [&laterEvents](GameObject&) { ++laterEvents; });
         RunFrameOf(2.0);
@@ -98,7 +98,7 @@ TEST_CASE_FIXTURE(AnimatorFixture, "an event that destroys its own object or oth
         CHECK(scene.Service<AnimatorSystem>().animatorCount() == 2);
     }
     SUBCASE("another one, later in the step: it does not advance again") {
-        int victimEvents = 0;   // NOTE: its counter goes with it, so count here
+        int victimEvents = 0;  // NOTE: its counter goes with it, so count here
         after.animator.AddEvent("Swing", 0.0f, [&victimEvents](GameObject&) { ++victimEvents; });
         Ref<GameObject> victim = &after.object;
         animator.AddEvent("Swing", 0.25f, [victim](GameObject& self) {

@@ -31,14 +31,14 @@ TEST_CASE_FIXTURE(AnimatorFixture, "the first state whose conditions all hold pl
         const char* expected;
     };
     const Row rows[] = {
-        {false, false, false, "Idle"},       // nothing holds: the first state
+        {false, false, false, "Idle"},  // nothing holds: the first state
         {true, false, false, "Walk"},
         {false, true, false, "Carry"},
-        {true, true, false, "CarryWalk"},    // holds before Walk and Carry do
+        {true, true, false, "CarryWalk"},  // holds before Walk and Carry do
         {false, false, true, "Swing"},
-        {true, false, true, "Walk"},         // Swing needs moving false
-        {false, true, true, "Carry"},        // added before Swing
-        {false, false, false, "Idle"},       // and back
+        {true, false, true, "Walk"},    // Swing needs moving false
+        {false, true, true, "Carry"},   // added before Swing
+        {false, false, false, "Idle"},  // and back
     };
     for (const Row& row : rows) {
         CAPTURE(row.expected);
@@ -57,7 +57,7 @@ TEST_CASE_FIXTURE(AnimatorFixture, "the first state is the default, with or with
         animator.AddState("Alert", {"Alert", 1.0f, true}, {{"alarm", true}});
         animator.AddState("Run", {"Run", 1.0f, true}, {{"fleeing", true}});
         Begin();
-        CHECK(animator.currentState() == "Alert");   // chosen on enabling: nothing holds
+        CHECK(animator.currentState() == "Alert");  // chosen on enabling: nothing holds
         animator.SetBool("fleeing", true);
         RunFrames(1);
         CHECK(animator.currentState() == "Run");
@@ -96,7 +96,7 @@ TEST_CASE_FIXTURE(AnimatorFixture, "the first state is the default, with or with
 }
 
 TEST_CASE_FIXTURE(AnimatorFixture, "a state change restarts the clip, and that frame already plays it") {
-    frameSeconds = 0.125;   // exact in binary, so phases compare exactly
+    frameSeconds = 0.125;  // exact in binary, so phases compare exactly
     animator.crossfadeSeconds = 0.5f;
     animator.AddState("Walk", {"Walk", 1.0f, true});
     animator.AddState("Carry", {"Carry", 2.0f, true}, {{"carrying", true}});
@@ -106,11 +106,11 @@ TEST_CASE_FIXTURE(AnimatorFixture, "a state change restarts the clip, and that f
     Begin();
     CHECK(animator.currentState() == "Walk");
     CHECK(animator.normalizedTime() == 0.0f);
-    CHECK(animator.crossfadeWeight() == 1.0f);   // nothing to fade from
+    CHECK(animator.crossfadeWeight() == 1.0f);  // nothing to fade from
 
     RunFrames(3);
     CHECK(animator.normalizedTime() == 0.375f);
-    RunFrames(1);   // Update sets the parameter; the animator step of the same frame sees it
+    RunFrames(1);  // Update sets the parameter; the animator step of the same frame sees it
     CHECK(animator.currentState() == "Carry");
     CHECK(animator.stateTime() == 0.125f);
     CHECK(animator.normalizedTime() == 0.0625f);
@@ -154,8 +154,7 @@ TEST_CASE_FIXTURE(AnimatorFixture, "speed scales the clip's time") {
         int loops;
         float phase;
     };
-    const Row rows[] = {{1.0f, 10, 1, 0.25f}, {2.0f, 10, 2, 0.5f}, {0.5f, 4, 0, 0.25f}, {0.0f, 10, 0, 0.0f},
-                        {-1.0f, 10, 0, 0.0f}};
+    const Row rows[] = {{1.0f, 10, 1, 0.25f}, {2.0f, 10, 2, 0.5f}, {0.5f, 4, 0, 0.25f}, {0.0f, 10, 0, 0.0f}, {-1.0f, 10, 0, 0.0f}};
     for (const Row& row : rows) {
         CAPTURE(row.speed);
         rig.SetActive(false);

@@ -385,10 +385,18 @@ TEST_CASE("audio: the mix's quick reads (at the sound's own rate, at half of it)
         int glideCount, count;
     };
     const Case cases[] = {
-        {1.0, 0.0, true, 0, 200},     {1.0, 17.0, true, 90, 400},   {1.0, 250.0, false, 40, 100},
-        {1.0, 3.25, true, 30, 300},   {0.5, 0.0, true, 0, 512},     {0.5, 0.5, true, 77, 511},
-        {0.5, 299.5, true, 3, 64},    {0.5, 280.0, false, 512, 80}, {0.5, 1.25, true, 10, 100},
-        {0.75, 5.0, true, 100, 300},  {1.029, 2.0, false, 50, 400}, {2.0, 0.0, true, 512, 512},
+        {1.0, 0.0, true, 0, 200},
+        {1.0, 17.0, true, 90, 400},
+        {1.0, 250.0, false, 40, 100},
+        {1.0, 3.25, true, 30, 300},
+        {0.5, 0.0, true, 0, 512},
+        {0.5, 0.5, true, 77, 511},
+        {0.5, 299.5, true, 3, 64},
+        {0.5, 280.0, false, 512, 80},
+        {0.5, 1.25, true, 10, 100},
+        {0.75, 5.0, true, 100, 300},
+        {1.029, 2.0, false, 50, 400},
+        {2.0, 0.0, true, 512, 512},
     };
     for (const Case& c : cases) {
         CAPTURE(c.step);
@@ -413,7 +421,7 @@ TEST_CASE("audio: doubling the rate puts the midpoint before each sample, carrie
     const float in[] = {0.5f, -0.25f, 1.0f, -0.0f, 0.125f, -1.0f, 0.75f};
     float previous = 0.25f;
     float out[14] = {};
-    audio_detail::Upsample(in, 3, 2, previous, out);      // the first three
+    audio_detail::Upsample(in, 3, 2, previous, out);  // the first three
     CHECK(previous == 1.0f);
     audio_detail::Upsample(in + 3, 4, 2, previous, out + 6);  // the rest, from where it was
     float last = 0.25f;

@@ -11,7 +11,7 @@ TEST_CASE("haptics: pulses are kept in range, folded when too close, and none wh
     time.Advance(0.05);
     haptics.Pulse(0.03f);  // too close to the first
     time.Advance(0.05);
-    haptics.Pulse(9.0f);   // too long
+    haptics.Pulse(9.0f);  // too long
     time.Advance(0.5);
     haptics.SetEnabled(false);
     haptics.Pulse(0.03f);

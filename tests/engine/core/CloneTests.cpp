@@ -24,9 +24,9 @@ public:
     Ref<GameObject> self;
     Ref<Pile> selfComponent;
     Ref<GameObject> firstPart;
-    Ref<Sparkle> sparkle;                 // a component on a grandchild
+    Ref<Sparkle> sparkle;  // a component on a grandchild
     std::vector<Ref<GameObject>> parts;
-    Ref<GameObject> yard;                 // outside the template
+    Ref<GameObject> yard;  // outside the template
     Ref<GameObject> none;
 };
 

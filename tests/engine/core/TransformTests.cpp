@@ -122,13 +122,13 @@ TEST_CASE("forward, right and up; Euler angles apply Z, then X, then Y") {
     };
     const Case cases[] = {
         {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
-        {{0, 90, 0}, {1, 0, 0}, {0, 0, -1}, {0, 1, 0}},     // a positive turn about y: +z towards +x
+        {{0, 90, 0}, {1, 0, 0}, {0, 0, -1}, {0, 1, 0}},  // a positive turn about y: +z towards +x
         {{0, 180, 0}, {0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
-        {{90, 0, 0}, {0, -1, 0}, {1, 0, 0}, {0, 0, 1}},      // pitched down
-        {{0, 0, 90}, {0, 0, 1}, {0, 1, 0}, {-1, 0, 0}},      // rolled
-        {{0, 90, 90}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},      // roll first, then the turn
-        {{90, 90, 0}, {0, -1, 0}, {0, 0, -1}, {1, 0, 0}},    // pitch first, then the turn
-        {{90, 0, 90}, {0, -1, 0}, {0, 0, 1}, {-1, 0, 0}},    // roll first, then the pitch
+        {{90, 0, 0}, {0, -1, 0}, {1, 0, 0}, {0, 0, 1}},    // pitched down
+        {{0, 0, 90}, {0, 0, 1}, {0, 1, 0}, {-1, 0, 0}},    // rolled
+        {{0, 90, 90}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},    // roll first, then the turn
+        {{90, 90, 0}, {0, -1, 0}, {0, 0, -1}, {1, 0, 0}},  // pitch first, then the turn
+        {{90, 0, 90}, {0, -1, 0}, {0, 0, 1}, {-1, 0, 0}},  // roll first, then the pitch
     };
     SceneFixture f;
     Transform& t = f.Make("Object").transform();
@@ -157,15 +157,15 @@ TEST_CASE("Euler angles round-trip and come back in [0, 360)") {
         {{45, 270, 180}, {45, 270, 180}},
         {{0, 0, 90}, {0, 0, 90}},
         {{350, 180, 270}, {350, 180, 270}},
-        {{-90 + 1, -45, -10}, {271, 315, 350}},   // negative angles come back positive
-        {{0, 360, 0}, {0, 0, 0}},                  // a full turn reads 0, not 360
+        {{-90 + 1, -45, -10}, {271, 315, 350}},  // negative angles come back positive
+        {{0, 360, 0}, {0, 0, 0}},                // a full turn reads 0, not 360
         {{0, 720 + 30, 0}, {0, 30, 0}},
-        {{0, -0.0001f, 0}, {0, 0, 0}},             // a hair short of a full turn reads 0
+        {{0, -0.0001f, 0}, {0, 0, 0}},  // a hair short of a full turn reads 0
         {{0, -0.01f, 0}, {0, 359.99f, 0}},
-        {{120, 0, 0}, {60, 180, 180}},             // past straight down: the same turn, other angles
-        {{90, 30, 0}, {90, 30, 0}},                // straight down: y carries the whole turn
+        {{120, 0, 0}, {60, 180, 180}},  // past straight down: the same turn, other angles
+        {{90, 30, 0}, {90, 30, 0}},     // straight down: y carries the whole turn
         {{90, 30, 20}, {90, 10, 0}},
-        {{270, 30, 20}, {270, 50, 0}},             // straight up
+        {{270, 30, 20}, {270, 50, 0}},  // straight up
     };
     for (const Case& c : cases) {
         CAPTURE(c.given);

@@ -38,7 +38,7 @@ TEST_CASE_FIXTURE(EffectFixture, "particles fly at their start speed, fall with 
     }
     RunFrames(30);
     for (std::size_t i = 0; i < born.size(); ++i) {
-        const Particle& p = fx.particles()[i];   // oldest first: the same order
+        const Particle& p = fx.particles()[i];  // oldest first: the same order
         CHECK(Near(p.velocity, born[i].velocity + glm::vec3(0, -5, 0), 1e-3f));
         // Stepped velocity first, then position: half a second covers the start velocity's
         // way plus the fall, a touch more than the exact parabola.
@@ -56,7 +56,7 @@ TEST_CASE_FIXTURE(EffectFixture, "shapes: point, sphere and cone, turned with th
     fx.maxParticles = 200;
     fx.startSpeed = {1.0f, 1.0f};
     object.transform().SetPosition({1, 2, 3});
-    object.transform().SetEulerAngles({0, 0, 90});   // up now points along -x
+    object.transform().SetEulerAngles({0, 0, 90});  // up now points along -x
 
     SUBCASE("a point sends them every way from the object's position") {
         Begin();
@@ -122,7 +122,7 @@ TEST_CASE_FIXTURE(EffectFixture, "world space particles stay behind; local ones 
         Begin();
         RunFrames(1);
         object.transform().SetPosition({10, 0, 0});
-        object.transform().SetEulerAngles({0, 0, 90});   // on its side
+        object.transform().SetEulerAngles({0, 0, 90});  // on its side
         RunFrames(60);
         for (const Particle& p : fx.particles()) {
             const glm::vec3 world = glm::vec3(fx.particleToWorldMatrix() * glm::vec4(p.position, 1.0f));

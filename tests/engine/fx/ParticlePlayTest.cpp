@@ -26,7 +26,7 @@ TEST_CASE("activation plays the burst, up to the cap") {
         f.object.transform().SetPosition({1, 2, 3});
         f.object.SetActive(true);
         CHECK(f.fx.isPlaying());
-        CHECK(f.fx.particleCount() == 0);   // born in its Update
+        CHECK(f.fx.particleCount() == 0);  // born in its Update
         f.RunFrames(1);
         CHECK(f.fx.particleCount() == row.expected);
         CHECK(f.fx.capacity() == static_cast<std::size_t>(row.maxParticles));
@@ -60,7 +60,7 @@ TEST_CASE_FIXTURE(EffectFixture, "emission: a burst and a rate per cycle; loopin
     SUBCASE("looping keeps emitting, a burst at the start of every cycle") {
         fx.looping = true;
         Begin();
-        const int births = CountBirths(600);   // 20 cycles of 30 frames
+        const int births = CountBirths(600);  // 20 cycles of 30 frames
         CHECK(births == 20 * (3 + 15));
         CHECK(fx.isEmitting());
         CHECK(fx.isPlaying());
@@ -70,7 +70,7 @@ TEST_CASE_FIXTURE(EffectFixture, "emission: a burst and a rate per cycle; loopin
         fx.looping = true;
         fx.ratePerSecond = 0.0f;
         Begin();
-        frameSeconds = 1.6;   // the first cycle's burst, then those at 0.5, 1.0 and 1.5 s
+        frameSeconds = 1.6;  // the first cycle's burst, then those at 0.5, 1.0 and 1.5 s
         CHECK(CountBirths(1) == 4 * 3);
     }
     SUBCASE("a rate that is not a whole number per frame carries its fractions") {
@@ -84,7 +84,7 @@ TEST_CASE_FIXTURE(EffectFixture, "emission: a burst and a rate per cycle; loopin
 
 TEST_CASE_FIXTURE(EffectFixture, "maxParticles caps the live particles; births beyond it are not owed") {
     fx.looping = true;
-    fx.ratePerSecond = 1200.0f;   // 20 a frame
+    fx.ratePerSecond = 1200.0f;  // 20 a frame
     fx.lifetimeSeconds = {10.0f, 10.0f};
     fx.maxParticles = 50;
     Begin();
@@ -115,7 +115,7 @@ TEST_CASE_FIXTURE(EffectFixture, "particles age and die at the end of their live
     std::size_t last = fx.particleCount();
     for (int frame = 1; frame <= 40; ++frame) {
         RunFrames(1);
-        CHECK(fx.particleCount() <= last);   // nothing new after the burst
+        CHECK(fx.particleCount() <= last);  // nothing new after the burst
         last = fx.particleCount();
         for (const Particle& p : fx.particles()) {
             CHECK(p.ageSeconds == doctest::Approx(frame / 60.0));
@@ -123,7 +123,7 @@ TEST_CASE_FIXTURE(EffectFixture, "particles age and die at the end of their live
         }
     }
     CHECK(fx.particleCount() == 0);
-    CHECK(longest > 0.3f);   // the lifetimes really differ
+    CHECK(longest > 0.3f);  // the lifetimes really differ
 }
 
 TEST_CASE_FIXTURE(EffectFixture, "StopAction::Disable switches the object off once done; activation plays again") {
@@ -135,10 +135,10 @@ TEST_CASE_FIXTURE(EffectFixture, "StopAction::Disable switches the object off on
     RunFrames(1);
     CHECK(fx.particleCount() == 6);
     RunFrames(20);
-    CHECK_FALSE(fx.isEmitting());   // the cycle is over, the particles live on
+    CHECK_FALSE(fx.isEmitting());  // the cycle is over, the particles live on
     CHECK(fx.isPlaying());
     CHECK(object.activeSelf());
-    RunFrames(9);   // 30 frames after their birth they die, and it is done
+    RunFrames(9);  // 30 frames after their birth they die, and it is done
     CHECK(object.activeSelf());
     RunFrames(1);
     CHECK(fx.particleCount() == 0);
@@ -155,7 +155,7 @@ TEST_CASE_FIXTURE(EffectFixture, "StopAction::Disable switches the object off on
 
     SUBCASE("a looping one goes once stopped and drained") {
         fx.looping = true;
-        fx.ratePerSecond = 60.0f;   // one born every frame up to the Stop
+        fx.ratePerSecond = 60.0f;  // one born every frame up to the Stop
         object.SetActive(true);
         RunFrames(120);
         CHECK(object.activeSelf());
@@ -176,7 +176,7 @@ TEST_CASE_FIXTURE(EffectFixture, "StopAction::None: done, silent, and still acti
     CHECK(object.activeSelf());
     CHECK_FALSE(fx.isPlaying());
     CHECK(fx.particleCount() == 0);
-    fx.Play();   // by hand, any time
+    fx.Play();  // by hand, any time
     RunFrames(1);
     CHECK(fx.particleCount() == 2);
 }
@@ -235,7 +235,7 @@ TEST_CASE_FIXTURE(EffectFixture, "a clone of a template plays on its own, with i
     Begin();
     GameObject& first = scene.Clone(puffTemplate, {5, 0, 0}, glm::quat(1, 0, 0, 0));
     RunFrames(1);
-    GameObject& second = scene.Clone(first, {-5, 0, 0}, glm::quat(1, 0, 0, 0));   // a live one
+    GameObject& second = scene.Clone(first, {-5, 0, 0}, glm::quat(1, 0, 0, 0));  // a live one
     RunFrames(1);
     const ParticleEffect& a = *first.GetComponent<ParticleEffect>();
     const ParticleEffect& b = *second.GetComponent<ParticleEffect>();

@@ -40,7 +40,7 @@ std::filesystem::path TempPath(const char* name) {
     return std::filesystem::temp_directory_path() / name;
 }
 
-} // namespace
+}  // namespace
 
 TEST_CASE("a good script plays back as the input it describes") {
     // Comments, blank lines, tabs and a Windows line ending must all be harmless.
@@ -154,14 +154,14 @@ TEST_CASE("bad script lines are reported with their line number and the problem"
 TEST_CASE("at 60 frames a second an event applies in the first frame whose time reaches it") {
     struct Case {
         const char* timeText;
-        int frame; // frame n runs at n / 60 s
+        int frame;  // frame n runs at n / 60 s
     };
     const Case cases[] = {
         {"0", 0},
         {"0.01", 1},
-        {"0.0166", 1},   // just under 1/60
-        {"0.017", 2},    // just over 1/60
-        {"0.5", 30},     // exactly on a frame
+        {"0.0166", 1},  // just under 1/60
+        {"0.017", 2},   // just over 1/60
+        {"0.5", 30},    // exactly on a frame
         {"0.51", 31},
         {"1.0", 60},
         {"2.25", 135},
@@ -184,12 +184,13 @@ TEST_CASE("events whose time is reached together fall in the same frame, in file
     Input input;
 
     SUBCASE("events sharing a time") {
-        InputScript script = ParseOrFail("1.0 down 10 20\n"
-                                         "1.0 move 30 40\n"
-                                         "1.0 up\n"
-                                         "1.0 key 1\n"
-                                         "1.0 key kp1\n"
-                                         "1.01 key f1\n");
+        InputScript script = ParseOrFail(
+            "1.0 down 10 20\n"
+            "1.0 move 30 40\n"
+            "1.0 up\n"
+            "1.0 key 1\n"
+            "1.0 key kp1\n"
+            "1.01 key f1\n");
         script.Feed(input, 59 * frameSeconds);
         input.BeginFrame();
         CHECK_FALSE(input.pointerPressed());

@@ -16,7 +16,7 @@ void CheckPointer(const Input& input, PointerFlags expected) {
     CHECK(input.pointerReleased() == expected.released);
 }
 
-} // namespace
+}  // namespace
 
 TEST_CASE("a fresh Input has nothing down and a portrait phone screen") {
     Input input;
@@ -87,7 +87,7 @@ TEST_CASE("several pointer changes inside one frame") {
         input.PressPointer({1.0f, 2.0f});
         input.MovePointer({3.0f, 4.0f});
         input.ReleasePointer();
-        input.MovePointer({9.0f, 9.0f}); // after the release: ignored
+        input.MovePointer({9.0f, 9.0f});  // after the release: ignored
         input.BeginFrame();
         CheckPointer(input, {true, false, true});
         CHECK(input.pointerPixels() == glm::vec2(3.0f, 4.0f));
@@ -121,7 +121,7 @@ TEST_CASE("pointer events that do not fit the pointer's state are ignored") {
         CheckPointer(input, {false, true, false});
         CHECK(input.pointerPixels() == glm::vec2(7.0f, 8.0f));
 
-        input.ReleasePointer(); // one release ends the hold
+        input.ReleasePointer();  // one release ends the hold
         input.BeginFrame();
         CheckPointer(input, {false, false, true});
     }

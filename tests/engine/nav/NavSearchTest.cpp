@@ -82,10 +82,12 @@ bool WalkedSight(const detail::NavGrid& grid, glm::vec2 from, glm::vec2 to, glm:
     constexpr float kFar = std::numeric_limits<float>::max();
     const float deltaX = d.x != 0.0f ? 1.0f / std::abs(d.x) : kFar;
     const float deltaZ = d.y != 0.0f ? 1.0f / std::abs(d.y) : kFar;
-    float nextX = d.x > 0.0f ? (static_cast<float>(x + 1) - a.x) * deltaX
-                             : d.x < 0.0f ? (a.x - static_cast<float>(x)) * deltaX : kFar;
-    float nextZ = d.y > 0.0f ? (static_cast<float>(z + 1) - a.y) * deltaZ
-                             : d.y < 0.0f ? (a.y - static_cast<float>(z)) * deltaZ : kFar;
+    float nextX = d.x > 0.0f   ? (static_cast<float>(x + 1) - a.x) * deltaX
+                  : d.x < 0.0f ? (a.x - static_cast<float>(x)) * deltaX
+                               : kFar;
+    float nextZ = d.y > 0.0f   ? (static_cast<float>(z + 1) - a.y) * deltaZ
+                  : d.y < 0.0f ? (a.y - static_cast<float>(z)) * deltaZ
+                               : kFar;
     for (;;) {
         if (std::min(nextX, nextZ) > 1.0f) return true;
         if (std::abs(nextX - nextZ) <= 1e-6f) {

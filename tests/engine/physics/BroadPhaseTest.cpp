@@ -67,10 +67,10 @@ TEST_CASE("still boxes are filed once and kept while they stay as they were") {
     using Pairs = std::vector<std::pair<int, int>>;
     CHECK(round({0.5f, 0.2f, 5.0f}, wall) == Pairs{{0, 2}, {1, 2}});  // on the ground, against the wall
     CHECK(grid.stillRebuilds() == 1);
-    CHECK(round({5.0f, 0.2f, 5.0f}, wall) == Pairs{{0, 2}});          // moved off the wall: kept grid
+    CHECK(round({5.0f, 0.2f, 5.0f}, wall) == Pairs{{0, 2}});  // moved off the wall: kept grid
     CHECK(round({0.5f, 0.2f, 5.0f}, wall) == Pairs{{0, 2}, {1, 2}});
     CHECK(grid.stillRebuilds() == 1);
-    const Bounds movedWall{{5, 0, 0}, {6, 2, 10}};                     // the wall itself moved
+    const Bounds movedWall{{5, 0, 0}, {6, 2, 10}};  // the wall itself moved
     CHECK(round({5.0f, 0.2f, 5.0f}, movedWall) == Pairs{{0, 2}, {1, 2}});
     CHECK(grid.stillRebuilds() == 2);
 }

@@ -130,8 +130,8 @@ TEST_CASE("a walking body slides along a wall and stays outside it") {
     }
     const glm::vec3 at = walker.transform().position();
     CHECK(furthest < 1.5f - 0.3f + 0.01f);
-    CHECK(at.x > 1.5f - 0.3f - 0.02f);                        // pressed against it
-    CHECK(at.z == doctest::Approx(1.5f * 2.0f).epsilon(0.03)); // the motion along it is kept
+    CHECK(at.x > 1.5f - 0.3f - 0.02f);                          // pressed against it
+    CHECK(at.z == doctest::Approx(1.5f * 2.0f).epsilon(0.03));  // the motion along it is kept
     CHECK(at.y == 0.9f);
     CHECK(walker.transform().up().y == doctest::Approx(1.0f));
 }

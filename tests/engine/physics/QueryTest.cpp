@@ -99,10 +99,10 @@ TEST_CASE("ray misses, reach, and what a ray ignores") {
         CheckVec(hit.normal, {0.0f, 0.0f, -1.0f});
     }
     SUBCASE("misses") {
-        CHECK_FALSE(physics.Raycast({0.0f, 1.0f, -5.0f}, {0.0f, 0.0f, 1.0f}, 6.0f, hit));   // too short
-        CHECK_FALSE(physics.Raycast({0.0f, 1.0f, -5.0f}, {0.0f, 0.0f, -1.0f}, 50.0f, hit)); // away
-        CHECK_FALSE(physics.Raycast({5.0f, 1.0f, -5.0f}, {0.0f, 0.0f, 1.0f}, 50.0f, hit));  // beside
-        CHECK_FALSE(physics.Raycast({0.0f, 1.0f, -5.0f}, {0.0f, 0.0f, 0.0f}, 50.0f, hit));  // no direction
+        CHECK_FALSE(physics.Raycast({0.0f, 1.0f, -5.0f}, {0.0f, 0.0f, 1.0f}, 6.0f, hit));    // too short
+        CHECK_FALSE(physics.Raycast({0.0f, 1.0f, -5.0f}, {0.0f, 0.0f, -1.0f}, 50.0f, hit));  // away
+        CHECK_FALSE(physics.Raycast({5.0f, 1.0f, -5.0f}, {0.0f, 0.0f, 1.0f}, 50.0f, hit));   // beside
+        CHECK_FALSE(physics.Raycast({0.0f, 1.0f, -5.0f}, {0.0f, 0.0f, 0.0f}, 50.0f, hit));   // no direction
     }
     SUBCASE("a ray from inside a collider passes out of it") {
         REQUIRE(physics.Raycast({0.0f, 1.0f, 2.0f}, {0.0f, 0.0f, 1.0f}, 50.0f, hit));

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "tests/Skip.h"
-#include "tests/support/AllocationCounter.h"
 #include "tests/engine/render/RenderFixture.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -126,8 +126,8 @@ TEST_CASE_FIXTURE(StageFixture, "the sunlit top of a box is brighter than the gr
     if (gl == nullptr) return;
     const Frame frame = Render(*gl);
     const Rgba top = frame.At(Screen({0, 2, 0}));
-    const Rgba shadow = frame.At(Screen({1.5f, 0, 1.6f}));    // deep in the box's shadow, seen past it
-    const Rgba contact = frame.At(Screen({1.3f, 0, 1.3f}));   // shadow right at the box's foot
+    const Rgba shadow = frame.At(Screen({1.5f, 0, 1.6f}));   // deep in the box's shadow, seen past it
+    const Rgba contact = frame.At(Screen({1.3f, 0, 1.3f}));  // shadow right at the box's foot
     const Rgba litGround = frame.At(Screen({-2.5f, 0, 0}));  // open ground beside the box
     INFO("top " << Show(top) << " shadow " << Show(shadow) << " contact " << Show(contact) << " lit ground " << Show(litGround));
     CHECK(Luminance(top) > Luminance(shadow) + 40.0f);

@@ -57,7 +57,7 @@ TEST_CASE("starting and stopping many sequences allocates nothing past the peak 
     for (int r = 0; r < kRounds; ++r) round();
     const std::int64_t made = AllocationsSoFar() - before;
     const std::int64_t stillLive = LiveAllocations() - liveBefore;
-    CHECK(made == 0);       // the pool has the frames from the first round
+    CHECK(made == 0);  // the pool has the frames from the first round
     CHECK(stillLive == 0);
     CHECK(detail::SequenceFramePoolState().framesInUse == framesBefore);  // every frame given back
     CHECK(fx.sequences().runningCount() == 0);

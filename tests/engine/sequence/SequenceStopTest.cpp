@@ -6,7 +6,13 @@
 namespace {
 
 // Waits a frame, then stops itself the way `how` says, and goes on to its next wait.
-enum class SelfStop { StopAll, StopHandle, Deactivate, DestroyObject, DestroyComponent };
+enum class SelfStop {
+    StopAll,
+    StopHandle,
+    Deactivate,
+    DestroyObject,
+    DestroyComponent
+};
 
 Sequence StopsItself(Probe& p, SelfStop how) {
     Guard guard{&p, "guard"};

@@ -69,7 +69,7 @@ TEST_CASE("seconds waits resume in the sequences step of the right frame") {
         {2.0f / 60.0f, 3},  // 1/30 s as a float is a hair long: still two frames
         {0.1f, 7},          // 0.1f is 0.1000000015 s: still six frames
         {0.5f, 31},
-        {1.0f, 61},         // exactly sixty frames, despite the summed clock
+        {1.0f, 61},  // exactly sixty frames, despite the summed clock
     };
     for (const Case& c : cases) {
         CAPTURE(c.seconds);
@@ -169,7 +169,6 @@ TEST_CASE("from step 5, endOfFrame resumes in step 10 of the same frame") {
           "3 Update, 3 LateUpdate");
 }
 
-
 TEST_CASE("the manual's Blink lamp switches on the frames the waits name") {
     SequenceFixture fx;
     Lamp& lamp = fx.scene.CreateObject("Lamp").AddComponent<Lamp>();
@@ -181,9 +180,6 @@ TEST_CASE("the manual's Blink lamp switches on the frames the waits name") {
     CHECK(fx.sequences().IsRunning(lamp.blink));
 }
 
-
-
-
 TEST_CASE("a sequence started from a sequence in step 5 runs its first part at once") {
     SequenceFixture fx;
     Probe& other = fx.AddProbe(fx.scene.CreateObject("Other"));
@@ -194,7 +190,6 @@ TEST_CASE("a sequence started from a sequence in step 5 runs its first part at o
           "2 parent, 2 child begin, 2 parent goes on, 2 child end of frame, "
           "3 child next, 4 child zero");
 }
-
 
 TEST_CASE("a sequence started in step 10 that awaits endOfFrame resumes in the next frame") {
     SequenceFixture fx;

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/AllocationCounter.h"
 #include "engine/core/Log.h"
 #include "engine/store/KeyValueStore.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 

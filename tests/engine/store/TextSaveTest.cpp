@@ -80,8 +80,7 @@ std::string Encoded(const std::map<std::string, int, std::less<>>& entries) {
 
 TEST_CASE("the save text reads back exactly what was written, whatever the keys and values") {
     const std::map<std::string, int, std::less<>> entries = {
-        {"", 1}, {"gold", INT_MAX}, {"low", INT_MIN}, {"a=b%c", 7}, {"line\nbreak\ttab", -3},
-        {std::string("nul\0byte", 8), 0}, {"\xC3\xA9t\xC3\xA9 \xE2\x82\xAC", 42}, {"\xFF\xFE", 5}};
+        {"", 1}, {"gold", INT_MAX}, {"low", INT_MIN}, {"a=b%c", 7}, {"line\nbreak\ttab", -3}, {std::string("nul\0byte", 8), 0}, {"\xC3\xA9t\xC3\xA9 \xE2\x82\xAC", 42}, {"\xFF\xFE", 5}};
     std::vector<KeyValueEntry> back;
     const std::string text = Encoded(entries);
     REQUIRE(DecodeSaveText(text, back));

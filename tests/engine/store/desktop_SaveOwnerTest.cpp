@@ -235,8 +235,9 @@ TEST_CASE("a key stored twice, as text and as a blob: the text one is the key, t
         CAPTURE(order);
         REQUIRE(RawExec(path, "DELETE FROM prefs WHERE typeof(key) = 'blob'") == SQLITE_OK);
         if (std::string(order) == "blob first") {
-            REQUIRE(RawExec(path, "DELETE FROM prefs WHERE key = 'gold'; INSERT INTO prefs VALUES(X'676F6C64', 9); "
-                                  "INSERT INTO prefs VALUES('gold', 5)") == SQLITE_OK);
+            REQUIRE(RawExec(path,
+                            "DELETE FROM prefs WHERE key = 'gold'; INSERT INTO prefs VALUES(X'676F6C64', 9); "
+                            "INSERT INTO prefs VALUES('gold', 5)") == SQLITE_OK);
         } else {
             REQUIRE(RawExec(path, "UPDATE prefs SET value = 5 WHERE key = 'gold'; INSERT INTO prefs VALUES(X'676F6C64', 9)") ==
                     SQLITE_OK);

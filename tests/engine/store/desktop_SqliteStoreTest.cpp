@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/AllocationCounter.h"
 #include "TempDir.h"
 #include "engine/core/Log.h"
 #include "engine/store/KeyValueStore.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace fs = std::filesystem;
 

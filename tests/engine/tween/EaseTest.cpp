@@ -15,25 +15,35 @@ struct EaseCase {
 
 const EaseCase kEases[] = {
     {Ease::Linear, "Linear", 0.5f},
-    {Ease::InSine, "InSine", 0.2928932f},       {Ease::OutSine, "OutSine", 0.7071068f},
+    {Ease::InSine, "InSine", 0.2928932f},
+    {Ease::OutSine, "OutSine", 0.7071068f},
     {Ease::InOutSine, "InOutSine", 0.5f},
-    {Ease::InQuad, "InQuad", 0.25f},            {Ease::OutQuad, "OutQuad", 0.75f},
+    {Ease::InQuad, "InQuad", 0.25f},
+    {Ease::OutQuad, "OutQuad", 0.75f},
     {Ease::InOutQuad, "InOutQuad", 0.5f},
-    {Ease::InCubic, "InCubic", 0.125f},         {Ease::OutCubic, "OutCubic", 0.875f},
+    {Ease::InCubic, "InCubic", 0.125f},
+    {Ease::OutCubic, "OutCubic", 0.875f},
     {Ease::InOutCubic, "InOutCubic", 0.5f},
-    {Ease::InQuart, "InQuart", 0.0625f},        {Ease::OutQuart, "OutQuart", 0.9375f},
+    {Ease::InQuart, "InQuart", 0.0625f},
+    {Ease::OutQuart, "OutQuart", 0.9375f},
     {Ease::InOutQuart, "InOutQuart", 0.5f},
-    {Ease::InQuint, "InQuint", 0.03125f},       {Ease::OutQuint, "OutQuint", 0.96875f},
+    {Ease::InQuint, "InQuint", 0.03125f},
+    {Ease::OutQuint, "OutQuint", 0.96875f},
     {Ease::InOutQuint, "InOutQuint", 0.5f},
-    {Ease::InExpo, "InExpo", 0.03125f},         {Ease::OutExpo, "OutExpo", 0.96875f},
+    {Ease::InExpo, "InExpo", 0.03125f},
+    {Ease::OutExpo, "OutExpo", 0.96875f},
     {Ease::InOutExpo, "InOutExpo", 0.5f},
-    {Ease::InCirc, "InCirc", 0.1339746f},       {Ease::OutCirc, "OutCirc", 0.8660254f},
+    {Ease::InCirc, "InCirc", 0.1339746f},
+    {Ease::OutCirc, "OutCirc", 0.8660254f},
     {Ease::InOutCirc, "InOutCirc", 0.5f},
-    {Ease::InBack, "InBack", -0.0876975f},      {Ease::OutBack, "OutBack", 1.0876975f},
+    {Ease::InBack, "InBack", -0.0876975f},
+    {Ease::OutBack, "OutBack", 1.0876975f},
     {Ease::InOutBack, "InOutBack", 0.5f},
-    {Ease::InElastic, "InElastic", -0.015625f}, {Ease::OutElastic, "OutElastic", 1.015625f},
+    {Ease::InElastic, "InElastic", -0.015625f},
+    {Ease::OutElastic, "OutElastic", 1.015625f},
     {Ease::InOutElastic, "InOutElastic", 0.5f},
-    {Ease::InBounce, "InBounce", 0.234375f},    {Ease::OutBounce, "OutBounce", 0.765625f},
+    {Ease::InBounce, "InBounce", 0.234375f},
+    {Ease::OutBounce, "OutBounce", 0.765625f},
     {Ease::InOutBounce, "InOutBounce", 0.5f},
 };
 
@@ -72,7 +82,7 @@ TEST_CASE("the game-wide default ease: OutQuad until set, set once for every twe
 
     SUBCASE("tweens left at Default follow it") {
         TweenFixture fixture;
-        fixture.tweens().MoveX(fixture.a, 1.0f, 1.0f);                     // no ease set
+        fixture.tweens().MoveX(fixture.a, 1.0f, 1.0f);  // no ease set
         fixture.tweens().MoveX(fixture.b, 1.0f, 1.0f).SetEase(Ease::Linear);
         fixture.RunFrames(30);
         CHECK(fixture.a.transform().position().x == doctest::Approx(0.75f));

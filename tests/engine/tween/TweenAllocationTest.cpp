@@ -23,8 +23,7 @@ void MakeEveryKind(TweenFixture& f, int& updates, float& value, int& count, Loop
     t.Scale(f.c, 2.0f, 0.5f).SetLoops(loops, loop).SetEase(Ease::OutElastic);
     t.Jump(f.a, {4, 0, 0}, 1.0f, 2, 0.75f).SetLoops(loops, loop).SetDelay(0.1f);
     t.Value([&value] { return value; }, [&value](float v) { value = v; }, 3.0f, 0.5f).SetLoops(loops, loop);
-    t.Value([&count] { return count; }, [&count](int v) { count = v; }, 30, 0.5f).SetLoops(loops, loop)
-        .OnComplete([&updates] { ++updates; });
+    t.Value([&count] { return count; }, [&count](int v) { count = v; }, 30, 0.5f).SetLoops(loops, loop).OnComplete([&updates] { ++updates; });
 }
 
 }  // namespace
@@ -51,11 +50,11 @@ TEST_CASE_FIXTURE(TweenFixture, "making and ending tweens from a warm pool alloc
     auto round = [&] {
         for (int i = 0; i < 10; ++i) MakeEveryKind(*this, updates, value, count, LoopType::Yoyo, 2);
         RunFrames(5);
-        tweens().KillAll(a, true);                   // some end by KillAll with complete,
-        tweens().KillAll(b);                         // some by KillAll,
-        RunFrames(90);                               // the rest on their own
+        tweens().KillAll(a, true);  // some end by KillAll with complete,
+        tweens().KillAll(b);        // some by KillAll,
+        RunFrames(90);              // the rest on their own
     };
-    round();                                         // grows the pool once
+    round();  // grows the pool once
     CHECK(tweens().activeCount() == 0);
     const std::int64_t before = AllocationsSoFar();
     round();

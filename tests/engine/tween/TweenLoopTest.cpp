@@ -16,7 +16,7 @@ TEST_CASE_FIXTURE(TweenFixture, "loops") {
         });
         RunFrames(60);
         CHECK(x() == 4.0f);
-        RunFrames(1);                                // the next loop begins with the next step
+        RunFrames(1);  // the next loop begins with the next step
         CHECK(x() == doctest::Approx(2.0f + 2.0f / 60.0f));
         RunFrames(59);
         CHECK(x() == 4.0f);
@@ -31,11 +31,11 @@ TEST_CASE_FIXTURE(TweenFixture, "loops") {
             completedAt = frame;
         });
         RunFrames(30);
-        CHECK(x() == doctest::Approx(2.5f));         // InQuad(0.5) = 0.25 of the way
+        CHECK(x() == doctest::Approx(2.5f));  // InQuad(0.5) = 0.25 of the way
         RunFrames(30);
         CHECK(x() == 4.0f);
         RunFrames(30);
-        CHECK(x() == doctest::Approx(2.5f));         // back at the same place, mirrored in time
+        CHECK(x() == doctest::Approx(2.5f));  // back at the same place, mirrored in time
         RunFrames(30);
         CHECK(completedAt == 120);
         CHECK(x() == 2.0f);
@@ -67,7 +67,7 @@ TEST_CASE_FIXTURE(TweenFixture, "loops") {
         TweenHandle forever = tweens().MoveX(a, 4.0f, 1.0f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo).OnComplete([&] {
             ++completed;
         });
-        RunFrames(60 * 101);                         // 101 legs: ends a forward leg
+        RunFrames(60 * 101);  // 101 legs: ends a forward leg
         CHECK(forever.isActive());
         CHECK(completed == 0);
         CHECK(x() == 4.0f);
@@ -87,7 +87,7 @@ TEST_CASE_FIXTURE(TweenFixture, "loops") {
 TEST_CASE_FIXTURE(TweenFixture, "the delay comes once, before the first loop") {
     tweens().MoveX(a, 1.0f, 0.5f).SetEase(Ease::Linear).SetDelay(0.5f).SetLoops(2, LoopType::Restart);
     RunFrames(60);
-    CHECK(a.transform().position().x == 1.0f);       // first loop: frames 31..60
+    CHECK(a.transform().position().x == 1.0f);  // first loop: frames 31..60
     RunFrames(1);
     CHECK(a.transform().position().x == doctest::Approx(1.0f / 30.0f));
     RunFrames(29);

@@ -127,7 +127,7 @@ TEST_CASE_FIXTURE(TweenFixture, "RotateAroundLocalAxis adds the angle about the 
     tweens().RotateAroundLocalAxis(a, {2.0f, 0.0f, 0.0f}, 90.0f, 1.0f).SetEase(Ease::Linear);
     RunFrames(30);
     CHECK(Near(a.transform().forward(), {std::sqrt(0.5f), -std::sqrt(0.5f), 0.0f}));  // pitched 45 down
-    CHECK(Near(a.transform().right(), {0.0f, 0.0f, -1.0f}));                           // the axis stays put
+    CHECK(Near(a.transform().right(), {0.0f, 0.0f, -1.0f}));                          // the axis stays put
     RunFrames(30);
     CHECK(Near(a.transform().forward(), {0.0f, -1.0f, 0.0f}));
     CHECK(SameOrientation(a.transform().rotation(),
@@ -163,10 +163,9 @@ TEST_CASE_FIXTURE(TweenFixture, "value tweens: float, and int rounding to neares
     tweens()
         .Value([&] { return i; }, [&](int v) {
             i = v;
-            seen.push_back(v);
-        }, 10, 1.0f)
+            seen.push_back(v); }, 10, 1.0f)
         .SetEase(Ease::Linear);
-    RunFrames(16);                                   // 16/60 of 10 = 2.67: rounds to 3
+    RunFrames(16);  // 16/60 of 10 = 2.67: rounds to 3
     CHECK(f == doctest::Approx(2.0f + 10.0f * 16.0f / 60.0f));
     CHECK(i == 3);
     RunFrames(14);
@@ -176,9 +175,9 @@ TEST_CASE_FIXTURE(TweenFixture, "value tweens: float, and int rounding to neares
     CHECK(f == 12.0f);
     CHECK(i == 10);
     CHECK(seen.size() == 60);
-    CHECK(seen[12] == 2);                            // 13/60 of 10 = 2.17
-    CHECK(seen[13] == 2);                            // 2.33
-    CHECK(seen[14] == 3);                            // 2.5: halves round away from zero
+    CHECK(seen[12] == 2);  // 13/60 of 10 = 2.17
+    CHECK(seen[13] == 2);  // 2.33
+    CHECK(seen[14] == 3);  // 2.5: halves round away from zero
 }
 
 TEST_CASE_FIXTURE(TweenFixture, "jump: hops above the straight line, lands exactly") {
@@ -197,9 +196,9 @@ TEST_CASE_FIXTURE(TweenFixture, "jump: hops above the straight line, lands exact
     }
     SUBCASE("three hops touch the line between them, the line slopes") {
         tweens().Jump(a, {6.0f, 4.0f, 0.0f}, 1.0f, 3, 1.5f).SetEase(Ease::Linear);
-        RunFrames(15);                               // middle of the first hop
+        RunFrames(15);  // middle of the first hop
         CHECK(Near(a.transform().position(), {1.0f, 2.5f, 0.0f}));
-        RunFrames(15);                               // between the first and the second
+        RunFrames(15);  // between the first and the second
         CHECK(Near(a.transform().position(), {2.0f, 2.0f, 0.0f}));
         RunFrames(60);
         CHECK(a.transform().position() == glm::vec3(6.0f, 4.0f, 0.0f));

@@ -32,10 +32,10 @@ TEST_CASE_FIXTURE(TweenFixture, "a tween whose target is destroyed ends quietly"
         TweenHandle move = Counted(tweens().Move(a, {5.0f, 0.0f, 0.0f}, 1.0f), counts);
         RunFrames(10);
         scene.Destroy(a);
-        CHECK_FALSE(move.isActive());                // destruction counts at once
+        CHECK_FALSE(move.isActive());  // destruction counts at once
         CHECK(tweens().activeCount() == 0);
-        RunFrames(1);                                // a removed at the end of this frame
-        RunFrames(60);                               // the tween must not touch it (ASan)
+        RunFrames(1);   // a removed at the end of this frame
+        RunFrames(60);  // the tween must not touch it (ASan)
         CHECK(counts.updates == 10);
         CHECK(counts.completes == 0);
         CHECK_FALSE(move.isActive());
@@ -52,7 +52,7 @@ TEST_CASE_FIXTURE(TweenFixture, "a tween whose target is destroyed ends quietly"
         Counted(tweens().Scale(a, 2.0f, 1.0f).SetDelay(0.5f), waiting);
         RunFrames(5);
         CHECK(counts.updates == 5);
-        CHECK(later.updates == 4);                   // the MoveY did not get its fifth
+        CHECK(later.updates == 4);  // the MoveY did not get its fifth
         RunFrames(60);
         CHECK(counts.completes + later.completes == 0);
         CHECK(waiting.starts + waiting.updates + waiting.completes == 0);
@@ -74,7 +74,7 @@ TEST_CASE_FIXTURE(TweenFixture, "a tween whose target is destroyed ends quietly"
             .SetTarget(label);
         RunFrames(2);
         scene.Destroy(c);
-        RunFrames(60);                               // the setter would write into freed memory
+        RunFrames(60);  // the setter would write into freed memory
         CHECK(counts.updates == 2);
         CHECK(counts.completes == 0);
     }
@@ -86,7 +86,7 @@ TEST_CASE_FIXTURE(TweenFixture, "a tween whose target is destroyed ends quietly"
         RunFrames(2);
         scene.Destroy(label);
         RunFrames(60);
-        CHECK(counts.updates <= 3);                  // removed at the end of the frame it was destroyed in
+        CHECK(counts.updates <= 3);  // removed at the end of the frame it was destroyed in
         CHECK(counts.completes == 0);
     }
 }
@@ -107,10 +107,9 @@ TEST_CASE_FIXTURE(TweenFixture, "KillAll ends every tween of a target") {
     Counted(tweens().MoveX(a, 3.0f, 1.0f).SetEase(Ease::Linear), onA);
     Counted(tweens().Scale(a, 2.0f, 1.0f).SetLoops(-1, LoopType::Yoyo), onA);
     Counted(tweens().MoveZ(a, 9.0f, 1.0f).SetLoops(3, LoopType::Incremental), onA);
-    Counted(tweens().MoveY(a, 5.0f, 1.0f).SetDelay(2.0f), onA);            // not begun yet
+    Counted(tweens().MoveY(a, 5.0f, 1.0f).SetDelay(2.0f), onA);  // not begun yet
     float value = 0.0f;
-    Counted(tweens().Value([&] { return value; }, [&](float v) { value = v; }, 4.0f, 1.0f).SetLoops(2, LoopType::Yoyo)
-                .SetTarget(a), onA);
+    Counted(tweens().Value([&] { return value; }, [&](float v) { value = v; }, 4.0f, 1.0f).SetLoops(2, LoopType::Yoyo).SetTarget(a), onA);
     Counted(tweens().MoveX(b, 3.0f, 1.0f), onB);
     RunFrames(30);
     CHECK(tweens().activeCount() == 6);
@@ -122,14 +121,14 @@ TEST_CASE_FIXTURE(TweenFixture, "KillAll ends every tween of a target") {
         RunFrames(90);
         CHECK(a.transform().position() == stopped);
         CHECK(onA.completes == 0);
-        CHECK(onA.starts == 4);                      // the delayed one never began
-        CHECK(onB.completes == 1);                   // the other object's tween went on
+        CHECK(onA.starts == 4);     // the delayed one never began
+        CHECK(onB.completes == 1);  // the other object's tween went on
     }
     SUBCASE("with complete: they jump to their end values and complete, once each") {
         tweens().KillAll(a, true);
         CHECK(tweens().activeCount() == 1);
         CHECK(onA.completes == 5);
-        CHECK(onA.starts == 5);                      // the delayed one began, to pair with its complete
+        CHECK(onA.starts == 5);  // the delayed one began, to pair with its complete
         CHECK(a.transform().position().x == 3.0f);
         CHECK(a.transform().position().y == 5.0f);
         CHECK(a.transform().position().z == 1.0f + 3.0f * 8.0f);  // three loops of +8
@@ -156,7 +155,7 @@ TEST_CASE_FIXTURE(TweenFixture, "KillAll from a callback, and tweens made by the
     });
     RunFrames(10);
     CHECK(a.transform().position().x == 1.0f);
-    CHECK(tweens().activeCount() == 2);              // b's tween and the chained MoveY
+    CHECK(tweens().activeCount() == 2);  // b's tween and the chained MoveY
     RunFrames(30);
     CHECK(chained == 1);
 }
@@ -174,7 +173,7 @@ TEST_CASE_FIXTURE(TweenFixture, "handles: Kill, complete, stale and default hand
     }
     SUBCASE("a stale handle does not reach the tween that reuses its slot") {
         TweenHandle old = tweens().MoveX(a, 1.0f, 0.1f);
-        RunFrames(6);                                // done; its slot is free again
+        RunFrames(6);  // done; its slot is free again
         CHECK_FALSE(old.isActive());
         TweenHandle fresh = tweens().MoveX(b, 1.0f, 1.0f);
         CHECK_FALSE(old == fresh);

@@ -29,8 +29,14 @@ TEST_CASE_FIXTURE(TweenFixture, "durations that are whole frames end in exactly 
         int steps;
     };
     const Case cases[] = {
-        {1.0 / 60.0, 0.1f, 6}, {1.0 / 60.0, 0.25f, 15}, {1.0 / 60.0, 0.5f, 30}, {1.0 / 60.0, 2.0f, 120},
-        {1.0 / 60.0, 10.0f, 600}, {1.0 / 30.0, 1.0f, 30}, {1.0 / 30.0, 0.3f, 9}, {0.1, 0.7f, 7},
+        {1.0 / 60.0, 0.1f, 6},
+        {1.0 / 60.0, 0.25f, 15},
+        {1.0 / 60.0, 0.5f, 30},
+        {1.0 / 60.0, 2.0f, 120},
+        {1.0 / 60.0, 10.0f, 600},
+        {1.0 / 30.0, 1.0f, 30},
+        {1.0 / 30.0, 0.3f, 9},
+        {0.1, 0.7f, 7},
     };
     for (const Case& row : cases) {
         CAPTURE(row.frameSeconds);
@@ -71,14 +77,14 @@ TEST_CASE_FIXTURE(TweenFixture, "the delay elapses first, then the duration; sta
     CHECK(startedAt == 0);
     CHECK(a.transform().position().x == 4.0f);
     RunFrames(1);
-    CHECK(startedAt == 30);                          // 0.5 s
+    CHECK(startedAt == 30);  // 0.5 s
     CHECK(a.transform().position().x == doctest::Approx(4.0f).epsilon(1e-5));
     RunFrames(30);
     CHECK(a.transform().position().x == doctest::Approx(7.0f));  // halfway from where it began
     RunFrames(29);
     CHECK(completedAt == 0);
     RunFrames(1);
-    CHECK(completedAt == 90);                        // 0.5 s + 1 s
+    CHECK(completedAt == 90);  // 0.5 s + 1 s
     CHECK(a.transform().position().x == 10.0f);
 }
 
@@ -87,7 +93,7 @@ TEST_CASE_FIXTURE(TweenFixture, "a delay that is not whole frames carries the re
     tweens().MoveX(a, 1.0f, 1.0f).SetEase(Ease::Linear).SetDelay(0.25f);
     RunFrames(2);
     CHECK(a.transform().position().x == 0.0f);
-    RunFrames(1);                                    // 0.3 s: begun, 0.05 s in
+    RunFrames(1);  // 0.3 s: begun, 0.05 s in
     CHECK(a.transform().position().x == doctest::Approx(0.05f));
     RunFrames(1);
     CHECK(a.transform().position().x == doctest::Approx(0.15f));
@@ -171,7 +177,7 @@ TEST_CASE_FIXTURE(TweenFixture, "a chain started from OnComplete begins with the
     RunFrames(60);
     CHECK(firstDoneAt == 60);
     CHECK(a.transform().position().x == 1.0f);
-    CHECK(tweens().activeCount() == 1);              // the second is made, not yet moved
+    CHECK(tweens().activeCount() == 1);  // the second is made, not yet moved
     RunFrames(1);
     CHECK(a.transform().position().x == doctest::Approx(59.0f / 60.0f));
     RunFrames(59);
@@ -199,11 +205,12 @@ TEST_CASE_FIXTURE(TweenFixture, "a callback may kill its own tween and others") 
     int updates = 0;
     int completed = 0;
     self = tweens().MoveX(a, 1.0f, 1.0f).OnUpdate([&] {
-        if (++updates == 10) {
-            self.Kill();
-            other.Kill();
-        }
-    }).OnComplete([&] { ++completed; });
+                                            if (++updates == 10) {
+                                                self.Kill();
+                                                other.Kill();
+                                            }
+                                        })
+               .OnComplete([&] { ++completed; });
     RunFrames(10);
     CHECK_FALSE(self.isActive());
     CHECK_FALSE(other.isActive());

@@ -19,7 +19,14 @@ struct TwoButtons : UiFixture {
     UiButton& b = MakeButton("B", OnB, {200, 200}, clicksB);
 };
 
-enum class Do { Press, Move, Release, Tap, ReleaseThenPress, ReleaseThenTap };
+enum class Do {
+    Press,
+    Move,
+    Release,
+    Tap,
+    ReleaseThenPress,
+    ReleaseThenTap
+};
 struct Step {
     Do what;
     glm::vec2 at{0.0f};

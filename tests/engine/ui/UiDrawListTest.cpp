@@ -41,9 +41,9 @@ TEST_CASE_FIXTURE(Drawn, "items come back to front: image, text, children, later
     CHECK(Order() == Names{"Back:image", "Back:text", "Child:image", "Grouped:image", "Front:image", "Popup:image"});
 
     SUBCASE("hidden things are left out") {
-        back.SetEnabled(false);                                   // its text and child stay
+        back.SetEnabled(false);  // its text and child stay
         front.gameObject().SetActive(false);
-        scene.FindObject("Grouped")->transform().SetLocalScale({0, 1, 1});   // no area
+        scene.FindObject("Grouped")->transform().SetLocalScale({0, 1, 1});  // no area
         popups.SetActive(false);
         CHECK(Order() == Names{"Back:text", "Child:image"});
     }
@@ -119,7 +119,7 @@ TEST_CASE_FIXTURE(Drawn, "sizes reach the renderer in screen pixels") {
     CHECK(text.kind == UiDrawKind::Text);
     CHECK(text.rect == Near{image.rect.min, image.rect.max});
     CHECK(text.text == "42");
-    CHECK(text.fontSizePixels == doctest::Approx(60.0f));      // 40 x 0.5 x the height's scale, 3
+    CHECK(text.fontSizePixels == doctest::Approx(60.0f));  // 40 x 0.5 x the height's scale, 3
     CHECK(text.alignment == UiTextAlignment::Right);
 }
 
@@ -138,11 +138,11 @@ TEST_CASE_FIXTURE(Drawn, "a turned element turns about its pivot, with everythin
     const UiDrawItem& barItem = items[0];
     const UiDrawItem& tipItem = items[1];
     CHECK(barItem.rotationDegrees == doctest::Approx(90.0f));
-    CHECK(barItem.rect.center().x == doctest::Approx(400.0f));   // the centre, 100 right of the pivot, now 100 above it
+    CHECK(barItem.rect.center().x == doctest::Approx(400.0f));  // the centre, 100 right of the pivot, now 100 above it
     CHECK(barItem.rect.center().y == doctest::Approx(500.0f));
-    CHECK(barItem.rect.size().x == doctest::Approx(200.0f));     // the rect keeps its size: the picture turns
-    CHECK(tipItem.rotationDegrees == doctest::Approx(120.0f));   // its own turn on top of the bar's
-    CHECK(tipItem.rect.center().x == doctest::Approx(400.0f));   // 250 right of the pivot, now 250 above it
+    CHECK(barItem.rect.size().x == doctest::Approx(200.0f));    // the rect keeps its size: the picture turns
+    CHECK(tipItem.rotationDegrees == doctest::Approx(120.0f));  // its own turn on top of the bar's
+    CHECK(tipItem.rect.center().x == doctest::Approx(400.0f));  // 250 right of the pivot, now 250 above it
     CHECK(tipItem.rect.center().y == doctest::Approx(650.0f));
     CHECK(items[2].rect.center().y == doctest::Approx(650.0f));  // the text goes along, upright
     CHECK(items[2].rotationDegrees == 0.0f);

@@ -28,8 +28,8 @@ struct Stack : UiFixture {
 }  // namespace
 
 TEST_CASE_FIXTURE(Stack, "the hit is the topmost blocking element") {
-    CHECK(HitName({350, 350}) == "Front");    // all three: the last drawn wins
-    CHECK(HitName({250, 250}) == "Child");    // a child is above its parent
+    CHECK(HitName({350, 350}) == "Front");  // all three: the last drawn wins
+    CHECK(HitName({250, 250}) == "Child");  // a child is above its parent
     CHECK(HitName({150, 650}) == "Back");
     CHECK(HitName({50, 50}) == "none");
     CHECK(ui().IsPointerOverUi({150, 650}));
@@ -53,26 +53,28 @@ TEST_CASE_FIXTURE(Stack, "what does not block: hidden, see-through, text-only an
     };
     const Case cases[] = {
         {"inactive front", [](Stack& s) { s.front.gameObject().SetActive(false); }, {350, 350}, "Child"},
-        {"front lets presses through", [](Stack& s) { s.front.gameObject().GetComponent<UiRect>()->blocksPointer = false; },
-         {350, 350}, "Child"},
+        {"front lets presses through", [](Stack& s) { s.front.gameObject().GetComponent<UiRect>()->blocksPointer = false; }, {350, 350}, "Child"},
         {"front's image disabled", [](Stack& s) { s.front.SetEnabled(false); }, {350, 350}, "Child"},
-        {"front's rect disabled", [](Stack& s) { s.front.gameObject().GetComponent<UiRect>()->SetEnabled(false); },
-         {350, 350}, "Child"},
+        {"front's rect disabled", [](Stack& s) { s.front.gameObject().GetComponent<UiRect>()->SetEnabled(false); }, {350, 350}, "Child"},
         {"front destroyed this frame", [](Stack& s) { s.scene.Destroy(s.front.gameObject()); }, {350, 350}, "Child"},
         {"front scaled to nothing", [](Stack& s) { s.front.transform().SetLocalScale({0, 0, 1}); }, {800, 800}, "none"},
         {"back scaled to nothing takes its child along",
-         [](Stack& s) { s.back.transform().SetLocalScale({0, 1, 1}); }, {250, 250}, "none"},
+         [](Stack& s) { s.back.transform().SetLocalScale({0, 1, 1}); },
+         {250, 250},
+         "none"},
         {"inactive back hides its child", [](Stack& s) { s.back.gameObject().SetActive(false); }, {250, 250}, "none"},
         {"a text on top does not block",
          [](Stack& s) {
              UiRect& label = s.MakeRect("Label", {0, 0}, {1000, 1000}, {0, 0});
              label.gameObject().AddComponent<UiText>().text = "Hello";
          },
-         {250, 250}, "Child"},
+         {250, 250},
+         "Child"},
         {"a transparent image blocks",
-         [](Stack& s) { s.MakeImage("Shield", {250, 250}, {20, 20}).color = {0, 0, 0, 0}; }, {250, 250}, "Shield"},
-        {"a bare rect does not block", [](Stack& s) { s.MakeRect("Frame", {0, 0}, {2000, 2000}, {0, 0}); },
-         {250, 250}, "Child"},
+         [](Stack& s) { s.MakeImage("Shield", {250, 250}, {20, 20}).color = {0, 0, 0, 0}; },
+         {250, 250},
+         "Shield"},
+        {"a bare rect does not block", [](Stack& s) { s.MakeRect("Frame", {0, 0}, {2000, 2000}, {0, 0}); }, {250, 250}, "Child"},
         {"inactive canvas", [](Stack& s) { s.canvas.SetActive(false); }, {150, 650}, "none"},
         {"a later canvas is above",
          [](Stack& s) {
@@ -80,14 +82,16 @@ TEST_CASE_FIXTURE(Stack, "what does not block: hidden, see-through, text-only an
              popups.AddComponent<UiCanvas>();
              s.MakeImage("Popup", {150, 650}, {10, 10}, &popups);
          },
-         {150, 650}, "Popup"},
+         {150, 650},
+         "Popup"},
         {"an element outside every canvas never counts",
          [](Stack& s) {
              GameObject& loose = s.scene.CreateObject("Loose");
              loose.AddComponent<UiRect>().size = {4000, 4000};
              loose.AddComponent<UiImage>();
          },
-         {50, 50}, "none"},
+         {50, 50},
+         "none"},
     };
     for (const Case& c : cases) {
         SUBCASE(c.change) {

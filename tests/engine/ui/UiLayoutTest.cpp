@@ -47,15 +47,11 @@ TEST_CASE_FIXTURE(Tray, "rows, columns and grids place their children in hierarc
     };
     const std::vector<Case> cases = {
         {"row, centred", UiLayoutType::Row, 1, {100, 100}, {10, 0}, {}, {0.5f, 0.5f}, {{-110, 0}, {0, 0}, {110, 0}}},
-        {"row, top-left inside the padding", UiLayoutType::Row, 1, {100, 100}, {10, 0}, {20, 0, 30, 0}, {0, 1},
-         {{-430, 220}, {-320, 220}, {-210, 220}}},
-        {"row, bottom-right inside the padding", UiLayoutType::Row, 1, {100, 100}, {0, 0}, {0, 50, 0, 40}, {1, 0},
-         {{400, -210}}},
+        {"row, top-left inside the padding", UiLayoutType::Row, 1, {100, 100}, {10, 0}, {20, 0, 30, 0}, {0, 1}, {{-430, 220}, {-320, 220}, {-210, 220}}},
+        {"row, bottom-right inside the padding", UiLayoutType::Row, 1, {100, 100}, {0, 0}, {0, 50, 0, 40}, {1, 0}, {{400, -210}}},
         {"column, from the top", UiLayoutType::Column, 1, {100, 100}, {0, 10}, {}, {0.5f, 1}, {{0, 250}, {0, 140}}},
-        {"grid, the last row short", UiLayoutType::Grid, 2, {100, 50}, {10, 20}, {}, {0.5f, 0.5f},
-         {{-55, 35}, {55, 35}, {-55, -35}}},
-        {"grid, fewer children than columns", UiLayoutType::Grid, 3, {100, 100}, {10, 10}, {}, {0.5f, 0.5f},
-         {{-55, 0}, {55, 0}}},
+        {"grid, the last row short", UiLayoutType::Grid, 2, {100, 50}, {10, 20}, {}, {0.5f, 0.5f}, {{-55, 35}, {55, 35}, {-55, -35}}},
+        {"grid, fewer children than columns", UiLayoutType::Grid, 3, {100, 100}, {10, 10}, {}, {0.5f, 0.5f}, {{-55, 0}, {55, 0}}},
     };
     for (const Case& c : cases) {
         SUBCASE(c.name) {

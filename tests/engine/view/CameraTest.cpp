@@ -59,7 +59,12 @@ TEST_CASE_FIXTURE(ViewFixture, "screen to world undoes world to screen") {
     camera.fieldOfViewDegrees = 50.0f;
     const glm::vec3 forward = camera.transform().forward();
     const std::vector<glm::vec3> points = {
-        eye + forward * 12.0f, {0, 0, 0}, {4, 1, 3}, {-7, 0, 10}, {3, 12, -1}, eye - forward * 5.0f + glm::vec3(1, 1, 0),
+        eye + forward * 12.0f,
+        {0, 0, 0},
+        {4, 1, 3},
+        {-7, 0, 10},
+        {3, 12, -1},
+        eye - forward * 5.0f + glm::vec3(1, 1, 0),
     };
     for (const glm::vec3 point : points) {
         CAPTURE(point);

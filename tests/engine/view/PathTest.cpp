@@ -23,7 +23,7 @@ TEST_CASE_FIXTURE(PathFixture, "a straight open path is as long as its segment a
     const Case cases[] = {
         {{{0, 0, 0}, {10, 0, 0}}, 10.0f},
         {{{1, 2, 3}, {4, 6, 3}}, 5.0f},
-        {{{0, 0, 0}, {1, 0, 0}, {5, 0, 0}}, 5.0f},               // uneven spacing does not overshoot
+        {{{0, 0, 0}, {1, 0, 0}, {5, 0, 0}}, 5.0f},  // uneven spacing does not overshoot
         {{{0, 0, 0}, {0, 0, 2}, {0, 0, 3}, {0, 0, 9}}, 9.0f},
     };
     for (const Case& c : cases) {
@@ -127,12 +127,7 @@ TEST_CASE_FIXTURE(PathFixture, "native and distance positions convert both ways,
             float expected;  // negative: as a fraction of the length, -fraction
         };
         const Case cases[] = {
-            {false, PathUnits::Native, -1.0f, 0.0f},   {false, PathUnits::Native, 3.5f, 3.0f},
-            {false, PathUnits::Native, 1.25f, 1.25f},  {true, PathUnits::Native, 5.5f, 1.5f},
-            {true, PathUnits::Native, -0.25f, 3.75f},  {true, PathUnits::Native, 4.0f, 0.0f},
-            {false, PathUnits::Distance, -3.0f, 0.0f}, {false, PathUnits::Distance, 1e6f, -1.0f},
-            {true, PathUnits::Distance, 12.0f, 12.0f},
-            {true, PathUnits::Native, -1e-7f, 0.0f},  // wraps to 4 in float: that is the start
+            {false, PathUnits::Native, -1.0f, 0.0f}, {false, PathUnits::Native, 3.5f, 3.0f}, {false, PathUnits::Native, 1.25f, 1.25f}, {true, PathUnits::Native, 5.5f, 1.5f}, {true, PathUnits::Native, -0.25f, 3.75f}, {true, PathUnits::Native, 4.0f, 0.0f}, {false, PathUnits::Distance, -3.0f, 0.0f}, {false, PathUnits::Distance, 1e6f, -1.0f}, {true, PathUnits::Distance, 12.0f, 12.0f}, {true, PathUnits::Native, -1e-7f, 0.0f},  // wraps to 4 in float: that is the start
         };
         for (const Case& c : cases) {
             CAPTURE(c.looped);

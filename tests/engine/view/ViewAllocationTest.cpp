@@ -30,7 +30,7 @@ TEST_CASE_FIXTURE(ViewFixture, "steady frames of cameras, blends, paths and cart
     const std::int64_t before = AllocationsSoFar();
     for (int frame = 0; frame < 240; ++frame) {
         if (frame % 50 == 0) shot.gameObject().SetActive(!shot.gameObject().activeSelf());  // blends both ways
-        if (frame == 120) ring.SetWaypoint(2, {14, 0, 9});  // re-measured in place
+        if (frame == 120) ring.SetWaypoint(2, {14, 0, 9});                                  // re-measured in place
         RunFrames(1);
         const glm::vec3 screen = camera.WorldToScreenPoint(target.transform().position());
         if (std::optional<glm::vec3> ground = camera.ScreenPointToGround(glm::vec2(screen), 0.0f)) sink += ground->x;

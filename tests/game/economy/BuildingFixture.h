@@ -5,13 +5,14 @@
 // fixed seed); a memory save, or a SQLite file in a temp folder for relaunches (a fresh Runtime).
 #include <cmath>
 #include <filesystem>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <doctest/doctest.h>
 #include <glm/glm.hpp>
 
+#include "GameFixture.h"
 #include "engine/core/Core.h"
 #include "engine/nav/Navigation.h"
 #include "engine/physics/Physics.h"
@@ -26,7 +27,6 @@
 #include "game/shell/CameraController.h"
 #include "game/shell/Inventory.h"
 #include "game/shell/SaveKeys.h"
-#include "GameFixture.h"
 
 struct BuildingFixture : GameFixture {
     static constexpr int BuildingId = 6300;

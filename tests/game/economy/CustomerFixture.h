@@ -24,8 +24,8 @@
 #include "game/economy/Point.h"
 #include "game/player/PlayerController.h"
 #include "game/shell/CameraController.h"
-#include "game/shell/ParticleManager.h"
 #include "game/shell/Inventory.h"
+#include "game/shell/ParticleManager.h"
 #include "game/shell/SaveKeys.h"
 #include "tests/game/GameFixture.h"
 

@@ -12,7 +12,14 @@ TEST_CASE("a wave grows with the wait and with every five viewing points") {
         int expected;
     };
     const Case cases[] = {
-        {12, 5.0f, 5}, {12, 7.0f, 6}, {12, 8.99f, 7}, {12, 9.0f, 8}, {0, 5.0f, 3}, {4, 6.0f, 3}, {5, 6.0f, 4}, {25, 9.0f, 11},
+        {12, 5.0f, 5},
+        {12, 7.0f, 6},
+        {12, 8.99f, 7},
+        {12, 9.0f, 8},
+        {0, 5.0f, 3},
+        {4, 6.0f, 3},
+        {5, 6.0f, 4},
+        {25, 9.0f, 11},
     };
     for (const Case& c : cases) {
         CAPTURE(c.points);
@@ -217,9 +224,9 @@ TEST_CASE_FIXTURE(CustomerFixture, "customers meeting head on in a lane along a 
     Customer& down = Release();
     up.transform().SetPosition({-4.0f, 0.0f, -14.0f});
     down.transform().SetPosition({-4.0f, 0.0f, 14.0f});
-    Frames(5);  // their own first picks found no registered point: they head out...
+    Frames(5);                                              // their own first picks found no registered point: they head out...
     for (Customer* c : {&up, &down}) c->isExiting = false;  // ...and are called back,
-    up.GetMoveTarget(north);  // to walk up and down the lane
+    up.GetMoveTarget(north);                                // to walk up and down the lane
     down.GetMoveTarget(south);
     REQUIRE(RunUntil([&] { return stackA.moneyCount() == 1 && stackB.moneyCount() == 1; }, 20.0));
     CHECK(manager->giveUpCount == 0);

@@ -4,14 +4,15 @@
 // seed); a memory save, or a SQLite file in a temp folder for relaunches (a fresh Runtime).
 #include <cmath>
 #include <filesystem>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <doctest/doctest.h>
 #include <glm/glm.hpp>
 
+#include "GameFixture.h"
 #include "engine/core/Core.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Runtime.h"
@@ -24,7 +25,6 @@
 #include "game/shell/CameraController.h"
 #include "game/shell/Inventory.h"
 #include "game/shell/SaveKeys.h"
-#include "GameFixture.h"
 
 struct EconomyFixture : GameFixture {
     static constexpr int StackId = 6100;  // fixed identity of the stack component

@@ -6,10 +6,10 @@
 // starts a fresh Runtime on the same file, as the next launch would.
 #include <cmath>
 #include <filesystem>
-#include <optional>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +17,7 @@
 #include <doctest/doctest.h>
 #include <glm/glm.hpp>
 
+#include "GameFixture.h"
 #include "engine/core/Core.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Runtime.h"
@@ -34,7 +35,6 @@
 #include "game/shell/Inventory.h"
 #include "game/shell/PoolingSystem.h"
 #include "game/shell/SaveKeys.h"
-#include "GameFixture.h"
 
 struct CarModel {
     int price = 20;
@@ -42,7 +42,7 @@ struct CarModel {
 };
 
 struct GarageFixture : GameFixture {
-    static constexpr int RobotId = 4100;       // fixed identity: its keys survive a relaunch
+    static constexpr int RobotId = 4100;  // fixed identity: its keys survive a relaunch
     static constexpr glm::vec3 RobotSpot{0.0f, 0.5f, 0.0f};
     static constexpr glm::vec3 Away{20.0f, 0.5f, 0.0f};
 
@@ -66,7 +66,8 @@ struct GarageFixture : GameFixture {
 
     // A file save (UseFileSave) records analytics beside it.
     void Launch() {
-        Open(4242, [this](Scene& s) { Build(s); }, true);
+        Open(
+            4242, [this](Scene& s) { Build(s); }, true);
         scene = &runtime->scene();
     }
     void Relaunch() { Launch(); }

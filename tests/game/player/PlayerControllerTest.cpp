@@ -2,10 +2,10 @@
 // to and working on the detection's target, and the detection's choice of target.
 #include <cmath>
 
+#include "WorkerFixture.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/shell/SaveKeys.h"
 #include "game/shell/Worker.h"
-#include "WorkerFixture.h"
 
 namespace {
 
@@ -24,9 +24,9 @@ TEST_CASE("the carried stack shows the saved parts from 0.15 s after start") {
         CAPTURE(row.saved);
         WorkerFixture yard;  // a fresh scene for each row
         Inventory::SetEnginePartCount(row.saved);
-        yard.Frames(8);      // 0.133 s: still waiting
+        yard.Frames(8);  // 0.133 s: still waiting
         CHECK(yard.stack->ItemCount() == 0);
-        yard.Frames(3);      // 0.183 s
+        yard.Frames(3);  // 0.183 s
         CHECK(yard.stack->ItemCount() == row.shown);
         CHECK(yard.log().Count("Spawn") == row.shown);
         for (int i = 0; i < yard.stack->ItemCount(); ++i) {
@@ -46,10 +46,10 @@ TEST_CASE_FIXTURE(WorkerFixture, "steering sets the body's velocity on the groun
         glm::vec3 velocity;
     };
     const Row rows[] = {
-        {{1080.0f, 0.0f}, {5.0f, 0.0f, 0.0f}},     // full right
-        {{324.0f, 768.0f}, {1.5f, 0.0f, 2.0f}},    // (0.3, 0.4)
-        {{-540.0f, 0.0f}, {-2.5f, 0.0f, 0.0f}},    // half left
-        {{0.0f, -3840.0f}, {0.0f, 0.0f, -5.0f}},   // past full speed towards the camera: clamped
+        {{1080.0f, 0.0f}, {5.0f, 0.0f, 0.0f}},    // full right
+        {{324.0f, 768.0f}, {1.5f, 0.0f, 2.0f}},   // (0.3, 0.4)
+        {{-540.0f, 0.0f}, {-2.5f, 0.0f, 0.0f}},   // half left
+        {{0.0f, -3840.0f}, {0.0f, 0.0f, -5.0f}},  // past full speed towards the camera: clamped
     };
     Frames(2);
     for (const Row& row : rows) {
@@ -127,8 +127,8 @@ TEST_CASE_FIXTURE(WorkerFixture, "standing next to a live pile turns the worker 
     }
     Frames(120);
     CHECK(Near(worker->transform().forward(), {1.0f, 0.0f, 0.0f}, 1e-3f));  // faces the pile
-    CHECK(pile.currentHealth() < 1000.0f);                                   // the clip strikes
-    CHECK(std::abs(worker->transform().forward().y) < 1e-6f);                // upright
+    CHECK(pile.currentHealth() < 1000.0f);                                  // the clip strikes
+    CHECK(std::abs(worker->transform().forward().y) < 1e-6f);               // upright
 }
 
 TEST_CASE_FIXTURE(WorkerFixture, "blows come from the working clip, one per loop") {

@@ -26,16 +26,16 @@ TEST_CASE_FIXTURE(WorkerFixture, "loose pieces come free from the end of the lis
     SUBCASE("blows of 1") {
         // After blow b, which pieces are still held (true = kinematic).
         const std::vector<std::vector<bool>> held = {
-            {true, true, true, true},    // 1: 0.9
-            {true, true, true, true},    // 2: 0.8
-            {true, true, true, false},   // 3: 0.7 <= 3/4
-            {true, true, true, false},   // 4: 0.6
-            {true, true, false, false},  // 5: 0.5 <= 2/4
-            {true, true, false, false},  // 6
-            {true, true, false, false},  // 7
-            {true, false, false, false}, // 8: 0.2 <= 1/4
-            {true, false, false, false}, // 9
-            {false, false, false, false} // 10: 0, and the break
+            {true, true, true, true},     // 1: 0.9
+            {true, true, true, true},     // 2: 0.8
+            {true, true, true, false},    // 3: 0.7 <= 3/4
+            {true, true, true, false},    // 4: 0.6
+            {true, true, false, false},   // 5: 0.5 <= 2/4
+            {true, true, false, false},   // 6
+            {true, true, false, false},   // 7
+            {true, false, false, false},  // 8: 0.2 <= 1/4
+            {true, false, false, false},  // 9
+            {false, false, false, false}  // 10: 0, and the break
         };
         for (std::size_t blow = 0; blow < held.size(); ++blow) {
             CAPTURE(blow + 1);

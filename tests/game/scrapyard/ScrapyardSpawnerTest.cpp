@@ -177,8 +177,8 @@ TEST_CASE_FIXTURE(YardFixture, "GetRandomScrap finds a standing, unbroken pile o
     CHECK(found == std::set<GameObject*>{kept});  // whatever the random start
 
     kept->GetComponent<Scrap>()->GetHit(100.0f);
-    CHECK(spawner->GetSpawnedScrapCount() == 8);   // broken piles still stand...
-    CHECK(spawner->GetRandomScrap() == nullptr);   // ...but none is worth pointing at
+    CHECK(spawner->GetSpawnedScrapCount() == 8);  // broken piles still stand...
+    CHECK(spawner->GetRandomScrap() == nullptr);  // ...but none is worth pointing at
 }
 
 TEST_CASE("a yard missing scene data spawns what it can and never reads past a list") {

@@ -39,11 +39,11 @@ struct StackFixture : WorkerFixture {
 
 // When each part handed over lands (is switched off), in seconds after the call.
 struct HandOver {
-    std::map<int, float> columnLanding;   // by stack index at the call
-    std::vector<float> surplusLanding;    // sorted
-    std::vector<glm::vec3> surplusStarts; // where the surplus parts waited, at the call
-    int remaining = 0;                    // items left on the column
-    bool allAtRobot = true;               // every part landed on the robot's point
+    std::map<int, float> columnLanding;    // by stack index at the call
+    std::vector<float> surplusLanding;     // sorted
+    std::vector<glm::vec3> surplusStarts;  // where the surplus parts waited, at the call
+    int remaining = 0;                     // items left on the column
+    bool allAtRobot = true;                // every part landed on the robot's point
 };
 
 HandOver Give(StackFixture& yard, int amount) {
@@ -136,8 +136,7 @@ TEST_CASE_FIXTURE(StackFixture, "the column is laid out in world-unit spacing wh
         int index;
         glm::vec3 local;  // with a carrier of scale 1
     };
-    const Row rows[] = {{0, {0, 0, 0}}, {1, {0, 0.3f, 0}}, {10, {0, 3.0f, 0}}, {-1, {0, -0.3f, 0}},
-                        {50, {0, 0, -0.3f}}, {52, {0, 0.6f, -0.3f}}};
+    const Row rows[] = {{0, {0, 0, 0}}, {1, {0, 0.3f, 0}}, {10, {0, 3.0f, 0}}, {-1, {0, -0.3f, 0}}, {50, {0, 0, -0.3f}}, {52, {0, 0.6f, -0.3f}}};
     for (const float scale : {1.0f, 2.0f, 0.5f}) {
         CAPTURE(scale);
         carrier->transform().SetLocalScale(glm::vec3(scale));

@@ -110,8 +110,8 @@ TEST_CASE_FIXTURE(Strip, "launch smokes: made once, two per lane, carried onto e
     std::vector<GameObject*> smokes;
     for (const Ref<GameObject>& smoke : track->carLaunchSmokes) smokes.push_back(smoke.Get());
     track->SelectSlot(0);  // chosen by the player: a swap
-    Park(2);  // replaces lane 0's car
-    RunFrames(1);  // the displaced car is removed
+    Park(2);               // replaces lane 0's car
+    RunFrames(1);          // the displaced car is removed
     CHECK_FALSE(first);
     REQUIRE(track->carLaunchSmokes.size() == 4);
     for (std::size_t i = 0; i < 4; ++i) CHECK(track->carLaunchSmokes[i].Get() == smokes[i]);

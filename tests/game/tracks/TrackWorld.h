@@ -22,9 +22,9 @@
 #include "game/garage/CarUICard.h"
 #include "game/player/PlayerController.h"
 #include "game/shell/SaveKeys.h"
+#include "game/shell/Worker.h"
 #include "game/tracks/TrackBase.h"
 #include "game/tracks/TrackUI.h"
-#include "game/shell/Worker.h"
 #include "tests/game/tracks/TracksFixture.h"
 
 template <class T>

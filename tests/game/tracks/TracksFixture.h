@@ -96,7 +96,9 @@ struct TracksFixture : GameFixture {
     }
 
 private:
-    void Open() { GameFixture::Open(20240611, [this](Scene& s) { build(s); }); }
+    void Open() {
+        GameFixture::Open(20240611, [this](Scene& s) { build(s); });
+    }
 };
 
 // Yaw of a direction about world up, degrees in (-180, 180]; +z is 0, +x is 90.
