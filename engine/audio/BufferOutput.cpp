@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/audio/Audio.h"
+#include "engine/audio/detail/WavFormat.h"
 
 BufferOutput::BufferOutput(int sampleRate, double recordSeconds, int eventCapacity)
     : sampleRate_(std::max(sampleRate, 1)),
@@ -42,14 +43,6 @@ void BufferOutput::Clear() {
     events_.clear();
 }
 
-namespace {
-
-void PutLittleEndian(unsigned char* at, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) at[i] = static_cast<unsigned char>(value >> (8 * i));
-}
-
-}  // namespace
-
 bool WriteWav(const std::string& path, std::span<const float> samples, int sampleRate, std::string& error) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
@@ -57,24 +50,14 @@ bool WriteWav(const std::string& path, std::span<const float> samples, int sampl
         return false;
     }
     const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
-    unsigned char header[44] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '};
-    PutLittleEndian(header + 4, 36 + dataBytes, 4);
-    PutLittleEndian(header + 16, 16, 4);  // fmt chunk size
-    PutLittleEndian(header + 20, 1, 2);   // PCM
-    PutLittleEndian(header + 22, 1, 2);   // mono
-    PutLittleEndian(header + 24, static_cast<std::uint32_t>(sampleRate), 4);
-    PutLittleEndian(header + 28, static_cast<std::uint32_t>(sampleRate) * 2, 4);  // bytes a second
-    PutLittleEndian(header + 32, 2, 2);                                           // bytes a sample
-    PutLittleEndian(header + 34, 16, 2);                                          // bits a sample
-    std::memcpy(header + 36, "data", 4);
-    PutLittleEndian(header + 40, dataBytes, 4);
+    unsigned char header[wav::HeaderBytes];
+    wav::WriteHeader(header, sampleRate, dataBytes, 36 + dataBytes);
     bool ok = std::fwrite(header, 1, sizeof header, file) == sizeof header;
     unsigned char chunk[2048];
     std::size_t filled = 0;
     for (std::size_t i = 0; ok && i < samples.size(); ++i) {
-        const float x = std::clamp(samples[i], -1.0f, 1.0f);
-        const auto value = static_cast<std::int16_t>(std::lround(x * 32767.0f));
-        PutLittleEndian(chunk + filled, static_cast<std::uint16_t>(value), 2);
+        const std::uint16_t value = wav::Pcm16(samples[i]);
+        wav::PutLittleEndian(chunk + filled, value, 2);
         filled += 2;
         if (filled == sizeof chunk || i + 1 == samples.size()) {
             ok = std::fwrite(chunk, 1, filled, file) == filled;

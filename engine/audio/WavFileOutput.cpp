@@ -9,19 +9,17 @@
 #include <cstring>
 
 #include "engine/audio/Audio.h"
+#include "engine/audio/detail/WavFormat.h"
 
 namespace {
 
-constexpr std::size_t HeaderBytes = 44;
+using wav::HeaderBytes;
+using wav::PutLittleEndian;
 constexpr std::size_t MaxMarkerName = 31;  // longer names are cut
 // What the markers can add at most: the cue chunk (12 + 24 each) and the label list (12 + 12 +
 // the name, padded, each).
 constexpr std::uint64_t MaxMarkerBytes = 24 + static_cast<std::uint64_t>(WavFileOutput::MaxMarkers) * (24 + 12 + MaxMarkerName + 1);
 constexpr std::uint64_t MaxRiffBytes = 0xffffffffu;
-
-void PutLittleEndian(unsigned char* at, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) at[i] = static_cast<unsigned char>(value >> (8 * i));
-}
 
 const char* KindOf(mode_t mode) {
     if (S_ISDIR(mode)) return "a folder";
@@ -116,7 +114,7 @@ void WavFileOutput::Flush() {
 void WavFileOutput::Write(std::span<const float> samples) {
     if (!error_.empty()) return;
     for (const float x : samples) {
-        const auto value = static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(std::clamp(x, -1.0f, 1.0f) * 32767.0f)));
+        const auto value = wav::Pcm16(x);
         pending_.push_back(static_cast<unsigned char>(value & 0xff));
         pending_.push_back(static_cast<unsigned char>(value >> 8));
         if (pending_.size() >= PendingBytes) Flush();
@@ -172,17 +170,9 @@ bool WavFileOutput::Close(std::string& error) {
         error_ = path_ + ": the sound is too long for a WAV file's header";
     }
     if (error_.empty()) {
-        unsigned char header[HeaderBytes] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '};
-        PutLittleEndian(header + 4, static_cast<std::uint32_t>(HeaderBytes - 8 + dataBytes + markerBytes), 4);
-        PutLittleEndian(header + 16, 16, 4);  // fmt chunk size
-        PutLittleEndian(header + 20, 1, 2);   // PCM
-        PutLittleEndian(header + 22, 1, 2);   // mono
-        PutLittleEndian(header + 24, static_cast<std::uint32_t>(sampleRate_), 4);
-        PutLittleEndian(header + 28, static_cast<std::uint32_t>(sampleRate_) * 2, 4);  // bytes a second
-        PutLittleEndian(header + 32, 2, 2);                                            // bytes a sample
-        PutLittleEndian(header + 34, 16, 2);                                           // bits a sample
-        std::memcpy(header + 36, "data", 4);
-        PutLittleEndian(header + 40, static_cast<std::uint32_t>(dataBytes), 4);
+        unsigned char header[HeaderBytes];
+        wav::WriteHeader(header, sampleRate_, static_cast<std::uint32_t>(dataBytes),
+                         static_cast<std::uint32_t>(HeaderBytes - 8 + dataBytes + markerBytes));
         if (::lseek(fd_, 0, SEEK_SET) != 0) {
             error_ = path_ + ": " + std::strerror(errno);
         } else {

@@ -20,13 +20,6 @@
 
 namespace {
 
-template <class T>
-T& Find(GameDriver& game) {
-    T* found = game.runtime.scene().FindComponent<T>();
-    REQUIRE(found != nullptr);
-    return *found;
-}
-
 bool InYard(glm::vec3 p) {
     return std::abs(p.x - layout::YardCentre.x) < layout::YardSize.x * 0.5f &&
            std::abs(p.z - layout::YardCentre.z) < layout::YardSize.y * 0.5f;

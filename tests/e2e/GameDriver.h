@@ -225,6 +225,14 @@ inline void Tap(GameDriver& game, const GameObject& element) {
     game.Frames(1);
 }
 
+// The scene's first component of type T, which the test needs to be there.
+template <class T>
+T& Find(GameDriver& game) {
+    T* found = game.runtime.scene().FindComponent<T>();
+    REQUIRE(found != nullptr);
+    return *found;
+}
+
 // Walks to spot (within half a metre), lifts the finger and lets the worker settle.
 inline void WalkOnto(GameDriver& game, glm::vec3 spot) {
     REQUIRE(game.WalkTo([spot] { return spot; }, [&game, spot] { return GroundDistance(game.WorkerPosition(), spot) < 0.5f; }, 12.0));

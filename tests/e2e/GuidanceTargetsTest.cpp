@@ -27,13 +27,6 @@
 
 namespace {
 
-template <class T>
-T& Find(GameDriver& game) {
-    T* found = game.runtime.scene().FindComponent<T>();
-    REQUIRE(found != nullptr);
-    return *found;
-}
-
 TrackBase& TrackWithId(GameDriver& game, int id) {
     std::vector<TrackBase*> tracks;
     game.runtime.scene().FindComponents<TrackBase>(tracks, true);
